@@ -1,0 +1,37 @@
+#include "core/operation_log.hpp"
+
+namespace jhc {
+
+OperationLog::OperationLog(WindowThread& window, const Clock& clock) : m_window(window), m_clock(clock) {}
+
+void OperationLog::appendLog(std::string_view message) { queue(LogTimestamp(m_clock) + std::string(message)); }
+
+void OperationLog::appendRaw(std::string_view text) { queue(std::string(text)); }
+
+void OperationLog::queue(std::string line) {
+  {
+    // The pending list fixes the order at the moment of the request.
+    std::lock_guard lock(m_pendingMutex);
+    m_pending.push_back(std::move(line));
+  }
+  if (m_window.isCurrent())
+    flush();
+  else
+    m_window.post([this] { flush(); });
+}
+
+void OperationLog::flush() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(m_pendingMutex);
+    lines.swap(m_pending);
+  }
+  for (const std::string& line : lines) {
+    m_text += line;
+    for (const Listener& l : m_listeners) l(line);
+  }
+}
+
+void OperationLog::subscribe(Listener listener) { m_listeners.push_back(std::move(listener)); }
+
+}  // namespace jhc

@@ -1,0 +1,31 @@
+#pragma once
+// Code-page conversion at the edges of the core. Everything inside is GBK.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jhc {
+
+// UTF-8 bytes to GBK text, ending at the first zero character. Characters GBK
+// lacks become "?", as the platform's conversion did.
+std::string Utf8ToGbk(std::string_view utf8);
+
+// Big5 bytes to GBK text, traditional characters mapped to simplified ones.
+std::string Big5ToGbkSimplified(std::string_view big5);
+
+// GBK text to UTF-8 for terminals, file names and the GUI. Bytes that are not
+// GBK become U+FFFD.
+std::string GbkToUtf8(std::string_view gbk);
+
+// Lossless decode of GBK into code points for the pattern matcher: a byte that
+// is not part of a character that survives the round trip becomes U+DC00+byte
+// (as surrogateescape does), so encoding gives back every byte unchanged.
+std::wstring DecodeGbkLossless(std::string_view gbk);
+// Same, also filling byteOffsets[i] = byte offset of wide character i
+// (with one extra entry for the end).
+std::wstring DecodeGbkLossless(std::string_view gbk, std::vector<std::size_t>& byteOffsets);
+// The inverse; code points GBK lacks become "?".
+std::string EncodeGbkLossless(std::wstring_view text);
+
+}  // namespace jhc

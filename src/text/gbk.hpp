@@ -1,0 +1,51 @@
+#pragma once
+// GBK-aware byte-level text operations. Core text is GBK (code page 936) in a
+// std::string; positions are 1-based bytes, -1 when not found.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace jhc {
+
+// True when b starts a double-byte character if a valid trail byte follows.
+constexpr bool IsGbkLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+constexpr bool IsGbkTrail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
+// Length in bytes (1 or 2) of the character that starts at offset i.
+inline std::size_t GbkCharLength(std::string_view text, std::size_t i) {
+  if (i + 1 < text.size() && IsGbkLead(static_cast<unsigned char>(text[i])) &&
+      IsGbkTrail(static_cast<unsigned char>(text[i + 1])))
+    return 2;
+  return 1;
+}
+
+enum class Case { Sensitive, Ignore };
+
+// Finds needle in text at a character boundary at or after the 0-based offset
+// `from`. Ignoring case folds ASCII letters that stand alone as characters,
+// never a trail byte. Returns the 0-based offset or npos.
+std::size_t FindGbk(std::string_view text, std::string_view needle, std::size_t from = 0,
+                    Case mode = Case::Sensitive);
+
+// The last boundary-aligned occurrence, or npos.
+std::size_t FindLastGbk(std::string_view text, std::string_view needle, Case mode = Case::Sensitive);
+
+// 1-based position of needle at or after 1-based start, -1 when absent.
+long InStr(std::string_view text, std::string_view needle, long start = 1, Case mode = Case::Sensitive);
+
+// Removes ASCII spaces and full-width spaces (A1 A1) at both ends; tabs and
+// line ends stay.
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+
+// ASCII-only lower case that leaves every byte of a double-byte character alone.
+std::string AsciiLowerGbk(std::string_view text);
+
+// Replaces every zero byte by a space: pages read from the marketplace are text.
+std::string ZeroBytesToSpaces(std::string_view bytes);
+
+// Text up to (not including) the first zero byte.
+std::string_view UpToFirstZero(std::string_view bytes);
+
+}  // namespace jhc

@@ -1,0 +1,23 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace jhc {
+
+struct ReplaceOptions {
+  long start = 1;              // 1-based position from which occurrences are replaced
+  long count = -1;             // occurrences per pair; -1 replaces all
+  bool ignoreCase = false;     // plain replacements respect case by default
+};
+
+using ReplacePair = std::pair<std::string_view, std::string_view>;
+
+// Applies the pairs one after another, each to the result of the previous one.
+// An empty search text replaces nothing. Text before `start` is kept as is.
+std::string ReplaceMany(std::string_view text, std::initializer_list<ReplacePair> pairs, ReplaceOptions options = {});
+std::string ReplaceMany(std::string_view text, const std::vector<ReplacePair>& pairs, ReplaceOptions options = {});
+
+}  // namespace jhc
