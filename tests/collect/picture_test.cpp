@@ -31,12 +31,10 @@ TEST(PictureType, TableOfBeginnings) {
       {"FORM....", "iff"},
       {"RIFF\x10\x00\x00\x00WEBP", "ani"},
       // The table was written against the head text, where a byte below 16
-      // has one digit: these are the byte sequences its entries stand for.
-      {Bytes({0, 0, 0x20, 0, 0}), "tga"},
-      {Bytes({0, 0, 0x10, 0, 0}), "tga"},
-      {Bytes({0, 0, 0x10, 0, 1, 0, 0x20, 0x20}), "ico"},
+      // has one digit: a real icon header and the one tga beginning that
+      // such a text can show.
+      {Bytes({0, 0, 1, 0, 0, 0}), "tga"},
       {Bytes({0, 0, 1, 0, 1, 0, 0x20, 0x20}), "ico"},
-      {Bytes({0, 0, 0x20, 0, 1, 0, 0x20, 0x20}), "cur"},
       {Bytes({0x12, 0x34, 0x56, 0x78, 0x9A}), "123456789A.JPG"},
       {"", ".JPG"},
   };
