@@ -5,8 +5,10 @@
 namespace jhc {
 
 std::string FormatItemListFile(const std::vector<ItemRow>& rows) {
+  // Lines are joined, so nothing follows the last one.
   std::string text;
   for (const ItemRow& row : rows) {
+    if (&row != &rows.front()) text += "\r\n";
     text += row.title;
     text += "||";
     text += row.itemId;
@@ -14,7 +16,6 @@ std::string FormatItemListFile(const std::vector<ItemRow>& rows) {
     text += row.price;
     text += "||";
     text += row.address;
-    text += "\r\n";
   }
   return Trim(text);
 }
