@@ -1,0 +1,90 @@
+#pragma once
+// Raw download with a time-out: pictures, service answers, category data.
+// Its own engine (RunDownloadRequest) hands the transfer's handles to the
+// caller as soon as they exist; the caller closes them after its wait, which
+// is how an abandoned transfer is stopped.
+//
+// Waiting: with processEvents set and `window` given and current, the wait
+// keeps calling window->processPendingEvents(); otherwise it blocks. Either
+// way it ends within the time-out.
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "core/window_thread.hpp"
+#include "net/http_session.hpp"
+
+namespace jhc {
+
+struct DownloadOptions {
+  std::string address;   // an "http://" address
+  std::string method;    // "GET" or "POST" in any case; empty means GET
+  std::string body;      // sent with POST
+  std::string cookies;   // value of the "Cookie: " header
+  std::string* receivedCookies = nullptr;  // out: "name=value; name=value"; untouched unless given
+  std::string proxy;     // "host:port"; empty (spaces ignored): direct
+  int timeoutSeconds = 90;  // 0 also means 90
+  bool processEvents = false;
+  WindowThread* window = nullptr;  // see the note at the top of this file
+  std::string extraHeaders;
+  std::string userName;  // server credentials; never logged
+  std::string password;
+  std::string* responseHeaders = nullptr;  // out: raw header block; untouched unless given
+  bool saveCookies = false;  // also store the response's cookies in the process jar
+  // Replaces timeoutSeconds with a finer value (tests, benchmarks).
+  std::optional<std::chrono::milliseconds> timeoutOverride;
+};
+
+// The body, or empty bytes on a time-out, an incomplete transfer or nothing
+// received. Never throws; out options are written only on completion.
+std::string DownloadBytes(const DownloadOptions& options);
+
+struct DownloadRequest {
+  std::string address;
+  std::string method;
+  std::string body;
+  std::string cookies;
+  bool wantCookies = false;
+  std::string proxy;
+  std::string extraHeaders;
+  std::string userName;
+  std::string password;
+  bool wantHeaders = false;
+  bool saveCookies = false;
+};
+
+struct DownloadResult {
+  bool completed = false;
+  std::string responseHeaders;
+  std::string receivedCookies;
+  std::string responseBody;
+  std::shared_ptr<HttpRequest> request;
+  std::shared_ptr<InternetConnection> connection;
+  std::shared_ptr<InternetSession> internet;
+};
+
+// Where the worker publishes its results and the caller takes the one present
+// when its wait ends. Publishing and taking exclude each other; after take()
+// the exchange is closed and a later publish is refused (the worker then
+// closes its own handles).
+class DownloadExchange {
+ public:
+  // False when the caller has already taken its result.
+  bool publish(DownloadResult result);
+  // The result present now (nothing when none was published); closes the exchange.
+  std::optional<DownloadResult> take();
+
+ private:
+  std::mutex m_mutex;
+  bool m_taken = false;
+  std::optional<DownloadResult> m_result;
+};
+
+// The worker side: performs the request and publishes a first result (not
+// completed, handles only) right before sending and the final one at the end.
+// Publishes nothing when a handle cannot be opened. Never throws.
+void RunDownloadRequest(const DownloadRequest& request, DownloadExchange& exchange);
+
+}  // namespace jhc

@@ -1,0 +1,69 @@
+#pragma once
+// The general page read: one HTTP request on a worker thread of its own, a
+// wait bounded by the time-out, the body optionally converted to GBK.
+//
+// Waiting and the window thread: when `window` is given and the caller runs on
+// that window thread (window->isCurrent()), the wait keeps calling
+// window->processPendingEvents(), so the window stays usable (callers must
+// tolerate re-entry). On any other thread, or with no window, the wait simply
+// blocks. The item list passes its WindowThread; the batch workers pass none.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/window_thread.hpp"
+#include "net/http_session.hpp"
+
+namespace jhc {
+
+// The text returned in place of a body when the wait times out.
+extern const std::string kFetchTimeoutText;
+
+struct FetchOptions {
+  std::string address;
+  int method = 0;                 // 1 selects POST, anything else GET
+  std::string proxy;              // "host:port" of an HTTP proxy; empty: direct
+  std::string extraHeaders;       // header lines, each ended by "\r\n"
+  std::string body;               // sent with POST
+  std::string cookies;            // value of the "Cookie: " header; empty: the process jar is used
+  int timeoutSeconds = 60;        // the whole wait; 0 means give up at once
+  std::string* responseHeaders = nullptr;  // out: raw header block; untouched unless given
+  int conversion = 0;             // 0 none, 1 UTF-8 -> GBK, 2 Big5 -> simplified GBK
+  std::string* receivedCookies = nullptr;  // out: "name=value;name=value;"; untouched unless given
+  bool followRedirects = true;
+  WindowThread* window = nullptr;  // see the note at the top of this file
+  // Replaces timeoutSeconds with a finer value (tests, benchmarks).
+  std::optional<std::chrono::milliseconds> timeoutOverride;
+};
+
+// The body (converted as asked), kFetchTimeoutText on a time-out, or empty
+// bytes for a blank address or a failed request. Never throws. The out
+// options are written only when the request ended in time.
+std::string FetchPage(const FetchOptions& options);
+
+// The exchange record between FetchPage and its worker. FetchPage fills the
+// request fields, RunPageRequest the result fields.
+struct FetchRecord {
+  std::string address;  // with "http://" put in front when no scheme was written
+  std::string method;   // "GET" or "POST"
+  std::string proxy;
+  std::string extraHeaders;
+  std::string body;
+  std::string cookies;
+  bool followRedirects = true;
+
+  std::string responseBody;     // every byte received, zero bytes included
+  std::string receivedCookies;  // "name=value;" for each Set-Cookie line
+  std::string responseHeaders;  // status line and header lines, CR LF separated
+};
+
+// Runs the request the record describes and fills its result fields (empty on
+// failure). Blocks the calling thread; never throws. When `cancel` is given,
+// every handle of the request is attached to it, so cancelling it makes a
+// pending send or read fail at once and the request ends promptly.
+void RunPageRequest(FetchRecord& record);
+void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& cancel);
+
+}  // namespace jhc

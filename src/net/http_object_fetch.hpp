@@ -1,0 +1,33 @@
+#pragma once
+// A synchronous fetch on the calling thread, the way the scriptable HTTP
+// request objects of the first design did it: each phase (resolve, connect,
+// send, receive) bounded by its own time-out. Used for description pictures.
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace jhc {
+
+struct HttpObjectOptions {
+  std::string address;
+  // In/out: empty (or not given) means "GET"; an empty variable gets "GET" written back.
+  std::string* method = nullptr;
+  std::string body;
+  std::string cookies;  // the "Cookie" header, only when not empty
+  // In/out: the response's cookies are appended ("; " between) when given.
+  std::string* receivedCookies = nullptr;
+  std::string proxy;  // "host:port"
+  int timeoutSeconds = 15;  // each phase; 0 also means 15
+  std::string proxyUser;      // never logged
+  std::string proxyPassword;  // never logged
+  // In/out: the "Referrer" header; empty (or not given) means the address,
+  // and an empty variable gets the address written back.
+  std::string* referrer = nullptr;
+  // Replaces timeoutSeconds with a finer value (tests, benchmarks).
+  std::optional<std::chrono::milliseconds> timeoutOverride;
+};
+
+// The response body, empty bytes when nothing was received. Never throws.
+std::string FetchWithHttpObject(const HttpObjectOptions& options);
+
+}  // namespace jhc

@@ -1,0 +1,100 @@
+#pragma once
+// The HTTP session layer the engines are written against, shaped like the
+// platform client of the first design: an internet session (agent, proxy), a
+// connection (host, port, credentials), a request (method, path, flags) that
+// is sent with a header text and a body and read in chunks.
+//
+// Every handle may be closed from any thread at any time: a pending send or
+// read on the request (or on a request below a closed connection or session)
+// then fails at once. Handles close themselves when the last reference goes.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jhc {
+
+// Request flags, named after the platform's.
+enum RequestFlags : unsigned {
+  kFlagReload = 1u << 0,                  // never answer from a cache
+  kFlagNeedFile = 1u << 1,                // (accepted; there is no cache file)
+  kFlagNoCookies = 1u << 2,               // neither send nor store jar cookies
+  kFlagNoAutoRedirect = 1u << 3,          // hand redirect responses back as they are
+  kFlagSecure = 1u << 4,                  // TLS, with certificate checks
+  kFlagIgnoreRedirectToHttps = 1u << 5,   // a plain request may be redirected to https
+};
+
+class HandleBase {
+ public:
+  virtual ~HandleBase() = default;
+  // Idempotent; from any thread.
+  virtual void close() = 0;
+  virtual bool closed() const = 0;
+};
+
+class InternetSession;
+class InternetConnection;
+class HttpRequest;
+
+// Closes every handle registered with it, and refuses later ones: the way an
+// abandoned transfer is stopped without touching its thread.
+class TransferCancel {
+ public:
+  void cancel();
+  bool cancelled() const;
+  // False (and the handle is closed) when the cancel already happened.
+  bool attach(const std::shared_ptr<HandleBase>& handle);
+
+ private:
+  mutable std::mutex m_mutex;
+  bool m_cancelled = false;
+  std::vector<std::weak_ptr<HandleBase>> m_handles;
+};
+
+// proxyList: empty for a direct connection, else "http=host:port".
+// Null when the proxy list is malformed.
+std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, std::string proxyList);
+// Null when the session is closed or the host is empty.
+std::shared_ptr<InternetConnection> ConnectInternet(const std::shared_ptr<InternetSession>& session,
+                                                    std::string host, int port, std::string userName,
+                                                    std::string password);
+// Null when the connection is closed or the method is empty.
+std::shared_ptr<HttpRequest> OpenHttpRequest(const std::shared_ptr<InternetConnection>& connection,
+                                             std::string method, std::string objectPath, std::string version,
+                                             unsigned flags);
+
+class InternetSession : public HandleBase {
+ public:
+  virtual const std::string& agent() const = 0;
+};
+
+class InternetConnection : public HandleBase {};
+
+class HttpRequest : public HandleBase {
+ public:
+  // Header lines ("Name: value\r\n"...) added to the request itself.
+  virtual bool addHeaders(std::string_view headerText) = 0;
+  // Per-phase limits (resolve, connect, send, receive); a phase that makes no
+  // progress for its limit fails the transfer. Default: no limit.
+  virtual void setTimeouts(std::chrono::milliseconds resolve, std::chrono::milliseconds connect,
+                           std::chrono::milliseconds send, std::chrono::milliseconds receive) = 0;
+  // Sends the request with the extra header text and the body, and waits for
+  // the response's header block. False when the transfer failed or the
+  // handle was closed.
+  virtual bool send(std::string_view headerText, std::string_view body) = 0;
+  // Up to `capacity` body bytes into buffer; false on failure or close; 0
+  // bytes read with true means the end of the body.
+  virtual bool read(char* buffer, std::size_t capacity, std::size_t& bytesRead) = 0;
+  // The final response's status line and header lines, each ended by CR LF,
+  // then one more CR LF. Nothing when no response was received or when the
+  // block needs more than bufferChars characters (its closing zero counted).
+  virtual std::optional<std::string> rawHeaders(std::size_t bufferChars = 2048) const = 0;
+  // The address the request was sent to last (after redirects).
+  virtual std::string finalUrl() const = 0;
+};
+
+}  // namespace jhc

@@ -1,0 +1,20 @@
+#pragma once
+// Process-wide settings of the web layer, taken from the start-up
+// configuration ([Network] CaFile) before the first request.
+#include <string>
+
+namespace jhc {
+
+struct NetConfig {
+  // A PEM bundle of extra trusted certificate authorities, added to the
+  // system's; empty for none. Certificate checks are never switched off.
+  std::string caFile;
+};
+
+// Replaces the configuration; requests started afterwards use it.
+void SetNetConfig(NetConfig config);
+NetConfig CurrentNetConfig();
+// Shorthand for the one setting most callers have.
+void SetCaFile(std::string path);
+
+}  // namespace jhc
