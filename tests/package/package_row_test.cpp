@@ -50,7 +50,9 @@ ParsedCsv RoundTrip(const std::string& gathered, int version, bool valuesHoldLin
   const std::string bytes = test::ReadFileBytes(path);
   // Every line of the file ends in CR LF, with no bare LF anywhere.
   for (std::size_t i = 0; i < bytes.size() && !valuesHoldLineBreaks; ++i) {
-    if (bytes[i] == '\n') EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at " << i;
+    if (bytes[i] == '\n') {
+      EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at " << i;
+    }
   }
   return ReadPackageWithPython(path);
 }
