@@ -2,6 +2,24 @@
 
 namespace jhc {
 
+bool Dialogs::askPageRange(const PageRangeQuestion& question) {
+  if (!question.tryAccept) return false;
+  const int end = question.pageCount < 36 ? question.pageCount : 36;
+  return !question.tryAccept("1", std::to_string(end)).has_value();
+}
+
+bool ScriptedDialogs::askPageRange(const PageRangeQuestion& question) {
+  m_pageRangeQuestions.push_back(question);
+  while (!m_pageRangeAnswers.empty()) {
+    auto [start, end] = std::move(m_pageRangeAnswers.front());
+    m_pageRangeAnswers.pop_front();
+    std::optional<std::string> refusal = question.tryAccept ? question.tryAccept(start, end) : std::string();
+    if (!refusal) return true;
+    m_pageRangeMessages.push_back(std::move(*refusal));
+  }
+  return false;
+}
+
 MessageAnswer ScriptedDialogs::messageBox(const MessageRequest& request) {
   m_messages.push_back(request);
   if (!m_messageAnswers.empty()) {

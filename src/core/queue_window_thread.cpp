@@ -28,9 +28,9 @@ bool QueueWindowThread::call(std::function<void()> task) {
   {
     std::lock_guard lock(m_mutex);
     if (m_closed) return false;
-    // The promise is kept by the queued task; a task dropped at shutdown
+    // Only the queued task owns the promise: a task dropped at shutdown
     // breaks it, which releases the caller with false.
-    m_tasks.push_back([task = std::move(task), done]() mutable {
+    m_tasks.push_back([task = std::move(task), done = std::move(done)]() mutable {
       task();
       done->set_value(true);
     });
@@ -60,6 +60,11 @@ void QueueWindowThread::processPendingEvents() {
   std::size_t n = m_tasks.size();
   while (n-- > 0 && runOne(lock)) {
   }
+}
+
+std::size_t QueueWindowThread::pendingTasks() const {
+  std::lock_guard lock(m_mutex);
+  return m_tasks.size();
 }
 
 bool QueueWindowThread::isCurrent() const { return std::this_thread::get_id() == m_owner; }

@@ -27,6 +27,7 @@ class QueueWindowThread final : public WindowThread {
   void quit();
   // Runs tasks until done() holds or the time passes; true when done() held.
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
+  std::size_t pendingTasks() const;
   // Refuses further tasks; callers blocked in call() are released.
   void shutdown();
 
@@ -34,7 +35,7 @@ class QueueWindowThread final : public WindowThread {
   bool runOne(std::unique_lock<std::mutex>& lock);
 
   const std::thread::id m_owner;
-  std::mutex m_mutex;
+  mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<std::function<void()>> m_tasks;
   bool m_quit = false;

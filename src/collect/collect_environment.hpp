@@ -1,0 +1,52 @@
+#pragma once
+// What one item's pipeline needs from around it: the network, the log, the
+// clock, and the run's check point. Every network request and picture goes
+// through the check point first: while the run is paused it waits there; once
+// a stop is asked it answers false, the request is not made, and the item is
+// abandoned without a row.
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "collect/collect_network.hpp"
+#include "text/clock.hpp"
+
+namespace jhc {
+
+// Who is collecting what, for the log lines: worker w, item n of N.
+struct ItemPosition {
+  int worker = 1;
+  long itemNumber = 1;
+  long totalItems = 1;
+};
+
+class CollectEnvironment {
+ public:
+  using LogSink = std::function<void(std::string_view message)>;
+  using CheckPoint = std::function<bool()>;
+
+  CollectEnvironment(CollectNetwork& network, LogSink log, CheckPoint proceed, const Clock& clock = SystemClock());
+
+  // The message carries its own leading spaces and "\r\n"; the sink adds the time.
+  void log(std::string_view message) const;
+  // False once the run is stopping; remembers it for the rest of the item.
+  bool proceed();
+  bool stopped() const { return m_stopped; }
+  const Clock& clock() const { return m_clock; }
+
+  // The web operations behind the check point: nothing is sent once stopped.
+  std::string downloadBytes(std::string_view address, std::string_view method = {}, std::string_view body = {});
+  std::string fetchPage(std::string_view address, std::string_view extraHeaders = {});
+  std::string fetchWithHttpObject(std::string_view address);
+  CollectNetwork& network() { return m_network; }
+
+ private:
+  CollectNetwork& m_network;
+  LogSink m_log;
+  CheckPoint m_proceed;
+  const Clock& m_clock;
+  bool m_stopped = false;
+};
+
+}  // namespace jhc

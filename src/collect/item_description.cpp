@@ -1,0 +1,190 @@
+#include "collect/item_description.hpp"
+
+#include <system_error>
+
+#include "collect/picture_type.hpp"
+#include "text/codepage.hpp"
+#include "text/fs_path.hpp"
+#include "text/gbk.hpp"
+#include "text/md5_hex.hpp"
+#include "text/pattern_matcher.hpp"
+#include "text/replace_many.hpp"
+#include "text/text_between.hpp"
+
+namespace jhc {
+namespace {
+
+std::string Position(const ItemPosition& p) {
+  return std::to_string(p.itemNumber) + "/" + std::to_string(p.totalItems);
+}
+
+struct PicturePass {
+  const char* pattern;
+  std::string* text;
+  bool fileAddress;
+};
+
+struct Download {
+  std::string bytes;
+  std::string type;
+};
+
+Download DownloadPicture(std::string_view address, const std::string& name, CollectEnvironment& env) {
+  Download d;
+  d.bytes = env.fetchWithHttpObject(address);
+  d.type = PictureType(d.bytes);
+  // An unknown type (or tiff) is often a cut answer of the request object.
+  if (name.size() + 1 + d.type.size() > 20) {
+    d.bytes = env.downloadBytes(address);
+    d.type = PictureType(d.bytes);
+  }
+  return d;
+}
+
+}  // namespace
+
+std::string TitleFolderName(std::string_view title) {
+  return ReplaceMany(title, {{"/", ""},
+                             {"\\", ""},
+                             {".", ""},
+                             {"%", ""},
+                             {" ", ""},
+                             {":", ""},
+                             {"\t", ""},
+                             {"*", ""},
+                             {"?", ""},
+                             {"\"", ""},
+                             {">", ""},
+                             {"<", ""},
+                             {"|", ""}});
+}
+
+std::string NormaliseDescription(std::string_view description) {
+  return ReplaceMany(description, {{"=\"\"//", "=\"\"http://"}, {"https://", "http://"}, {"\\", ""}});
+}
+
+std::string NormaliseWirelessDescription(std::string_view wirelessDesc) {
+  return ReplaceMany(wirelessDesc, {{"<img>//", "<img>http://"}, {"https://", "http://"}});
+}
+
+std::string FileAddress(std::string_view fullPath) {
+  // A POSIX path brings its own leading slash.
+  return (fullPath.starts_with("/") ? "file://" : "file:///") + std::string(fullPath);
+}
+
+DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, std::string_view itemId,
+                                      const CollectEndpoints& endpoints, const ItemPosition& position,
+                                      CollectEnvironment& env) {
+  DescriptionTexts out;
+  env.log("线程：" + std::to_string(position.worker) + "  开始获取 第：" + Position(position) +
+          "  个宝贝   描述信息！\r\n");
+  std::string description;
+  if (isMall) {
+    out.subtitle = Trim(TextBetween(itemAnswer, "<p>", "</p>"));
+    const std::string descUrl = Trim(TextBetween(itemAnswer, "descUrl#引号:#引号", "#引号"));
+    if (!descUrl.empty()) {
+      const std::string source = env.downloadBytes("http:" + descUrl);
+      description = TextBetween(source, "var desc='", "';");
+    }
+  } else {
+    out.subtitle = Trim(TextBetween(itemAnswer, "subtitle#引号>", "</p>"));
+    const std::string source =
+        env.downloadBytes("http://" + endpoints.mobileDetailHost + "/cache/wdesc/5.0?id=" + std::string(itemId));
+    description = TextBetween(source, "tfsContent : '", "',");
+  }
+  description = ReplaceMany(description, {{"\"", "\"\""}});
+
+  const std::string mobile = Utf8ToGbk(env.downloadBytes(
+      "http://" + endpoints.descCdnHost + "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22" +
+      std::string(itemId) + "%22%7D"));
+  const std::string pages = ReplaceMany(TextBetween(mobile, "pages#引号:[#引号", "#引号]"), {{",", ""}});
+  out.description = NormaliseDescription(description);
+  out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages + "</wapDesc>");
+  env.log("线程：" + std::to_string(position.worker) + "  成功获取 第：" + Position(position) +
+          "  个宝贝   描述信息！\r\n");
+  return out;
+}
+
+void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title, std::string_view picFolder,
+                                 const DescriptionPictureOptions& options, const ItemPosition& position,
+                                 CollectEnvironment& env) {
+  if (options.pictureMode == 0) return;
+  const PicturePass passes[] = {
+      {"<IMG .*?src=\"\"http://(.*?)\".*?>", &texts.description, true},
+      {"\\<img\\>http://(.*?)\\<\\/img\\>", &texts.wirelessDesc, false},
+      {"background=\"\"http://(.*?)\"\"", &texts.description, true},
+  };
+  const std::string w = std::to_string(position.worker);
+  const std::string at = Position(position);
+  int passNumber = 0;
+  for (const PicturePass& pass : passes) {
+    ++passNumber;
+    if (env.stopped()) return;
+    std::string& text = *pass.text;
+    PatternOptions patternOptions;
+    const std::string subject = text;
+    const std::vector<PatternMatch> matches = MatchAll(subject, pass.pattern, patternOptions);
+    if (matches.empty()) continue;
+    const std::string folder = JoinPath(picFolder, TitleFolderName(title));
+    std::error_code ec;
+    std::filesystem::create_directories(GbkToPath(folder), ec);
+    const std::string k = std::to_string(matches.size());
+    for (std::size_t m = 0; m < matches.size(); ++m) {
+      if (!env.proceed()) return;
+      const std::string i = std::to_string(m + 1);
+      const std::string address = MatchGroupText(subject, matches[m], 1);
+      const std::string original = "http://" + address;
+      if (options.pictureMode == 2 && FindGbk(address, "taobao") == std::string::npos) {
+        env.log(" 线程：" + w + "  正在下载第:" + at + " 个宝贝 描述图片 " + i + "/" + k + "  非淘宝空间图片 已跳过\r\n");
+        continue;
+      }
+      env.log(" 线程：" + w + "  正在下载第:" + at + " 个宝贝 描述图片 " + i + "/" + k + "\r\n");
+      const std::string fetchAddress = ReplaceMany(original, {{"amp;", ""}});
+      const std::string name = Md5Hex(address, true);
+      Download d = DownloadPicture(fetchAddress, name, env);
+      bool failed = IsFailedPictureDownload(d.bytes);
+      auto store = [&] {
+        const std::string fullPath = JoinPath(folder, name + "." + d.type);
+        const std::string reference = pass.fileAddress ? FileAddress(fullPath) : fullPath;
+        ReplaceOptions ignore;
+        ignore.ignoreCase = true;
+        text = ReplaceMany(text, {{original, reference}}, ignore);
+        WriteFileAtomically(GbkToPath(fullPath), d.bytes);
+      };
+      auto remove = [&] {
+        ReplaceOptions ignore;
+        ignore.ignoreCase = true;
+        text = ReplaceMany(text, {{original, ""}}, ignore);
+      };
+      if (!failed) {
+        store();
+        continue;
+      }
+      if (env.stopped()) return;
+      switch (options.pictureFailureMode) {
+        case 2:
+          remove();
+          env.log(" 线程：" + w + "  第:" + at + " 个宝贝 描述图片 字节集为0 已经删除 " + i + "/" + k + "\r\n");
+          break;
+        case 3:
+          env.log(" 线程：" + w + "  第:" + at + " 个宝贝 描述图片 字节集为0 正在重新下载 " + i + "/" + k + "\r\n");
+          d = DownloadPicture(fetchAddress, name, env);
+          if (env.stopped()) return;
+          failed = IsFailedPictureDownload(d.bytes);
+          if (!failed) {
+            store();
+          } else {
+            remove();
+            if (passNumber == 3)
+              env.log(" 线程：" + w + "  第:" + at + " 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 " + i +
+                      "/" + k + "\r\n");
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace jhc

@@ -1,0 +1,49 @@
+#pragma once
+// The item's description, selling-point line and mobile description, and the
+// local copies of their pictures.
+#include <string>
+#include <string_view>
+
+#include "collect/collect_endpoints.hpp"
+#include "collect/collect_environment.hpp"
+
+namespace jhc {
+
+struct DescriptionTexts {
+  std::string description;   // quotes doubled, addresses normalised
+  std::string subtitle;
+  std::string wirelessDesc;  // "<wapDesc>" + pages + "</wapDesc>"
+};
+
+// The title folder name: the title without the characters a folder name
+// cannot hold or that would let it climb out of the picture folder.
+std::string TitleFolderName(std::string_view title);
+
+// Quotes doubled, protocol-relative and https addresses made http, backslashes
+// removed (description); the mobile description's <img> addresses likewise.
+std::string NormaliseDescription(std::string_view description);
+std::string NormaliseWirelessDescription(std::string_view wirelessDesc);
+
+// Reads the three texts (logging the two description lines).
+DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, std::string_view itemId,
+                                      const CollectEndpoints& endpoints, const ItemPosition& position,
+                                      CollectEnvironment& env);
+
+struct DescriptionPictureOptions {
+  int pictureMode = 1;         // 0 none, 1 all, 2 only the marketplace's picture space
+  int pictureFailureMode = 3;  // 1 keep, 2 remove, 3 again then remove
+};
+
+// Downloads the description pictures into picFolder + "/" + title folder and
+// points the texts at them; failed pictures are kept or removed by the mode.
+// picFolder is GBK text (OutputFolder + PackageName).
+void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title, std::string_view picFolder,
+                                 const DescriptionPictureOptions& options, const ItemPosition& position,
+                                 CollectEnvironment& env);
+
+// The local reference of a description picture: a file address for the HTML
+// description ("file:///" before the full path), the plain path for the
+// mobile one.
+std::string FileAddress(std::string_view fullPath);
+
+}  // namespace jhc

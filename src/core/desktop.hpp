@@ -1,0 +1,60 @@
+#pragma once
+// The desktop services a front end gives the core: the clipboard and the
+// shell's "open" action. Which addresses and files may be handed to "open"
+// is decided here, once, so no front end opens a page's "javascript:" or a
+// program named in a downloaded list.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jhc {
+
+// True for an address the default browser may open: "http://" or "https://"
+// (letters in any case) followed by a host, spaces around it ignored.
+bool IsOpenableAddress(std::string_view address);
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  // Text is GBK.
+  virtual void setClipboardText(const std::string& text) = 0;
+
+  // False, and nothing opened, when the address is not http or https; the
+  // address is opened without the spaces around it.
+  bool openAddress(const std::string& address);
+  // Opens an existing local file or folder (a GBK path) with its default
+  // application; false when there is no such file or folder.
+  bool openFile(const std::string& path);
+
+ protected:
+  // The platform actions, reached only through the checks above.
+  virtual bool launchAddress(const std::string& address) = 0;
+  virtual bool launchFile(const std::string& path) = 0;
+};
+
+// Records what it was asked, for tests and for front ends without a desktop.
+class RecordingDesktop final : public Desktop {
+ public:
+  void setClipboardText(const std::string& text) override { m_clipboard.push_back(text); }
+
+  const std::vector<std::string>& clipboardTexts() const { return m_clipboard; }
+  const std::vector<std::string>& openedAddresses() const { return m_addresses; }
+  const std::vector<std::string>& openedFiles() const { return m_files; }
+
+ protected:
+  bool launchAddress(const std::string& address) override {
+    m_addresses.push_back(address);
+    return true;
+  }
+  bool launchFile(const std::string& path) override {
+    m_files.push_back(path);
+    return true;
+  }
+
+ private:
+  std::vector<std::string> m_clipboard;
+  std::vector<std::string> m_addresses;
+  std::vector<std::string> m_files;
+};
+
+}  // namespace jhc

@@ -1,0 +1,79 @@
+#pragma once
+// Add-to-list: the "添加到列表" button. Recognises a single item, or reads a
+// shop's or category's result pages and appends one row per item.
+#include <functional>
+#include <string>
+
+#include "core/dialogs.hpp"
+#include "core/operation_log.hpp"
+#include "core/window_thread.hpp"
+#include "itemlist/collection_mode.hpp"
+#include "itemlist/item_list.hpp"
+#include "itemlist/listing_state.hpp"
+
+namespace jhc {
+
+// Log lines of Add-to-list and the listing (after the time stamp).
+inline constexpr const char* kAddressNotRecognised = "  地址输入不正确，未识别到宝贝！\r\n";
+inline constexpr const char* kShopAddressNotRecognised = "  店铺地址输入不正确，未识别到宝贝！\r\n";
+inline constexpr const char* kCategoryAddressNotRecognised = "  分类地址输入不正确，未识别到宝贝！\r\n";
+inline constexpr const char* kShopHasNoItems = "  该店铺未识别到宝贝！\r\n";
+inline constexpr const char* kCategoryHasNoItems = "  该分类未识别到宝贝！\r\n";
+inline constexpr const char* kListingAlreadyRunning = "  正在列出宝贝，请等本次列出完成后再添加！\r\n";
+
+// Where Add-to-list gets its pages: bodies as bytes, empty on failure.
+struct ItemPageSources {
+  // Single item: the page fetch with every option at its default.
+  std::function<std::string(const std::string& address)> fetchPage;
+  // Shop and category list: the page read through the browser, which logs
+  // the marketplace's lock message itself.
+  std::function<std::string(const std::string& address)> readPageInBrowser;
+};
+
+struct ItemListingHosts {
+  std::string marketplaceItemHost;
+  std::string mallItemHost;
+};
+
+// One per program: it holds the program-wide listing state. Window thread only.
+class ItemListing {
+ public:
+  ItemListing(ItemList& list, OperationLog& log, WindowThread& window, Dialogs& dialogs, ItemPageSources sources,
+              ItemListingHosts hosts);
+
+  // The click on "添加到列表" with the address box text and the mode word at
+  // that moment. The page reads keep the window alive, so the button can be
+  // pressed again meanwhile: that second click is refused with a log line
+  // and false, and the listing state in use stays as it is.
+  bool addToList(const std::string& addressBox, CollectionMode mode);
+  bool isRunning() const { return m_running; }
+
+  // Reads pages currentPage + 1 to lastPage of the listing state; the thread
+  // number only shows in the log lines.
+  void readListingPages(int threadNumber, CollectionMode mode);
+
+  const ListingState& state() const { return m_state; }
+  ListingState& state() { return m_state; }
+
+  // The result page addresses of the listing.
+  std::string firstShopPageAddress() const;
+  std::string listingPageAddress(CollectionMode mode, int page) const;
+
+ private:
+  void addSingleItem(const std::string& address);
+  void addShop(const std::string& address);
+  void addCategory(const std::string& address);
+  void countPagesAndList(const std::string& pageText, const char* failureMessage, CollectionMode mode);
+  void log(const std::string& message) { m_log.appendLog(message); }
+
+  ItemList& m_list;
+  OperationLog& m_log;
+  WindowThread& m_window;
+  Dialogs& m_dialogs;
+  ItemPageSources m_sources;
+  ItemListingHosts m_hosts;
+  ListingState m_state;
+  bool m_running = false;
+};
+
+}  // namespace jhc

@@ -1,0 +1,90 @@
+#include "itemlist/list_commands.hpp"
+
+#include "itemlist/item_list_file.hpp"
+#include "itemlist/xls_workbook.hpp"
+#include "text/fs_path.hpp"
+
+namespace jhc {
+namespace {
+
+FileChoice ListFileChoice() {
+  FileChoice choice;
+  choice.filter = kItemListFileFilter;
+  choice.defaultExtension = "txt";
+  return choice;
+}
+
+}  // namespace
+
+void DeleteSelectedRows(ItemList& list) {
+  std::vector<std::string> titles;
+  for (std::size_t index : list.selectedRows()) titles.push_back(list.cell(index, ItemColumn::Title));
+  for (const std::string& title : titles)
+    if (const auto found = list.findTitle(title)) list.removeAt(*found);
+  list.updateCountText();
+}
+
+bool DeleteSelectedRowsOnWindow(WindowThread& window, ItemList& list) {
+  return window.call([&list] { DeleteSelectedRows(list); });
+}
+
+void ClearItemList(ItemList& list) {
+  list.clear();
+  list.updateCountText();
+}
+
+void ImportItemList(ItemList& list, Dialogs& dialogs) {
+  const std::optional<std::string> path = dialogs.chooseOpenFile(ListFileChoice());
+  if (!path) return;
+  std::string bytes;
+  if (!ReadWholeFile(GbkToPath(*path), bytes)) {
+    dialogs.messageBox(kImportReadFailedMessage, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
+    return;
+  }
+  list.setRows(ParseItemListFile(bytes));
+  list.updateCountText();
+  dialogs.messageBox(kImportedMessage, kImportedTitle);
+}
+
+void ExportItemList(const ItemList& list, Dialogs& dialogs) {
+  if (list.empty()) return;
+  const std::optional<std::string> path = dialogs.chooseSaveFile(ListFileChoice());
+  if (!path) return;
+  if (!WriteFileAtomically(GbkToPath(*path), FormatItemListFile(list.rows()))) {
+    dialogs.messageBox(kExportWriteFailedMessage, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
+    return;
+  }
+  dialogs.messageBox(kExportedMessage);
+}
+
+void CopyItemAddress(const ItemList& list, Desktop& desktop) {
+  desktop.setClipboardText(list.currentCell(ItemColumn::Address));
+}
+
+void CopyItemName(const ItemList& list, Desktop& desktop) {
+  desktop.setClipboardText(list.currentCell(ItemColumn::Title));
+}
+
+bool OpenItemInBrowser(const ItemList& list, Desktop& desktop) {
+  return desktop.openAddress(list.currentCell(ItemColumn::Address));
+}
+
+std::string BuildItemListWorkbook(const ItemList& list) {
+  XlsSheet sheet;
+  sheet.rows.reserve(list.rowCount() + 1);
+  sheet.rows.push_back({kWorkbookCaptions[0], kWorkbookCaptions[1], kWorkbookCaptions[2]});
+  for (std::size_t i = 0; i < list.rowCount(); ++i) {
+    const ItemRow& row = list.row(i);
+    sheet.rows.push_back({row.title, row.price, row.address});
+  }
+  return BuildXlsWorkbook(sheet);
+}
+
+bool OpenListInExcel(const ItemList& list, const std::string& programFolder, Desktop& desktop, WindowThread& window) {
+  const std::string path = JoinPath(programFolder, kWorkbookFileName);
+  if (!WriteFileAtomically(GbkToPath(path), BuildItemListWorkbook(list))) return false;
+  window.processPendingEvents();
+  return desktop.openFile(path);
+}
+
+}  // namespace jhc

@@ -1,0 +1,52 @@
+#pragma once
+// The list commands: the buttons right of the item list and its pop-up menu.
+// Window thread only, unless a function says otherwise.
+#include <string>
+
+#include "core/desktop.hpp"
+#include "core/dialogs.hpp"
+#include "core/window_thread.hpp"
+#include "itemlist/item_list.hpp"
+
+namespace jhc {
+
+inline constexpr const char* kImportedMessage = "已经成功导入宝贝列表！";
+inline constexpr const char* kImportedTitle = "温馨提示：";
+inline constexpr const char* kImportReadFailedMessage = "宝贝列表文件读取失败，列表未改变！";
+inline constexpr const char* kExportedMessage = "宝贝列表已经成功导出！";
+inline constexpr const char* kExportWriteFailedMessage = "宝贝列表导出失败，文件未能写入！";
+inline constexpr const char* kWorkbookFileName = "temp.xls";
+inline constexpr const char* kWorkbookCaptions[3] = {"宝贝名称", "宝贝价格", "宝贝地址"};
+
+// Deletes the selected rows by title: for each selected title, in row order,
+// the first row with that title (letter case ignored) goes. Sets the count.
+void DeleteSelectedRows(ItemList& list);
+// The same from any thread, carried out on the window thread; returns once
+// the rows are gone (false when the window thread has shut down).
+bool DeleteSelectedRowsOnWindow(WindowThread& window, ItemList& list);
+
+// "清空": every row goes, the count shows "0".
+void ClearItemList(ItemList& list);
+
+// "导入列表": replaces the rows with those of a chosen list file. A file that
+// cannot be read leaves the list as it was and says so.
+void ImportItemList(ItemList& list, Dialogs& dialogs);
+// "导出列表": writes the rows to a chosen list file (nothing when empty).
+void ExportItemList(const ItemList& list, Dialogs& dialogs);
+
+// The pop-up menu's commands on the current row (empty text without one).
+void CopyItemAddress(const ItemList& list, Desktop& desktop);
+void CopyItemName(const ItemList& list, Desktop& desktop);
+// Opens the current row's address in the default browser; only http and
+// https addresses are opened.
+bool OpenItemInBrowser(const ItemList& list, Desktop& desktop);
+
+// The workbook of the list: captions in row 1, then title, price and address
+// of each row; the item number is left out.
+std::string BuildItemListWorkbook(const ItemList& list);
+// "用EXCEL打开宝贝列表": writes programFolder + "/temp.xls" and opens it with
+// the default application. False, and nothing opened, when the file could not
+// be written.
+bool OpenListInExcel(const ItemList& list, const std::string& programFolder, Desktop& desktop, WindowThread& window);
+
+}  // namespace jhc

@@ -1,0 +1,33 @@
+#pragma once
+// The data folder: where options.ini, the category cache files and the
+// start-up configuration live.
+//
+// The folder "options" beside the program when it exists there (a portable
+// install); otherwise $XDG_CONFIG_HOME/juhuocang/options ($HOME/.config when
+// XDG_CONFIG_HOME is unset or not absolute), created on first use. An
+// override (tests, the CLI's --data-dir) replaces the rule entirely and is
+// used as given, created when missing.
+#include <filesystem>
+#include <optional>
+
+namespace jhc {
+
+// The data folder by the rule above. Creating a missing folder is attempted
+// once per call; when it fails the path is still returned and the first write
+// into it reports the failure.
+std::filesystem::path DataFolder();
+
+// Sets (or with nullopt clears) the override. Thread-safe; set it before any
+// thread reads the data folder.
+void SetDataFolderOverride(std::optional<std::filesystem::path> folder);
+
+// DataFolder() / "options.ini".
+std::filesystem::path OptionsIniPath();
+// DataFolder() / "startup.ini": the default start-up configuration file.
+std::filesystem::path DefaultStartupConfigPath();
+
+// The folder the running program was started from (/proc/self/exe), empty
+// when it cannot be told.
+std::filesystem::path ProgramFolder();
+
+}  // namespace jhc

@@ -1,0 +1,112 @@
+// The start-up files the sample marketplace writes for its own addresses.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "market_fetch.hpp"
+#include "support/market_sample_market.hpp"
+#include "text/text_between.hpp"
+
+namespace jhc::test {
+namespace {
+
+class MarketStartup : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_market = new SampleMarket(); }
+  static void TearDownTestSuite() {
+    delete s_market;
+    s_market = nullptr;
+  }
+  static SampleMarket* s_market;
+};
+SampleMarket* MarketStartup::s_market = nullptr;
+
+TEST_F(MarketStartup, ConfigurationNamesEveryEndpointWithTheListeningAddresses) {
+  const std::string ini = ReadFileBytes(s_market->startupIni());
+  const std::string endpoints = "\n" + TextBetween(ini + "\n[", "[Endpoints]\n", "\n[", true);
+  const std::string port = std::to_string(s_market->port());
+  const struct {
+    const char* key;
+    std::string value;
+  } expected[] = {
+      {"MarketplaceItemHost", s_market->marketHost()},
+      {"MallItemHost", s_market->mallHost()},
+      {"MobileDetailHost", s_market->marketHost()},
+      {"DescCdnHost", s_market->marketHost()},
+      {"CategoryPropsHost", s_market->marketHost()},
+      {"SkuStockHost", s_market->stockHost()},
+      {"SecurityCheckHost", s_market->securityHost()},
+      {"OpenPlatformHost", s_market->marketHost()},
+      {"ProxyItemHost", s_market->marketHost()},
+      {"DirectItemServiceBase", s_market->baseUrl() + "/direct/item.htm?id="},
+      {"MarketplaceLoginHost", s_market->stockHost()},
+      {"VendorServiceBase", s_market->baseUrl() + "/vendor/"},
+  };
+  for (const auto& entry : expected) {
+    SCOPED_TRACE(entry.key);
+    EXPECT_EQ(TextBetween(endpoints, "\n" + std::string(entry.key) + "=", "\n", true), entry.value);
+  }
+  EXPECT_EQ(s_market->marketHost(), "127.0.0.1:" + port);
+  EXPECT_EQ(TextBetween(ini, "[Credentials]\nFile=", "\n", true), "credentials.txt");
+  EXPECT_EQ(TextBetween(ini, "[Network]\nCaFile=", "\n", true), s_market->caFile().string());
+  EXPECT_NE(ReadFileBytes(s_market->caFile()).find("-----BEGIN CERTIFICATE-----"), std::string::npos);
+}
+
+TEST_F(MarketStartup, CredentialsAreOwnerOnlyWithOnePairPerBackEnd) {
+  struct stat info {};
+  ASSERT_EQ(stat(s_market->credentialsFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+  const auto pairs = s_market->credentials();
+  ASSERT_GE(pairs.size(), 2u);
+  const std::regex secret("[0-9a-f]{32}");
+  for (const auto& pair : pairs) {
+    EXPECT_EQ(pair.appKey.size(), 8u);
+    EXPECT_TRUE(std::regex_match(pair.appSecret, secret));
+  }
+  for (const char* backEnd : {"99", "88", "12"}) {
+    SCOPED_TRACE(backEnd);
+    EXPECT_FALSE(s_market->credentialFor(backEnd).appKey.empty());
+  }
+  EXPECT_NE(s_market->credentialFor("99").appSecret, s_market->credentialFor("88").appSecret);
+}
+
+TEST_F(MarketStartup, ShopsListenOnAddressesOfTheirOwn) {
+  for (const char* shop : {"shop-a", "shop-b", "shop-c"}) {
+    SCOPED_TRACE(shop);
+    const std::string host = s_market->shopHost(shop);
+    ASSERT_FALSE(host.empty());
+    EXPECT_NE(host, s_market->marketHost());
+    EXPECT_NE(host, s_market->mallHost());
+    EXPECT_EQ(host.rfind("127.", 0), 0u);
+    EXPECT_TRUE(MarketGet(host, "/").received);
+  }
+  EXPECT_TRUE(s_market->shopHost("no-such-shop").empty());
+}
+
+TEST_F(MarketStartup, RequestLogRecordsWhatWasAsked) {
+  const MarketAnswer answer = MarketPost(s_market->marketHost(), "/item_get", "_id=1&m=x");
+  ASSERT_TRUE(answer.received);
+  const auto logged = s_market->requestsTo("/item_get");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].method, "POST");
+  EXPECT_EQ(logged[0].scheme, "http");
+  EXPECT_EQ(logged[0].listener, s_market->marketHost());
+  EXPECT_EQ(logged[0].host, s_market->marketHost());
+  EXPECT_EQ(logged[0].body, "_id=1&m=x");
+  EXPECT_EQ(logged[0].status, 200);
+  EXPECT_NE(logged[0].headers.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
+}
+
+TEST(MarketStart, BadCommandLineIsRefusedWithAMessage) {
+  try {
+    SampleMarket market({"--drop-share", "2"});
+    FAIL() << "a share above 1 was accepted";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("--drop-share"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace jhc::test

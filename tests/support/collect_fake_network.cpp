@@ -1,0 +1,60 @@
+#include "support/collect_fake_network.hpp"
+
+namespace jhc::test {
+
+void FakeCollectNetwork::answer(std::string address, std::string bytes) {
+  std::lock_guard lock(m_mutex);
+  m_any[std::move(address)] = std::move(bytes);
+}
+
+void FakeCollectNetwork::answerVia(Via via, std::string address, std::string bytes) {
+  std::lock_guard lock(m_mutex);
+  m_via[{via, std::move(address)}] = std::move(bytes);
+}
+
+void FakeCollectNetwork::onRequest(std::function<void(const Request&)> hook) {
+  std::lock_guard lock(m_mutex);
+  m_hook = std::move(hook);
+}
+
+std::string FakeCollectNetwork::respond(Request request) {
+  std::function<void(const Request&)> hook;
+  {
+    std::lock_guard lock(m_mutex);
+    m_requests.push_back(request);
+    hook = m_hook;
+  }
+  if (hook) hook(request);
+  std::lock_guard lock(m_mutex);
+  if (auto it = m_via.find({request.via, request.address}); it != m_via.end()) return it->second;
+  if (auto it = m_any.find(request.address); it != m_any.end()) return it->second;
+  return {};
+}
+
+std::string FakeCollectNetwork::downloadBytes(std::string_view address, std::string_view method,
+                                              std::string_view body) {
+  return respond({Via::Download, std::string(address), std::string(method), std::string(body), {}});
+}
+
+std::string FakeCollectNetwork::fetchPage(std::string_view address, std::string_view extraHeaders) {
+  return respond({Via::Page, std::string(address), "GET", {}, std::string(extraHeaders)});
+}
+
+std::string FakeCollectNetwork::fetchWithHttpObject(std::string_view address) {
+  return respond({Via::HttpObject, std::string(address), "GET", {}, {}});
+}
+
+std::vector<FakeCollectNetwork::Request> FakeCollectNetwork::requests() const {
+  std::lock_guard lock(m_mutex);
+  return m_requests;
+}
+
+int FakeCollectNetwork::count(std::string_view address) const {
+  std::lock_guard lock(m_mutex);
+  int n = 0;
+  for (const Request& r : m_requests)
+    if (r.address == address) ++n;
+  return n;
+}
+
+}  // namespace jhc::test
