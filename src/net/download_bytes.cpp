@@ -9,6 +9,8 @@
 #include "text/text_between.hpp"
 
 namespace jhc {
+
+using namespace netrules;
 namespace {
 
 constexpr std::string_view kDownloadAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";

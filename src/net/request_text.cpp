@@ -2,7 +2,7 @@
 
 #include "text/gbk.hpp"
 
-namespace jhc {
+namespace jhc::netrules {
 
 bool ContainsNoCase(std::string_view text, std::string_view name) {
   return FindGbk(text, name, 0, Case::Ignore) != std::string_view::npos;
@@ -51,4 +51,4 @@ std::string WithoutSpaces(std::string_view text) {
   return out;
 }
 
-}  // namespace jhc
+}  // namespace jhc::netrules

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace jhc {
+namespace jhc::netrules {
 
 // True when name occurs anywhere in text, ASCII letters compared without case.
 bool ContainsNoCase(std::string_view text, std::string_view name);
@@ -16,4 +16,4 @@ int LeadingNumber(std::string_view text);
 // Text without any ASCII space.
 std::string WithoutSpaces(std::string_view text);
 
-}  // namespace jhc
+}  // namespace jhc::netrules
