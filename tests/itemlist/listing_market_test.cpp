@@ -6,6 +6,7 @@
 
 #include "core/queue_window_thread.hpp"
 #include "itemlist/add_to_list.hpp"
+#include "itemlist/item_page_sources.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
 
@@ -23,12 +24,9 @@ class ListingOnMarket : public testing::Test {
   ListingOnMarket()
       : m_clock(LocalDateTime{2026, 12, 31, 0, 0, 0, 0}),
         m_log(m_window, m_clock),
-        m_listing(m_list, m_log, m_window, m_dialogs,
-                  ItemPageSources{nullptr,
-                                  [this](const std::string& address) {
-                                    m_browser.navigate(address);
-                                    return m_browser.documentHtml();
-                                  }},
+        m_browserContext{m_browser, m_window, &m_log, s_market->securityHost(),
+                         [this](std::chrono::milliseconds) { ++m_waitSteps; }},
+        m_listing(m_list, m_log, m_window, m_dialogs, WebItemPageSources(m_window, m_browserContext),
                   ItemListingHosts{s_market->marketHost(), s_market->mallHost()}) {}
 
   std::string shop(const std::string& key) { return s_market->shopHost(key); }
@@ -61,6 +59,8 @@ class ListingOnMarket : public testing::Test {
   ItemList m_list;
   ScriptedDialogs m_dialogs;
   LoopbackPageBrowser m_browser;
+  int m_waitSteps = 0;
+  BrowserReadContext m_browserContext;
   ItemListing m_listing;
 };
 
@@ -140,11 +140,61 @@ TEST_F(ListingOnMarket, ThirtySixPagesAskARangeThatMayNotStartOnTheLastPage) {
   EXPECT_EQ(m_listing.state().currentPage, 36);
 }
 
+TEST_F(ListingOnMarket, SingleItemsComeFromTheItemPage) {
+  const std::string address = "http://" + s_market->marketHost() + "/item.htm?id=520000000101";
+  m_listing.addToList(address, CollectionMode::SingleItem);
+  ASSERT_EQ(m_list.rowCount(), 1u) << m_log.text();
+  EXPECT_EQ(m_list.row(0).itemId, "520000000101");
+  EXPECT_NE(m_list.row(0).title.find("2015夏季新款雪纺连衣裙"), std::string::npos);
+  EXPECT_EQ(m_list.row(0).price, "");
+  EXPECT_EQ(m_list.row(0).address, address);
+  EXPECT_TRUE(m_browser.navigations().empty());
+  EXPECT_EQ(s_market->requestsTo("/item.htm?id=520000000101").size(), 1u);
+}
+
+TEST_F(ListingOnMarket, BrowserReadsWaitThroughInjectedSteps) {
+  m_listing.addToList("http://" + shop("shop-a") + "/search.htm?search=y&scid=1001&viewType=grid", CollectionMode::List);
+  EXPECT_EQ(m_browser.navigations().size(), 3u);
+  // Three passes of five steps per page: the read never ends early.
+  EXPECT_EQ(m_waitSteps, 3 * 5 * 3);
+}
+
 TEST_F(ListingOnMarket, ItemAddressesAreRefusedInShopMode) {
   m_listing.addToList("http://" + s_market->marketHost() + "/item.htm?id=1", CollectionMode::Shop);
   m_listing.addToList("http://" + s_market->mallHost() + "/item.htm?id=1", CollectionMode::Shop);
   EXPECT_TRUE(m_browser.navigations().empty());
   EXPECT_EQ(logCount(kShopAddressNotRecognised), 2u);
+}
+
+}  // namespace
+}  // namespace jhc::test
+
+namespace jhc::test {
+namespace {
+
+TEST(ListingOnLockedMarket, LockedPagesYieldNothingAndTheLoopGoesOn) {
+  // Every second shop search answers the security-check page: the counting
+  // read and pages 2, 4, ... 12 get through.
+  SampleMarket market({"--security-share", "0.5"});
+  QueueWindowThread window;
+  FixedClock clock(LocalDateTime{2026, 12, 31, 0, 0, 0, 0});
+  OperationLog log(window, clock);
+  ItemList list;
+  ScriptedDialogs dialogs;
+  LoopbackPageBrowser browser;
+  BrowserReadContext context{browser, window, &log, market.securityHost(), [](std::chrono::milliseconds) {}};
+  ItemListing listing(list, log, window, dialogs, WebItemPageSources(window, context),
+                      ItemListingHosts{market.marketHost(), market.mallHost()});
+  listing.addToList("http://" + market.shopHost("shop-a") + "/", CollectionMode::Shop);
+  EXPECT_EQ(browser.navigations().size(), 13u);
+  EXPECT_EQ(market.requestsTo("search.htm").size(), 13u);
+  std::size_t locked = 0;
+  for (const MarketRequest& r : market.requestsTo("search.htm")) locked += r.fault == "security";
+  EXPECT_EQ(locked, 6u);
+  EXPECT_NE(log.text().find(kBrowserLockMessage), std::string::npos);
+  EXPECT_NE(log.text().find("宝贝下载完成 【共提取了：  " + std::to_string(list.rowCount()) + "  个宝贝】"),
+            std::string::npos);
+  EXPECT_EQ(list.rowCount(), 6u * 3u);
 }
 
 }  // namespace
