@@ -358,7 +358,7 @@ TEST_F(RunFixture, EndOfRunCleaningFollowsTheLiveOptions) {
       {"remove links", LinkMode::Remove, false, "<A href=\"\"http://x\"\">go</a> rest", "go rest",
        "  根据设置，正在进行描述超链接处理……\r\n"},
       {"replace links", LinkMode::Replace, false, "<a HREF=\"\"http://x\"\">go</a>",
-       "<a HREF=\"\"http://mine/$1\"\">go</a>", "  描述超链接处理完毕\r\n"},
+       "<a href=\"\"http://mine/$1\"\">go</a>", "  描述超链接处理完毕\r\n"},
       {"leave links", LinkMode::Leave, false, "<a href=\"\"http://x\"\">go</a>", "<a href=\"\"http://x\"\">go</a>",
        nullptr},
       {"tables", LinkMode::Leave, true, "a<table border=1>t1</TABLE>b<TABLE>t2</table>c", "ac",

@@ -71,6 +71,8 @@ struct ItemFixture : ::testing::Test {
     setup.live = [this] { return live; };
     job.position = {3, 4, 9};
     job.credential = &credential;
+    // The run creates the picture folder before its workers start.
+    std::filesystem::create_directories(dir.path() / "csv1");
   }
 
   // The open-platform back end is chosen by the key; answer whatever it asks.
@@ -127,6 +129,8 @@ TEST_F(ItemFixture, MallItemFillsEveryField) {
 TEST_F(ItemFixture, CachedCategoryIsNotAskedAgain) {
   ASSERT_TRUE(cache.write("50010850", kDefinitions));
   answerItem("530000000201", kMallAnswer);
+  network.answer("http://detail.test/cache/wdetail/5.0/?id=530000000201",
+                 Utf8(u8R"({"props":[{"name":"颜色分类","value":"白色"}],"descInfo":1})"));
   ItemRecord record;
   CollectItemRecord(job, setup, env, record);
   EXPECT_EQ(network.count("http://props.test/apitools/ajax_props.do?act=props&cid=50010850"), 0);
