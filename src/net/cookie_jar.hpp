@@ -12,8 +12,8 @@
 namespace jhc {
 
 struct Cookie {
-  std::string domain;      // host, or ".example.com" style when subdomains match too
-  bool includeSubdomains = false;
+  std::string domain;  // lower case, no leading dot
+  bool includeSubdomains = false;  // true when set with a Domain attribute
   std::string path = "/";
   bool secure = false;
   bool httpOnly = false;

@@ -86,5 +86,9 @@ class DownloadExchange {
 // completed, handles only) right before sending and the final one at the end.
 // Publishes nothing when a handle cannot be opened. Never throws.
 void RunDownloadRequest(const DownloadRequest& request, DownloadExchange& exchange);
+// Same, with every handle also attached to `cancel` (the process's shutdown
+// uses it to stop transfers whose callers have gone).
+void RunDownloadRequest(const DownloadRequest& request, DownloadExchange& exchange,
+                        const std::shared_ptr<TransferCancel>& cancel);
 
 }  // namespace jhc

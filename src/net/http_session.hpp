@@ -82,6 +82,8 @@ class HttpRequest : public HandleBase {
   // progress for its limit fails the transfer. Default: no limit.
   virtual void setTimeouts(std::chrono::milliseconds resolve, std::chrono::milliseconds connect,
                            std::chrono::milliseconds send, std::chrono::milliseconds receive) = 0;
+  // Credentials offered to the session's proxy; never logged.
+  virtual void setProxyCredentials(std::string userName, std::string password) = 0;
   // Sends the request with the extra header text and the body, and waits for
   // the response's header block. False when the transfer failed or the
   // handle was closed.

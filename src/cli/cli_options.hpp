@@ -1,0 +1,53 @@
+#pragma once
+// The command line of juhuocang-cli. Scripts depend on it: options are only
+// ever added, never renamed. Texts are kept as the terminal gave them (UTF-8);
+// the program converts them to GBK where they enter the core.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace jhc {
+
+enum class CliMode { Single, List, Shop };
+enum class CliBrowser { Web, Fetch };
+
+// "--pages S-E" as typed; the page-range rules judge the numbers later, once
+// the page count of the listing is known.
+struct CliPageRange {
+  std::string start;
+  std::string end;
+};
+
+struct CliOptions {
+  std::optional<std::string> configFile;
+  std::optional<std::string> dataDir;
+  CliMode mode = CliMode::Single;
+  std::optional<CliPageRange> pages;
+  std::optional<std::string> importFile;
+  std::optional<std::string> exportFile;
+  std::optional<std::string> outFile;
+  bool listOnly = false;
+  CliBrowser browser = CliBrowser::Web;
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> addresses;
+};
+
+struct CliUsageError {
+  std::string message;  // says what to fix
+};
+
+using CliParseResult = std::variant<CliOptions, CliUsageError>;
+
+// Accepts "-c FILE", "-cFILE", "--config FILE" and "--config=FILE"; "--"
+// ends the options. A later repeat of an option replaces the earlier value.
+CliParseResult ParseCliArguments(const std::vector<std::string>& arguments);
+CliParseResult ParseCliArguments(int argc, const char* const* argv);
+
+// The --help text.
+std::string CliUsageText();
+
+}  // namespace jhc

@@ -1,0 +1,207 @@
+#include "net/download_bytes.hpp"
+
+#include <array>
+
+#include "net/cookie_jar.hpp"
+#include "net/request_text.hpp"
+#include "net/transfer_threads.hpp"
+#include "text/gbk.hpp"
+#include "text/text_between.hpp"
+
+namespace jhc {
+
+using namespace netrules;
+namespace {
+
+constexpr std::string_view kDownloadAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+constexpr std::string_view kDownloadAccept =
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+void CloseAll(const std::shared_ptr<HttpRequest>& request, const std::shared_ptr<InternetConnection>& connection,
+              const std::shared_ptr<InternetSession>& internet) {
+  if (request) request->close();
+  if (connection) connection->close();
+  if (internet) internet->close();
+}
+
+}  // namespace
+
+bool DownloadExchange::publish(DownloadResult result) {
+  std::lock_guard lock(m_mutex);
+  if (m_taken) return false;
+  m_result = std::move(result);
+  return true;
+}
+
+std::optional<DownloadResult> DownloadExchange::take() {
+  std::lock_guard lock(m_mutex);
+  m_taken = true;
+  std::optional<DownloadResult> r = std::move(m_result);
+  m_result.reset();
+  return r;
+}
+
+void RunDownloadRequest(const DownloadRequest& request, DownloadExchange& exchange) {
+  RunDownloadRequest(request, exchange, nullptr);
+}
+
+void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
+                        const std::shared_ptr<TransferCancel>& cancel) {
+  const std::string& address = in.address;
+  std::size_t schemeAt = address.find("http://");
+  std::size_t start = schemeAt == std::string::npos ? 0 : schemeAt + 7;
+  std::size_t slash = address.find('/', start);
+  std::string hostPort = address.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+  std::size_t colon = hostPort.find(':');
+  std::string host = AsciiLowerGbk(hostPort.substr(0, colon));
+  int port = colon == std::string::npos ? 80 : LeadingNumber(std::string_view(hostPort).substr(colon + 1));
+  std::size_t hostAt = FindGbk(address, host, 0, Case::Ignore);
+  std::size_t pathAt = hostAt == std::string::npos ? std::string::npos : address.find('/', hostAt);
+  std::string objectPath = pathAt == std::string::npos ? "/" : address.substr(pathAt);
+
+  std::string proxy = WithoutSpaces(in.proxy);
+  auto internet = OpenInternetSession(std::string(kDownloadAgent), proxy.empty() ? std::string() : "http=" + proxy);
+  if (!internet || (cancel && !cancel->attach(internet))) return;
+  std::string user = WithoutSpaces(in.userName).empty() ? std::string() : in.userName;
+  std::string password = WithoutSpaces(in.password).empty() ? std::string() : in.password;
+  auto connection = ConnectInternet(internet, host, port, user, password);
+  if (!connection) {
+    internet->close();
+    return;
+  }
+  bool explicitCookies = !Trim(in.cookies).empty();
+  unsigned flags = kFlagReload;
+  if (explicitCookies && !in.saveCookies) flags |= kFlagNoCookies;
+  std::string method = in.method.empty() ? "GET" : in.method;
+  auto request = OpenHttpRequest(connection, method, objectPath, "HTTP/1.1", flags);
+  if (!request) {
+    CloseAll(nullptr, connection, internet);
+    return;
+  }
+
+  std::string headers = in.extraHeaders;
+  if (!ContainsNoCase(headers, "Accept: ")) headers += kDownloadAccept;
+  if (!ContainsNoCase(headers, "Referer: ")) headers += "Referer: " + address + "\r\n";
+  if (!ContainsNoCase(headers, "Accept-Language: ")) headers += "Accept-Language: zh-cn\r\n";
+  if (explicitCookies) request->addHeaders("Cookie: " + in.cookies + "\r\n");
+
+  DownloadResult first;
+  first.request = request;
+  first.connection = connection;
+  first.internet = internet;
+  if (!exchange.publish(std::move(first))) {
+    CloseAll(request, connection, internet);
+    return;
+  }
+
+  DownloadResult result;
+  std::string upper = Upper(in.method);
+  if (upper.empty() || upper == "GET") {
+    request->send(headers, {});
+  } else if (upper == "POST") {
+    if (!in.body.empty()) {
+      if (!ContainsNoCase(headers, "Content-Type: ")) headers += "Content-Type: application/x-www-form-urlencoded\r\n";
+      headers += "Content-Length: " + std::to_string(in.body.size()) + "\r\n";
+    }
+    request->send(headers, in.body);
+  } else {
+    // Nothing is sent; the caller is left nothing to close.
+    CloseAll(request, connection, internet);
+    exchange.publish(DownloadResult{});
+    return;
+  }
+  std::array<char, 2048> chunk;
+  std::size_t got = 0;
+  while (request->read(chunk.data(), chunk.size(), got) && got > 0) result.responseBody.append(chunk.data(), got);
+
+  std::string block;
+  if (in.wantHeaders || in.wantCookies || in.saveCookies) {
+    if (auto raw = request->rawHeaders(2048)) block = std::string(UpToFirstZero(*raw));
+  }
+  if (in.wantCookies && block.find("Set-Cookie:") != std::string::npos) {
+    std::size_t pos = 0;
+    while (pos < block.size()) {
+      std::size_t end = block.find("\r\n", pos);
+      if (end == std::string::npos) end = block.size();
+      std::string line = block.substr(pos, end - pos);
+      pos = end + 2;
+      if (line.find("Set-Cookie") == std::string::npos) continue;
+      std::size_t eq = line.find('=');
+      std::size_t semi = eq == std::string::npos ? std::string::npos : line.find(';', eq);
+      if (semi == std::string::npos || semi == eq + 1) continue;
+      std::string cookie = Trim(TextAround(line, "Set-Cookie:", ";"));
+      if (!result.receivedCookies.empty()) result.receivedCookies += "; ";
+      result.receivedCookies += cookie;
+    }
+  }
+  if (in.saveCookies) {
+    std::size_t pos = 0;
+    while (pos < block.size()) {
+      std::size_t end = block.find("\r\n", pos);
+      if (end == std::string::npos) end = block.size();
+      std::string line = block.substr(pos, end - pos);
+      pos = end + 2;
+      if (line.find("Set-Cookie") == std::string::npos) continue;
+      std::string rest = line.size() > 12 ? line.substr(12) : std::string();
+      std::size_t eq = rest.find('=');
+      if (eq != std::string::npos)
+        ProcessCookieJar().setCookie("http://" + host, rest.substr(0, eq), rest.substr(eq + 1));
+    }
+  }
+  if (in.wantHeaders) result.responseHeaders = block;
+  result.completed = true;
+  result.request = request;
+  result.connection = connection;
+  result.internet = internet;
+  if (!exchange.publish(std::move(result))) CloseAll(request, connection, internet);
+}
+
+std::string DownloadBytes(const DownloadOptions& options) {
+  DownloadRequest req;
+  req.address = options.address;
+  req.method = options.method;
+  req.body = options.body;
+  req.cookies = options.cookies;
+  req.wantCookies = options.receivedCookies != nullptr;
+  req.proxy = options.proxy;
+  req.extraHeaders = options.extraHeaders;
+  req.userName = options.userName;
+  req.password = options.password;
+  req.wantHeaders = options.responseHeaders != nullptr;
+  req.saveCookies = options.saveCookies;
+
+  struct Job {
+    DownloadRequest request;
+    DownloadExchange exchange;
+    TransferSignal signal;
+  };
+  auto job = std::make_shared<Job>();
+  job->request = std::move(req);
+  auto cancel = std::make_shared<TransferCancel>();
+  std::chrono::milliseconds timeout = options.timeoutOverride ? *options.timeoutOverride
+                                      : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 90 : options.timeoutSeconds) * 1000LL);
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  StartTransferThread(cancel, [job, cancel] {
+    RunDownloadRequest(job->request, job->exchange, cancel);
+    job->signal.notify();
+  });
+  // One deadline bounds the wait even under steady window traffic.
+  bool finished = job->signal.waitUntil(deadline, options.processEvents ? options.window : nullptr);
+  std::optional<DownloadResult> result = job->exchange.take();
+  if (result) CloseAll(result->request, result->connection, result->internet);
+  if (!finished) cancel->cancel();
+  if (!finished || !result || !result->completed) return {};
+  if (options.responseHeaders) *options.responseHeaders = result->responseHeaders;
+  if (options.receivedCookies) *options.receivedCookies = result->receivedCookies;
+  return std::move(result->responseBody);
+}
+
+}  // namespace jhc

@@ -1,0 +1,204 @@
+#include "net/fetch_page.hpp"
+
+#include <array>
+#include <mutex>
+
+#include "net/cookie_jar.hpp"
+#include "net/request_text.hpp"
+#include "net/transfer_threads.hpp"
+#include "text/codepage.hpp"
+#include "text/gbk.hpp"
+#include "text/text_between.hpp"
+
+namespace jhc {
+
+using namespace netrules;
+
+const std::string kFetchTimeoutText =
+    "超时返回，指定网站不能访问，或者你的网络出现问题，你可以把参数中的＂超时返回＂的值设置长一些。";
+
+namespace {
+
+constexpr std::string_view kPageAgent =
+    "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 2.0.50727; .NET CLR 3.0.04506.648; .NET "
+    "CLR 3.5.21022)";
+constexpr std::string_view kPageAccept =
+    "Accept: image/gif, image/bmp, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && AsciiLowerGbk(text.substr(0, prefix.size())) == AsciiLowerGbk(prefix);
+}
+
+struct PageTarget {
+  bool secure = false;
+  std::string host;
+  std::string objectPath;
+  int port = 80;
+};
+
+PageTarget SplitPageAddress(const std::string& address) {
+  PageTarget t;
+  // Secure only when the address itself starts with the secure scheme; an
+  // "https://" further on (in a query, say) says nothing about the transport.
+  t.secure = StartsWithNoCase(address, "https://");
+  std::string bare = RemoveAll(RemoveAll(address, "https://"), "http://");
+  bare = bare.substr(0, bare.find('/'));
+  bare = bare.substr(0, bare.find(':'));
+  t.host = AsciiLowerGbk(bare);
+  std::size_t hostAt = FindGbk(address, t.host, 0, Case::Ignore);
+  std::size_t slash = hostAt == std::string::npos ? std::string::npos : address.find('/', hostAt);
+  t.objectPath = slash == std::string::npos ? "/" : address.substr(slash);
+  std::string_view hostPort;
+  std::string_view a = address;
+  std::size_t from = StartsWithNoCase(a, "http://") ? 7 : StartsWithNoCase(a, "https://") ? 8 : 0;
+  std::size_t end = a.find('/', from);
+  hostPort = a.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+  std::size_t colon = hostPort.find(':');
+  if (colon == std::string_view::npos)
+    t.port = t.secure ? 443 : 80;
+  else
+    t.port = LeadingNumber(hostPort.substr(colon + 1));
+  return t;
+}
+
+void AppendDefaults(std::string& headers, const std::string& address) {
+  if (!ContainsNoCase(headers, "Accept")) headers += kPageAccept;
+  if (ContainsNoCase(headers, "RefererNo")) {
+    headers = RemoveAllNoCase(headers, "RefererNo");
+  } else if (!ContainsNoCase(headers, "Referer")) {
+    headers += "Referer: " + address + "\r\n";
+  }
+  if (!ContainsNoCase(headers, "Accept-Language")) headers += "Accept-Language: zh-cn\r\n";
+}
+
+void TakeReceivedCookies(FetchRecord& record, const std::string& host) {
+  const std::string& block = record.responseHeaders;
+  if (!ContainsNoCase(block, "Set-Cookie: ")) return;
+  std::size_t start = 0;
+  while (start < block.size()) {
+    std::size_t end = block.find("\r\n", start);
+    if (end == std::string::npos) end = block.size();
+    std::string line = block.substr(start, end - start);
+    start = end + 2;
+    if (!ContainsNoCase(line, "Set-Cookie: ")) continue;
+    std::string rest = line.size() > 12 ? line.substr(12) : std::string();
+    std::size_t semi = rest.find(';');
+    std::string cookie = semi == std::string::npos ? std::string() : rest.substr(0, semi);
+    record.receivedCookies += cookie + ";";
+    std::size_t eq = rest.find('=');
+    if (eq != std::string::npos)
+      ProcessCookieJar().setCookie("http://" + host, rest.substr(0, eq), rest.substr(eq + 1));
+  }
+}
+
+}  // namespace
+
+void RunPageRequest(FetchRecord& record) { RunPageRequest(record, nullptr); }
+
+void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& cancel) {
+  record.responseBody.clear();
+  record.responseHeaders.clear();
+  record.receivedCookies.clear();
+  const std::string& address = record.address;
+  PageTarget target = SplitPageAddress(address);
+
+  std::string agent(kPageAgent);
+  if (ContainsNoCase(record.extraHeaders, "User-Agent:"))
+    agent = Trim(TextBetween(record.extraHeaders, "User-Agent:", "\r\n"));
+
+  auto session = OpenInternetSession(agent, record.proxy.empty() ? std::string() : "http=" + record.proxy);
+  if (!session || (cancel && !cancel->attach(session))) return;
+  auto connection = ConnectInternet(session, target.host, target.port, "", "");
+  if (!connection) {
+    session->close();
+    return;
+  }
+  unsigned flags = kFlagReload | kFlagNeedFile;
+  if (!Trim(record.cookies).empty()) flags |= kFlagNoCookies;
+  if (!record.followRedirects) flags |= kFlagNoAutoRedirect;
+  flags |= target.secure ? kFlagSecure : kFlagIgnoreRedirectToHttps;
+  auto request = OpenHttpRequest(connection, record.method, target.objectPath, "HTTP/1.1", flags);
+  if (!request) {
+    connection->close();
+    session->close();
+    return;
+  }
+
+  std::string headers = record.extraHeaders;
+  AppendDefaults(headers, address);
+  bool send = true;
+  std::string body;
+  if (record.method == "GET") {
+    if (!record.cookies.empty()) headers += "Cookie: " + record.cookies + "\r\n\r\n";
+  } else if (record.method == "POST") {
+    if (!record.body.empty()) {
+      if (!ContainsNoCase(headers, "Content-Type")) headers += "Content-Type: application/x-www-form-urlencoded\r\n";
+      if (!ContainsNoCase(headers, "Content-Length"))
+        headers += "Content-Length: " + std::to_string(record.body.size()) + "\r\n";
+      if (!record.cookies.empty()) headers += "Cookie: " + record.cookies + "\r\n\r\n";
+      body = record.body;
+    }
+  } else {
+    send = false;
+  }
+  if (send) {
+    request->send(headers, body);
+    std::array<char, 2048> chunk;
+    std::size_t got = 0;
+    while (request->read(chunk.data(), chunk.size(), got) && got > 0) record.responseBody.append(chunk.data(), got);
+    std::optional<std::string> block = request->rawHeaders(2048);
+    if (block) record.responseHeaders = std::string(UpToFirstZero(*block));
+  }
+  request->close();
+  connection->close();
+  session->close();
+  TakeReceivedCookies(record, target.host);
+}
+
+std::string FetchPage(const FetchOptions& options) {
+  if (Trim(options.address).empty()) return {};
+  std::string address = options.address;
+  if (!address.starts_with("http://") && !address.starts_with("https://")) address = "http://" + address;
+
+  struct Job {
+    FetchRecord record;
+    TransferSignal signal;
+  };
+  auto job = std::make_shared<Job>();
+  FetchRecord& r = job->record;
+  r.address = address;
+  r.method = options.method == 1 ? "POST" : "GET";
+  r.proxy = options.proxy;
+  r.extraHeaders = options.extraHeaders;
+  r.body = options.body;
+  r.cookies = options.cookies;
+  r.followRedirects = options.followRedirects;
+
+  auto cancel = std::make_shared<TransferCancel>();
+  auto start = std::chrono::steady_clock::now();
+  std::chrono::milliseconds timeout =
+      options.timeoutOverride ? *options.timeoutOverride : std::chrono::milliseconds(options.timeoutSeconds * 1000LL);
+  StartTransferThread(cancel, [job, cancel] {
+    RunPageRequest(job->record, cancel);
+    job->signal.notify();
+  });
+  bool finished = job->signal.waitUntil(start + timeout, options.window);
+  // A worker that ends just as the time runs out still counts as late.
+  if (!finished || std::chrono::steady_clock::now() - start >= timeout) {
+    cancel->cancel();
+    return kFetchTimeoutText;
+  }
+  if (options.responseHeaders) *options.responseHeaders = r.responseHeaders;
+  if (options.receivedCookies) *options.receivedCookies = r.receivedCookies;
+  switch (options.conversion) {
+    case 1:
+      return Utf8ToGbk(UpToFirstZero(r.responseBody));
+    case 2:
+      return Big5ToGbkSimplified(UpToFirstZero(r.responseBody));
+    default:
+      return r.responseBody;
+  }
+}
+
+}  // namespace jhc

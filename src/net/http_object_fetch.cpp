@@ -1,0 +1,95 @@
+#include "net/http_object_fetch.hpp"
+
+#include <array>
+
+#include "net/http_session.hpp"
+#include "net/url_parts.hpp"
+#include "text/gbk.hpp"
+#include "text/text_between.hpp"
+
+namespace jhc {
+namespace {
+
+constexpr std::string_view kObjectAgent = "Mozilla/4.0 (compatible; Win32; WinHttp.WinHttpRequest.5)";
+
+// The response's header lines without the status line, as the request
+// objects hand them out.
+std::string AllResponseHeaders(const std::string& block) {
+  std::size_t firstEnd = block.find("\r\n");
+  return firstEnd == std::string::npos ? std::string() : block.substr(firstEnd + 2);
+}
+
+}  // namespace
+
+std::string FetchWithHttpObject(const HttpObjectOptions& options) {
+  std::string method = options.method ? *options.method : std::string();
+  if (method.empty()) {
+    method = "GET";
+    if (options.method) *options.method = method;
+  }
+  std::string referrer = options.referrer ? *options.referrer : std::string();
+  if (referrer.empty()) {
+    referrer = options.address;
+    if (options.referrer) *options.referrer = referrer;
+  }
+  UrlParts url = ParseUrl(options.address);
+  if (!url.valid() || (url.scheme != "http" && url.scheme != "https")) return {};
+
+  // The request objects take a proxy for every scheme, not only plain HTTP.
+  auto session = OpenInternetSession(std::string(kObjectAgent), options.proxy);
+  if (!session) return {};
+  auto connection = ConnectInternet(session, url.host, url.port, "", "");
+  if (!connection) return {};
+  // The objects keep no cookie store of their own between calls.
+  unsigned flags = kFlagReload | kFlagNoCookies | kFlagIgnoreRedirectToHttps;
+  if (url.scheme == "https") flags |= kFlagSecure;
+  auto request = OpenHttpRequest(connection, method, url.path, "HTTP/1.1", flags);
+  if (!request) return {};
+  if (!options.proxy.empty() && !options.proxyUser.empty()) {
+    // Proxy credentials travel as the proxy's basic authorisation.
+    request->setProxyCredentials(options.proxyUser, options.proxyPassword);
+  }
+
+  std::string headers = "Referrer: " + referrer + "\r\n";
+  headers +=
+      "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+      "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
+  headers += "Accept-Language: zh-cn\r\n";
+  headers += "Content-Type: application/x-www-form-urlencoded\r\n";
+  if (!options.cookies.empty()) headers += "Cookie: " + options.cookies + "\r\n";
+
+  std::chrono::milliseconds t = options.timeoutOverride ? *options.timeoutOverride
+                                : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 15 : options.timeoutSeconds) * 1000LL);
+  request->setTimeouts(t, t, t, t);
+  std::string body;
+  if (request->send(headers, options.body)) {
+    std::array<char, 2048> chunk;
+    std::size_t got = 0;
+    while (request->read(chunk.data(), chunk.size(), got) && got > 0) body.append(chunk.data(), got);
+  }
+
+  if (options.receivedCookies) {
+    std::string all = AllResponseHeaders(request->rawHeaders(1u << 20).value_or(std::string()));
+    if (all.find("Set-Cookie") != std::string::npos) {
+      std::size_t pos = 0;
+      while (pos < all.size()) {
+        std::size_t end = all.find("\r\n", pos);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(pos, end - pos);
+        pos = end + 2;
+        if (line.find("Set-Cookie") == std::string::npos) continue;
+        std::size_t eq = line.find('=');
+        std::size_t semi = eq == std::string::npos ? std::string::npos : line.find(';', eq);
+        if (semi == std::string::npos || semi == eq + 1) continue;
+        if (!options.receivedCookies->empty()) *options.receivedCookies += "; ";
+        *options.receivedCookies += Trim(TextAround(line, "Set-Cookie:", ";"));
+      }
+    }
+  }
+  request->close();
+  connection->close();
+  session->close();
+  return body;
+}
+
+}  // namespace jhc

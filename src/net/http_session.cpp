@@ -1,0 +1,599 @@
+#include "net/http_session.hpp"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstring>
+
+#include "net/cookie_jar.hpp"
+#include "net/net_config.hpp"
+#include "net/url_parts.hpp"
+#include "text/gbk.hpp"
+
+namespace jhc {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void EnsureCurl() {
+  // Never cleaned up: abandoned transfers may still be ending when statics go.
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  (void)ready;
+}
+
+constexpr int kMaxRedirects = 10;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char a = text[i], b = prefix[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// Header text as the platform took it: lines split at line breaks, blank
+// lines and lines without a name dropped.
+std::vector<std::string> SplitHeaderLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0) lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
+  for (const auto& l : lines) {
+    if (l.size() > name.size() && StartsWithNoCase(l, name) && l[name.size()] == ':') return true;
+  }
+  return false;
+}
+
+// Escapes the bytes a request line cannot carry raw.
+std::string EscapeRequestTarget(std::string_view path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+        c == '{' || c == '|' || c == '}') {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+struct SlistDeleter {
+  void operator()(curl_slist* s) const { curl_slist_free_all(s); }
+};
+struct EasyDeleter {
+  void operator()(CURL* e) const { curl_easy_cleanup(e); }
+};
+using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+
+CURLcode AddExtraCa(CURL*, void* sslctx, void* userp) {
+  const auto* path = static_cast<const std::string*>(userp);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
+  if (X509_STORE_load_locations(store, path->c_str(), nullptr) != 1) return CURLE_SSL_CACERT_BADFILE;
+  return CURLE_OK;
+}
+
+class ChildList {
+ public:
+  void add(const std::shared_ptr<HandleBase>& child) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_children, [](const std::weak_ptr<HandleBase>& w) { return w.expired(); });
+    m_children.push_back(child);
+  }
+  void closeAll() {
+    std::vector<std::weak_ptr<HandleBase>> children;
+    {
+      std::lock_guard lock(m_mutex);
+      children.swap(m_children);
+    }
+    for (auto& w : children)
+      if (auto c = w.lock()) c->close();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::weak_ptr<HandleBase>> m_children;
+};
+
+class SessionImpl final : public InternetSession {
+ public:
+  SessionImpl(std::string agent, std::string proxy, bool proxyForAll)
+      : m_agent(std::move(agent)), m_proxy(std::move(proxy)), m_proxyForAll(proxyForAll) {}
+  void close() override {
+    m_closed = true;
+    m_children.closeAll();
+  }
+  bool closed() const override { return m_closed; }
+  const std::string& agent() const override { return m_agent; }
+  const std::string& proxy() const { return m_proxy; }
+  bool proxyForAll() const { return m_proxyForAll; }
+  ChildList& children() { return m_children; }
+
+ private:
+  std::string m_agent;
+  std::string m_proxy;
+  bool m_proxyForAll;
+  std::atomic<bool> m_closed{false};
+  ChildList m_children;
+};
+
+class ConnectionImpl final : public InternetConnection {
+ public:
+  ConnectionImpl(std::shared_ptr<SessionImpl> session, std::string host, int port, std::string user,
+                 std::string password)
+      : m_session(std::move(session)),
+        m_host(std::move(host)),
+        m_port(port),
+        m_user(std::move(user)),
+        m_password(std::move(password)) {}
+  void close() override {
+    m_closed = true;
+    m_children.closeAll();
+  }
+  bool closed() const override { return m_closed || m_session->closed(); }
+  SessionImpl& session() const { return *m_session; }
+  const std::string& host() const { return m_host; }
+  int port() const { return m_port; }
+  const std::string& user() const { return m_user; }
+  const std::string& password() const { return m_password; }
+  ChildList& children() { return m_children; }
+
+ private:
+  std::shared_ptr<SessionImpl> m_session;
+  std::string m_host;
+  int m_port;
+  std::string m_user;
+  std::string m_password;
+  std::atomic<bool> m_closed{false};
+  ChildList m_children;
+};
+
+struct HopResult {
+  CURLcode code = CURLE_OK;
+  bool haveHeaders = false;
+  long status = 0;
+  std::string headerBlock;
+  std::string body;
+  std::string redirectUrl;
+};
+
+class RequestImpl final : public HttpRequest {
+ public:
+  RequestImpl(std::shared_ptr<ConnectionImpl> connection, std::string method, std::string objectPath,
+              std::string version, unsigned flags)
+      : m_connection(std::move(connection)),
+        m_method(std::move(method)),
+        m_objectPath(std::move(objectPath)),
+        m_version(std::move(version)),
+        m_flags(flags) {}
+
+  void close() override {
+    m_closed = true;
+    std::lock_guard lock(m_wakeMutex);
+    if (m_multi) curl_multi_wakeup(m_multi);
+  }
+  bool closed() const override { return m_closed || m_connection->closed(); }
+
+  bool addHeaders(std::string_view headerText) override {
+    if (closed()) return false;
+    for (auto& l : SplitHeaderLines(headerText)) m_added.push_back(std::move(l));
+    return true;
+  }
+
+  void setTimeouts(std::chrono::milliseconds resolve, std::chrono::milliseconds connect,
+                   std::chrono::milliseconds send, std::chrono::milliseconds receive) override {
+    m_connectLimit = resolve + connect;
+    m_idleLimit = std::max(send, receive);
+  }
+
+  void setProxyCredentials(std::string userName, std::string password) override {
+    m_proxyUser = std::move(userName);
+    m_proxyPassword = std::move(password);
+  }
+
+  bool send(std::string_view headerText, std::string_view body) override;
+
+  bool read(char* buffer, std::size_t capacity, std::size_t& bytesRead) override {
+    bytesRead = 0;
+    if (closed() || !m_sent) return false;
+    std::size_t n = std::min(capacity, m_body.size() - m_readPos);
+    if (n == 0) return !m_bodyFailed;
+    std::memcpy(buffer, m_body.data() + m_readPos, n);
+    m_readPos += n;
+    bytesRead = n;
+    return true;
+  }
+
+  std::optional<std::string> rawHeaders(std::size_t bufferChars) const override {
+    if (!m_haveResponse || m_headers.size() + 1 > bufferChars) return std::nullopt;
+    return m_headers;
+  }
+
+  std::string finalUrl() const override { return m_url; }
+
+ private:
+  HopResult runHop(const std::string& url, const std::string& method, std::string_view body,
+                   const std::vector<std::string>& headers, bool sameHost);
+  static size_t onBody(char* data, size_t size, size_t count, void* self);
+  static size_t onHeader(char* data, size_t size, size_t count, void* self);
+  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+  std::shared_ptr<ConnectionImpl> m_connection;
+  std::string m_method;
+  std::string m_objectPath;
+  std::string m_version;
+  unsigned m_flags;
+  std::vector<std::string> m_added;
+  std::chrono::milliseconds m_connectLimit{0};
+  std::chrono::milliseconds m_idleLimit{0};
+  std::string m_proxyUser;
+  std::string m_proxyPassword;
+  std::atomic<bool> m_closed{false};
+
+  std::mutex m_wakeMutex;
+  CURLM* m_multi = nullptr;
+
+  // Worker-side state of the hop under way.
+  HopResult* m_hop = nullptr;
+  std::string m_block;
+  Clock::time_point m_lastProgress;
+  curl_off_t m_lastDown = 0, m_lastUp = 0;
+
+  bool m_sent = false;
+  bool m_haveResponse = false;
+  bool m_bodyFailed = false;
+  std::string m_headers;
+  std::string m_body;
+  std::size_t m_readPos = 0;
+  std::string m_url;
+};
+
+size_t RequestImpl::onBody(char* data, size_t size, size_t count, void* self) {
+  auto* r = static_cast<RequestImpl*>(self);
+  if (r->closed()) return 0;
+  r->m_hop->body.append(data, size * count);
+  r->m_lastProgress = Clock::now();
+  return size * count;
+}
+
+size_t RequestImpl::onHeader(char* data, size_t size, size_t count, void* self) {
+  auto* r = static_cast<RequestImpl*>(self);
+  if (r->closed()) return 0;
+  std::string_view line(data, size * count);
+  r->m_lastProgress = Clock::now();
+  if (line.starts_with("HTTP/")) r->m_block.clear();
+  r->m_block.append(line);
+  if (line == "\r\n" || line == "\n") {
+    r->m_hop->headerBlock = r->m_block;
+    r->m_hop->haveHeaders = true;
+  }
+  return size * count;
+}
+
+int RequestImpl::onProgress(void* self, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto* r = static_cast<RequestImpl*>(self);
+  if (r->closed()) return 1;
+  if (dlnow != r->m_lastDown || ulnow != r->m_lastUp) {
+    r->m_lastDown = dlnow;
+    r->m_lastUp = ulnow;
+    r->m_lastProgress = Clock::now();
+  }
+  return 0;
+}
+
+HopResult RequestImpl::runHop(const std::string& url, const std::string& method, std::string_view body,
+                              const std::vector<std::string>& headers, bool sameHost) {
+  HopResult hop;
+  m_hop = &hop;
+  m_block.clear();
+  m_lastDown = m_lastUp = 0;
+  EasyPtr easy(curl_easy_init());
+  if (!easy) {
+    hop.code = CURLE_FAILED_INIT;
+    return hop;
+  }
+  CURL* e = easy.get();
+  UrlParts target = ParseUrl(url);
+  bool secure = target.scheme == "https";
+  const SessionImpl& session = m_connection->session();
+
+  std::vector<std::string> lines = headers;
+  if (!(m_flags & kFlagNoCookies) && !HasHeader(lines, "Cookie")) {
+    std::string jar = ProcessCookieJar().cookieHeaderFor(url);
+    if (!jar.empty()) lines.push_back("Cookie: " + jar);
+  }
+  // The body length is always the real one; the client adds nothing of its own.
+  std::erase_if(lines, [](const std::string& l) { return StartsWithNoCase(l, "Content-Length:"); });
+  if (!HasHeader(lines, "Accept")) lines.push_back("Accept:");
+  if (!HasHeader(lines, "Content-Type")) lines.push_back("Content-Type:");
+  lines.push_back("Expect:");
+  SlistPtr list;
+  for (const auto& l : lines) {
+    curl_slist* next = curl_slist_append(list.get(), l.c_str());
+    if (!next) {
+      hop.code = CURLE_OUT_OF_MEMORY;
+      return hop;
+    }
+    (void)list.release();
+    list.reset(next);
+  }
+
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 2048L);
+  curl_easy_setopt(e, CURLOPT_HTTP_VERSION,
+                   m_version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+  if (!session.agent().empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, session.agent().c_str());
+  bool useProxy = !session.proxy().empty() && (session.proxyForAll() || !secure);
+  curl_easy_setopt(e, CURLOPT_PROXY, useProxy ? session.proxy().c_str() : "");
+  if (useProxy) {
+    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (!m_proxyUser.empty()) {
+      curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, m_proxyUser.c_str());
+      curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, m_proxyPassword.c_str());
+    }
+  }
+  if (sameHost && (!m_connection->user().empty() || !m_connection->password().empty())) {
+    curl_easy_setopt(e, CURLOPT_USERNAME, m_connection->user().c_str());
+    curl_easy_setopt(e, CURLOPT_PASSWORD, m_connection->password().c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+  }
+  if (list) curl_easy_setopt(e, CURLOPT_HTTPHEADER, list.get());
+  std::string caFile = CurrentNetConfig().caFile;
+  if (secure && !caFile.empty()) {
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &caFile);
+  }
+  if (m_connectLimit.count() > 0)
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectLimit.count()));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &RequestImpl::onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &RequestImpl::onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &RequestImpl::onProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+
+  std::string upper = AsciiLowerGbk(method);
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+  if (upper == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (upper == "POST") {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
+  } else if (upper == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (!body.empty()) {
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
+    }
+  }
+
+  CURLM* multi = curl_multi_init();
+  if (!multi) {
+    hop.code = CURLE_FAILED_INIT;
+    return hop;
+  }
+  {
+    std::lock_guard lock(m_wakeMutex);
+    m_multi = multi;
+  }
+  curl_multi_add_handle(multi, e);
+  m_lastProgress = Clock::now();
+  bool connected = false;
+  bool done = false;
+  while (!done) {
+    if (closed()) {
+      hop.code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      hop.code = CURLE_FAILED_INIT;
+      break;
+    }
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+      if (msg->msg == CURLMSG_DONE) {
+        hop.code = msg->data.result;
+        done = true;
+      }
+    }
+    if (done) break;
+    if (m_idleLimit.count() > 0) {
+      if (!connected) {
+        curl_off_t connectTime = 0;
+        if (curl_easy_getinfo(e, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0) {
+          connected = true;
+          m_lastProgress = Clock::now();
+        }
+      }
+      if (connected && Clock::now() - m_lastProgress >= m_idleLimit) {
+        hop.code = CURLE_OPERATION_TIMEDOUT;
+        break;
+      }
+    }
+    curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+  }
+  if (done && hop.code == CURLE_OK) {
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &hop.status);
+    char* location = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) hop.redirectUrl = location;
+  } else if (hop.haveHeaders) {
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &hop.status);
+  }
+  {
+    std::lock_guard lock(m_wakeMutex);
+    m_multi = nullptr;
+  }
+  curl_multi_remove_handle(multi, e);
+  curl_multi_cleanup(multi);
+  m_hop = nullptr;
+  return hop;
+}
+
+// Stores the cookies a response set, as the platform did for requests that
+// were not sent with explicit cookies.
+void StoreResponseCookies(const std::string& url, const std::string& block) {
+  std::size_t start = 0;
+  while (start < block.size()) {
+    std::size_t end = block.find("\r\n", start);
+    if (end == std::string::npos) end = block.size();
+    std::string_view line(block.data() + start, end - start);
+    if (StartsWithNoCase(line, "Set-Cookie:")) {
+      std::string_view value = line.substr(11);
+      while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+      ProcessCookieJar().setCookieHeader(url, value);
+    }
+    start = end + 2;
+  }
+}
+
+bool RequestImpl::send(std::string_view headerText, std::string_view body) {
+  if (closed() || m_sent) return false;
+  std::vector<std::string> headers = m_added;
+  for (auto& l : SplitHeaderLines(headerText)) headers.push_back(std::move(l));
+  bool secure = (m_flags & kFlagSecure) != 0;
+  std::string host = m_connection->host();
+  if (host.find(':') != std::string::npos) host = "[" + host + "]";
+  std::string url = std::string(secure ? "https://" : "http://") + host + ":" +
+                    std::to_string(m_connection->port()) + EscapeRequestTarget(m_objectPath);
+  std::string method = m_method;
+  std::string bodyText(body);
+  std::string firstHost = m_connection->host();
+  HopResult hop;
+  for (int hopIndex = 0;; ++hopIndex) {
+    m_url = url;
+    hop = runHop(url, method, bodyText, headers, ParseUrl(url).host == firstHost);
+    if (!hop.haveHeaders) {
+      m_sent = true;
+      m_haveResponse = false;
+      return false;
+    }
+    if (!(m_flags & kFlagNoCookies)) StoreResponseCookies(url, hop.headerBlock);
+    bool redirect = hop.code == CURLE_OK && !hop.redirectUrl.empty() &&
+                    (hop.status == 301 || hop.status == 302 || hop.status == 303 || hop.status == 307 ||
+                     hop.status == 308);
+    if (!redirect || (m_flags & kFlagNoAutoRedirect) || hopIndex >= kMaxRedirects) break;
+    UrlParts next = ParseUrl(hop.redirectUrl);
+    if (!next.valid() || (next.scheme != "http" && next.scheme != "https")) break;
+    bool wasSecure = url.starts_with("https://");
+    // A secure request never falls back to plain text on a redirect.
+    if (wasSecure && next.scheme == "http") break;
+    if (!wasSecure && next.scheme == "https" && !(m_flags & kFlagIgnoreRedirectToHttps)) break;
+    if (hop.status == 303 || ((hop.status == 301 || hop.status == 302) && method == "POST")) {
+      method = "GET";
+      bodyText.clear();
+    }
+    url = hop.redirectUrl;
+  }
+  m_sent = true;
+  m_haveResponse = true;
+  m_headers = std::move(hop.headerBlock);
+  m_body = std::move(hop.body);
+  m_bodyFailed = hop.code != CURLE_OK;
+  return true;
+}
+
+}  // namespace
+
+void TransferCancel::cancel() {
+  std::vector<std::weak_ptr<HandleBase>> handles;
+  {
+    std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    handles.swap(m_handles);
+  }
+  for (auto& w : handles)
+    if (auto h = w.lock()) h->close();
+}
+
+bool TransferCancel::cancelled() const {
+  std::lock_guard lock(m_mutex);
+  return m_cancelled;
+}
+
+bool TransferCancel::attach(const std::shared_ptr<HandleBase>& handle) {
+  if (!handle) return false;
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_cancelled) {
+      std::erase_if(m_handles, [](const std::weak_ptr<HandleBase>& w) { return w.expired(); });
+      m_handles.push_back(handle);
+      return true;
+    }
+  }
+  handle->close();
+  return false;
+}
+
+std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, std::string proxyList) {
+  EnsureCurl();
+  std::string proxy;
+  bool forAll = false;
+  std::string_view list = proxyList;
+  if (!list.empty()) {
+    if (StartsWithNoCase(list, "http=")) {
+      list.remove_prefix(5);
+    } else {
+      forAll = true;
+    }
+    std::string_view hostPort = list.substr(0, list.find_first_of(" ;"));
+    if (hostPort.empty()) return nullptr;
+    proxy = "http://" + std::string(hostPort);
+  }
+  return std::make_shared<SessionImpl>(std::move(agent), std::move(proxy), forAll);
+}
+
+std::shared_ptr<InternetConnection> ConnectInternet(const std::shared_ptr<InternetSession>& session,
+                                                    std::string host, int port, std::string userName,
+                                                    std::string password) {
+  auto impl = std::dynamic_pointer_cast<SessionImpl>(session);
+  if (!impl || impl->closed() || host.empty()) return nullptr;
+  auto c = std::make_shared<ConnectionImpl>(impl, std::move(host), port, std::move(userName), std::move(password));
+  impl->children().add(c);
+  if (impl->closed()) c->close();
+  return c;
+}
+
+std::shared_ptr<HttpRequest> OpenHttpRequest(const std::shared_ptr<InternetConnection>& connection,
+                                             std::string method, std::string objectPath, std::string version,
+                                             unsigned flags) {
+  auto impl = std::dynamic_pointer_cast<ConnectionImpl>(connection);
+  if (!impl || impl->closed() || method.empty()) return nullptr;
+  if (objectPath.empty()) objectPath = "/";
+  auto r = std::make_shared<RequestImpl>(impl, std::move(method), std::move(objectPath), std::move(version), flags);
+  impl->children().add(r);
+  if (impl->closed()) r->close();
+  return r;
+}
+
+}  // namespace jhc

@@ -1,0 +1,262 @@
+#include "package/package_row.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "text/fs_path.hpp"
+#include "text/gbk.hpp"
+
+namespace jhc {
+namespace {
+
+constexpr std::string_view kHeader4 =
+    "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,快递,"
+    "付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,心情故事,宝贝描述,宝贝图片,宝贝属性,团购价,"
+    "最小团购件数,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
+    "用户输入名-值对,商家编码,销售属性别名,代充类型,宝贝编号,数字ID,宝贝链接 \r\n";
+
+constexpr std::string_view kHeader5 =
+    "version 1.00,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\r\n"
+    "title,cid,seller_cids,stuff_status,location_state,location_city,item_type,price,auction_increment,num,"
+    "valid_thru,freight_payer,post_fee,ems_fee,express_fee,has_invoice,has_warranty,approve_status,has_showcase,"
+    "list_time,description,cateProps,postage_id,has_discount,modified,upload_fail_msg,picture_status,auction_point,"
+    "picture,video,skuProps,inputPids,inputValues,outer_id,propAlias,auto_fill,num_id,local_cid,navigation_type,"
+    "user_name,syncStatus,is_lighting_consigment,is_xinpin,foodparame,features,item_size,item_weight,wireless_desc,"
+    "subtitle\r\n"
+    "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,快递,"
+    "发票,保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,"
+    "新图片,视频,销售属性组合,用户输入ID串,用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,"
+    "账户名称,宝贝状态,闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情,宝贝卖点\r\n";
+
+// The first "|*|" at a character boundary at or after from, or npos. A trail
+// byte that happens to be "|" never starts the marker.
+std::size_t FindMarker(std::string_view text, std::size_t from) { return FindGbk(text, kGatheredQuote, from); }
+
+enum class Quotes { AsIs, Double };
+
+// The content of a quoted cell as it must read in the file: every literal
+// double quote doubled (unless the value carries doubled quotes already) and
+// every "|*|" of the value as one doubled quote, so that it parses as one
+// double quote.
+std::string QuotedContent(std::string_view value, Quotes quotes) {
+  std::string out;
+  out.reserve(value.size() + 8);
+  std::size_t i = 0;
+  while (i < value.size()) {
+    if (value.compare(i, kGatheredQuote.size(), kGatheredQuote) == 0) {
+      out += "\"\"";
+      i += kGatheredQuote.size();
+      continue;
+    }
+    const std::size_t n = GbkCharLength(value, i);
+    if (n == 1 && value[i] == '"' && quotes == Quotes::Double) out += '"';
+    out.append(value.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// A bare cell holding any of these would split or shift the row.
+bool NeedsQuotes(std::string_view value) {
+  if (value.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+  return FindMarker(value, 0) != std::string_view::npos;
+}
+
+class RowBuilder {
+ public:
+  // A cell written exactly as given, between commas.
+  void bare(std::string_view value) {
+    if (NeedsQuotes(value)) {
+      quoted(value);
+      return;
+    }
+    separate();
+    m_row.append(value);
+  }
+
+  void quoted(std::string_view value, Quotes quotes = Quotes::Double) {
+    separate();
+    const std::string content = QuotedContent(value, quotes);
+    m_row.append(kGatheredQuote);
+    m_row += content;
+    // The closing marker must stay whole when the gathered text is turned
+    // back into quotes; content ending in "|*" or in a lone lead byte would
+    // swallow part of it, and then a plain double quote is the honest closer.
+    const std::string probe = content + std::string(kGatheredQuote);
+    if (FindMarker(probe, 0) == content.size())
+      m_row.append(kGatheredQuote);
+    else
+      m_row += '"';
+  }
+
+  std::size_t cells() const { return m_cells; }
+  std::string finish() {
+    m_row += "\r\n";
+    return std::move(m_row);
+  }
+
+ private:
+  void separate() {
+    if (m_cells++ > 0) m_row += ',';
+  }
+  std::string m_row;
+  std::size_t m_cells = 0;
+};
+
+std::string Row4(const ItemRecord& r, std::string_view mallItemHost) {
+  RowBuilder b;
+  b.quoted(r.title);                // 1 宝贝名称
+  b.bare(r.cid);                    // 2 宝贝类目
+  b.quoted("");                     // 3 店铺类目
+  b.bare("0");                      // 4 新旧程度
+  b.quoted(r.province);             // 5 省
+  b.quoted(r.city);                 // 6 城市
+  b.quoted("1");                    // 7 出售方式
+  b.bare(r.price);                  // 8 宝贝价格
+  b.bare("0");                      // 9 加价幅度
+  b.bare(r.quantity);               // 10 宝贝数量
+  b.bare("7");                      // 11 有效期
+  b.bare("0");                      // 12 运费承担
+  b.bare("");                       // 13 平邮
+  b.bare("");                       // 14 EMS
+  b.bare("");                       // 15 快递
+  b.bare("");                       // 16 付款方式
+  b.bare("");                       // 17 支付宝
+  b.bare("0");                      // 18 发票
+  b.bare("0");                      // 19 保修
+  b.bare("1");                      // 20 自动重发
+  b.bare("0");                      // 21 放入仓库
+  b.bare("1");                      // 22 橱窗推荐
+  b.quoted("");                     // 23 开始时间
+  b.bare("");                       // 24 心情故事
+  b.quoted(r.description, Quotes::AsIs);  // 25 宝贝描述
+  b.bare("");                       // 26 宝贝图片
+  b.quoted(r.cateProps);            // 27 宝贝属性
+  b.bare("");                       // 28 团购价
+  b.bare("");                       // 29 最小团购件数
+  b.bare("0");                      // 30 邮费模版ID
+  b.bare("0");                      // 31 会员打折
+  b.quoted("");                     // 32 修改时间
+  b.bare("200");                    // 33 上传状态
+  b.bare("");                       // 34 图片状态
+  b.bare("0");                      // 35 返点比例
+  b.quoted(r.pictureList);          // 36 新图片
+  b.quoted("");                     // 37 视频
+  b.quoted(r.skuProps);             // 38 销售属性组合
+  b.quoted(r.inputPids);            // 39 用户输入ID串
+  b.quoted(r.inputValues);          // 40 用户输入名-值对
+  b.quoted("");                     // 41 商家编码
+  b.quoted(r.propAlias + ";");      // 42 销售属性别名
+  b.bare("0");                      // 43 代充类型
+  b.quoted(r.itemId);               // 44 宝贝编号
+  b.bare(r.itemId);                 // 45 数字ID
+  std::string link = "http://";
+  link.append(mallItemHost);
+  link += "/item.htm?id=";
+  link += r.itemId;
+  link += "&";
+  b.quoted(link);                   // 46 宝贝链接
+  return b.finish();
+}
+
+std::string Row5(const ItemRecord& r) {
+  RowBuilder b;
+  b.quoted(r.title);                // 1 title
+  b.bare(r.cid);                    // 2 cid
+  b.quoted("");                     // 3 seller_cids
+  b.bare("1");                      // 4 stuff_status
+  b.quoted(r.province);             // 5 location_state
+  b.quoted(r.city);                 // 6 location_city
+  b.bare("1");                      // 7 item_type
+  b.bare(r.price);                  // 8 price
+  b.bare("0");                      // 9 auction_increment
+  b.bare(r.quantity);               // 10 num
+  b.bare("7");                      // 11 valid_thru
+  b.bare("0");                      // 12 freight_payer
+  b.bare("");                       // 13 post_fee
+  b.bare("");                       // 14 ems_fee
+  b.bare("");                       // 15 express_fee
+  b.bare("0");                      // 16 has_invoice
+  b.bare("0");                      // 17 has_warranty
+  b.bare("1");                      // 18 approve_status
+  b.bare("0");                      // 19 has_showcase
+  b.quoted("");                     // 20 list_time
+  b.quoted(r.description, Quotes::AsIs);  // 21 description
+  b.quoted(r.cateProps);            // 22 cateProps
+  b.bare("0");                      // 23 postage_id
+  b.bare("0");                      // 24 has_discount
+  b.quoted("");                     // 25 modified
+  b.bare("200");                    // 26 upload_fail_msg
+  b.bare("");                       // 27 picture_status
+  b.bare("0");                      // 28 auction_point
+  b.quoted(r.pictureList);          // 29 picture
+  b.quoted("");                     // 30 video
+  b.quoted(r.skuProps);             // 31 skuProps
+  b.quoted(r.inputPids);            // 32 inputPids
+  b.quoted(r.inputValues);          // 33 inputValues
+  b.quoted("");                     // 34 outer_id
+  b.quoted(r.propAlias);            // 35 propAlias
+  b.bare("0");                      // 36 auto_fill
+  b.bare(r.itemId);                 // 37 num_id
+  b.bare("0");                      // 38 local_cid
+  b.bare("2");                      // 39 navigation_type
+  b.bare("");                       // 40 user_name
+  b.bare("1");                      // 41 syncStatus
+  b.bare("0");                      // 42 is_lighting_consigment
+  b.bare("0");                      // 43 is_xinpin
+  b.bare(r.foodParams);             // 44 foodparame
+  b.quoted("");                     // 45 features
+  b.bare("");                       // 46 item_size
+  b.bare("");                       // 47 item_weight
+  b.quoted(r.wirelessDesc);         // 48 wireless_desc
+  b.quoted(r.subtitle);             // 49 subtitle
+  return b.finish();
+}
+
+}  // namespace
+
+std::size_t PackageCellCount(int packageVersion) {
+  return packageVersion == kPackageVersion4 ? kPackageCells4 : kPackageCells5;
+}
+
+std::optional<PackageRow> AssemblePackageRow(const ItemRecord& record, int packageVersion,
+                                             std::string_view mallItemHost) {
+  if (record.title.empty()) return std::nullopt;
+  if (packageVersion == kPackageVersion4) return PackageRow{Row4(record, mallItemHost)};
+  return PackageRow{Row5(record)};
+}
+
+std::string PackageHeader(int packageVersion) {
+  return std::string(packageVersion == kPackageVersion4 ? kHeader4 : kHeader5);
+}
+
+std::string PackageFileText(std::string_view gatheredRows, int packageVersion) {
+  std::string out = PackageHeader(packageVersion);
+  out.reserve(out.size() + gatheredRows.size());
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = FindMarker(gatheredRows, from);
+    if (at == std::string_view::npos) break;
+    out.append(gatheredRows.substr(from, at - from));
+    out += '"';
+    from = at + kGatheredQuote.size();
+  }
+  out.append(gatheredRows.substr(from));
+  return out;
+}
+
+PackageWriteResult WritePackageFile(std::string_view gatheredRows, int packageVersion,
+                                    const std::filesystem::path& csvPath) {
+  const std::string bytes = PackageFileText(gatheredRows, packageVersion);
+  errno = 0;
+  if (WriteFileAtomically(csvPath, bytes)) return {true, {}};
+  std::string error = "数据包写入失败：" + PathToGbk(csvPath);
+  if (errno != 0) {
+    error += "（";
+    error += std::strerror(errno);
+    error += "）";
+  }
+  return {false, std::move(error)};
+}
+
+}  // namespace jhc

@@ -1,0 +1,145 @@
+#include "cli/cli_options.hpp"
+
+#include <gtest/gtest.h>
+
+namespace jhc::test {
+namespace {
+
+CliOptions Parsed(const std::vector<std::string>& args) {
+  CliParseResult result = ParseCliArguments(args);
+  if (auto* error = std::get_if<CliUsageError>(&result)) {
+    ADD_FAILURE() << "refused: " << error->message;
+    return {};
+  }
+  return std::get<CliOptions>(result);
+}
+
+std::string Refusal(const std::vector<std::string>& args) {
+  CliParseResult result = ParseCliArguments(args);
+  if (auto* error = std::get_if<CliUsageError>(&result)) return error->message;
+  ADD_FAILURE() << "accepted what should be refused";
+  return {};
+}
+
+TEST(CliOptions, DefaultsWithNoArguments) {
+  CliOptions o = Parsed({});
+  EXPECT_FALSE(o.configFile);
+  EXPECT_FALSE(o.dataDir);
+  EXPECT_EQ(o.mode, CliMode::Single);
+  EXPECT_FALSE(o.pages);
+  EXPECT_FALSE(o.importFile);
+  EXPECT_FALSE(o.exportFile);
+  EXPECT_FALSE(o.outFile);
+  EXPECT_FALSE(o.listOnly);
+  EXPECT_EQ(o.browser, CliBrowser::Web);
+  EXPECT_FALSE(o.quiet);
+  EXPECT_FALSE(o.help);
+  EXPECT_FALSE(o.version);
+  EXPECT_TRUE(o.addresses.empty());
+}
+
+TEST(CliOptions, EveryOptionInEverySpelling) {
+  struct Case {
+    std::vector<std::string> args;
+    std::function<void(const CliOptions&)> check;
+  };
+  const std::vector<Case> cases = {
+      {{"-c", "a.ini"}, [](const CliOptions& o) { EXPECT_EQ(o.configFile, "a.ini"); }},
+      {{"-ca.ini"}, [](const CliOptions& o) { EXPECT_EQ(o.configFile, "a.ini"); }},
+      {{"--config", "a.ini"}, [](const CliOptions& o) { EXPECT_EQ(o.configFile, "a.ini"); }},
+      {{"--config=a.ini"}, [](const CliOptions& o) { EXPECT_EQ(o.configFile, "a.ini"); }},
+      {{"-d", "/data"}, [](const CliOptions& o) { EXPECT_EQ(o.dataDir, "/data"); }},
+      {{"--data-dir=/data"}, [](const CliOptions& o) { EXPECT_EQ(o.dataDir, "/data"); }},
+      {{"-m", "shop"}, [](const CliOptions& o) { EXPECT_EQ(o.mode, CliMode::Shop); }},
+      {{"--mode", "list"}, [](const CliOptions& o) { EXPECT_EQ(o.mode, CliMode::List); }},
+      {{"--mode=single"}, [](const CliOptions& o) { EXPECT_EQ(o.mode, CliMode::Single); }},
+      {{"--pages", "3-40"},
+       [](const CliOptions& o) {
+         ASSERT_TRUE(o.pages);
+         EXPECT_EQ(o.pages->start, "3");
+         EXPECT_EQ(o.pages->end, "40");
+       }},
+      {{"-i", "in.txt"}, [](const CliOptions& o) { EXPECT_EQ(o.importFile, "in.txt"); }},
+      {{"--import=in.txt"}, [](const CliOptions& o) { EXPECT_EQ(o.importFile, "in.txt"); }},
+      {{"-e", "out.txt"}, [](const CliOptions& o) { EXPECT_EQ(o.exportFile, "out.txt"); }},
+      {{"--export", "out.txt"}, [](const CliOptions& o) { EXPECT_EQ(o.exportFile, "out.txt"); }},
+      {{"-o", "p.csv"}, [](const CliOptions& o) { EXPECT_EQ(o.outFile, "p.csv"); }},
+      {{"--out=p.csv"}, [](const CliOptions& o) { EXPECT_EQ(o.outFile, "p.csv"); }},
+      {{"--list-only"}, [](const CliOptions& o) { EXPECT_TRUE(o.listOnly); }},
+      {{"--browser", "fetch"}, [](const CliOptions& o) { EXPECT_EQ(o.browser, CliBrowser::Fetch); }},
+      {{"--browser=web"}, [](const CliOptions& o) { EXPECT_EQ(o.browser, CliBrowser::Web); }},
+      {{"-q"}, [](const CliOptions& o) { EXPECT_TRUE(o.quiet); }},
+      {{"--quiet"}, [](const CliOptions& o) { EXPECT_TRUE(o.quiet); }},
+      {{"-h"}, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
+      {{"--help"}, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
+      {{"--version"}, [](const CliOptions& o) { EXPECT_TRUE(o.version); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    c.check(Parsed(c.args));
+  }
+}
+
+TEST(CliOptions, AddressesKeepTheirOrderAroundOptions) {
+  CliOptions o = Parsed({"http://a/1", "-m", "shop", "http://b/2", "--", "-not-an-option", "--quiet"});
+  EXPECT_EQ(o.mode, CliMode::Shop);
+  EXPECT_FALSE(o.quiet);
+  EXPECT_EQ(o.addresses, (std::vector<std::string>{"http://a/1", "http://b/2", "-not-an-option", "--quiet"}));
+}
+
+TEST(CliOptions, NonAsciiTextsPassUnchanged) {
+  CliOptions o = Parsed({"-o", "/tmp/数据包/新.csv", "http://店铺.example/"});
+  EXPECT_EQ(o.outFile, "/tmp/数据包/新.csv");
+  EXPECT_EQ(o.addresses, std::vector<std::string>{"http://店铺.example/"});
+}
+
+TEST(CliOptions, LaterRepeatWins) {
+  CliOptions o = Parsed({"-m", "shop", "--mode", "list", "-o", "a.csv", "-o", "b.csv"});
+  EXPECT_EQ(o.mode, CliMode::List);
+  EXPECT_EQ(o.outFile, "b.csv");
+}
+
+TEST(CliOptions, RefusalsSayWhatToFix) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;  // a part of the message
+  };
+  const std::vector<Case> cases = {
+      {{"--colour"}, "unknown option --colour"},
+      {{"-x"}, "unknown option -x"},
+      {{"-m", "item"}, "use single, list or shop"},
+      {{"--browser", "chrome"}, "use web or fetch"},
+      {{"-c"}, "-c/--config needs a value"},
+      {{"--out"}, "--out needs a value"},
+      {{"--out="}, "non-empty value"},
+      {{"--quiet=yes"}, "takes no value"},
+      {{"-qv"}, "takes no value"},
+      {{"--pages", "5"}, "START-END"},
+      {{"--pages", "a-9"}, "START-END"},
+      {{"--pages", "1-"}, "START-END"},
+      {{"--pages", "-3"}, "START-END"},
+      {{"--pages", "1-2-3"}, "START-END"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    EXPECT_NE(Refusal(c.args).find(c.expected), std::string::npos) << Refusal(c.args);
+  }
+}
+
+TEST(CliOptions, ArgvFormSkipsTheProgramName) {
+  const char* argv[] = {"juhuocang-cli", "-q", "http://x/"};
+  CliParseResult result = ParseCliArguments(3, argv);
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(result));
+  EXPECT_TRUE(std::get<CliOptions>(result).quiet);
+  EXPECT_EQ(std::get<CliOptions>(result).addresses, std::vector<std::string>{"http://x/"});
+}
+
+TEST(CliOptions, UsageNamesEveryLongOption) {
+  const std::string usage = CliUsageText();
+  for (const char* name : {"--config", "--data-dir", "--mode", "--pages", "--import", "--export", "--out",
+                           "--list-only", "--browser", "--quiet", "--help", "--version"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+}  // namespace
+}  // namespace jhc::test

@@ -1,0 +1,54 @@
+// Secure page fetches against a loopback TLS server whose certificate comes
+// from a throwaway authority made for the test.
+#include <gtest/gtest.h>
+
+#include "net/fetch_page.hpp"
+#include "net/http_object_fetch.hpp"
+#include "net/net_config.hpp"
+#include "support/net_test_server.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jhc::test {
+namespace {
+
+class TlsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = new TempDir;
+    certs = new TestCertificates(MakeTestCertificates(dir->path().string()));
+  }
+  static void TearDownTestSuite() {
+    delete certs;
+    delete dir;
+  }
+  void TearDown() override { SetNetConfig({}); }
+
+  static TempDir* dir;
+  static TestCertificates* certs;
+  NetTestServer server{[](const ReceivedRequest& r) { return Reply{HttpResponse(200, "secure " + r.target)}; },
+                       "127.0.0.1", certs->server};
+};
+TempDir* TlsTest::dir = nullptr;
+TestCertificates* TlsTest::certs = nullptr;
+
+TEST_F(TlsTest, ExtraAuthorityIsTrustedAndTheWrittenPortIsUsed) {
+  SetCaFile(certs->caFile);
+  FetchOptions o;
+  o.address = server.url("/stock?x=1");
+  EXPECT_TRUE(o.address.starts_with("https://127.0.0.1:"));
+  EXPECT_EQ(FetchPage(o), "secure /stock?x=1");
+  HttpObjectOptions h;
+  h.address = server.url("/pic");
+  EXPECT_EQ(FetchWithHttpObject(h), "secure /pic");
+}
+
+TEST_F(TlsTest, UnknownAuthorityIsRefused) {
+  FetchOptions o;
+  o.address = server.url("/");
+  EXPECT_EQ(FetchPage(o), "");
+  SetCaFile(dir->path().string() + "/missing.pem");
+  EXPECT_EQ(FetchPage(o), "");
+}
+
+}  // namespace
+}  // namespace jhc::test

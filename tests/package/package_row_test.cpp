@@ -1,0 +1,264 @@
+#include "package/package_row.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/package_csv.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jhc {
+namespace {
+
+using test::ParsedCsv;
+using test::ReadPackageWithPython;
+using test::TempDir;
+
+constexpr const char* kMallHost = "127.0.0.1:8080";
+
+ItemRecord FullRecord() {
+  ItemRecord r;
+  r.itemId = "520000000001";
+  r.title = "纯棉T恤 夏季新款";
+  r.cid = "50000671";
+  r.province = "浙江";
+  r.city = "杭州";
+  r.price = "59.00";
+  r.quantity = "120";
+  r.cateProps = "20000:3275069;1627207:28320;1627207:28341;";
+  r.propAlias = "1627207:28320:白色款";
+  r.inputPids = "20000,";
+  r.inputValues = "自有品牌,";
+  r.skuProps = "59.00:60::1627207:28341;20509:28315;59.00:60::1627207:28320;20509:28315;;";
+  r.description = "<p style=\"\"color:red\"\">好</p>";
+  r.subtitle = "透气舒适";
+  r.wirelessDesc = "<wapDesc><txt>好</txt></wapDesc>";
+  r.pictureList =
+      "0123456789abcdef0123456789abcdef:1:0:|;fedcba9876543210fedcba9876543210:1:1:|;"
+      "00112233445566778899aabbccddeeff:2:0:1627207:28320|;";
+  r.foodParams = "contact:;design_code:;factory:某厂，杭州;";
+  return r;
+}
+
+// Writes the gathered rows as a package and reads it back independently.
+ParsedCsv RoundTrip(const std::string& gathered, int version, bool valuesHoldLineBreaks = false) {
+  TempDir dir;
+  const auto path = dir / "p.csv";
+  const PackageWriteResult written = WritePackageFile(gathered, version, path);
+  EXPECT_TRUE(written.ok) << written.error;
+  const std::string bytes = test::ReadFileBytes(path);
+  // Every line of the file ends in CR LF, with no bare LF anywhere.
+  for (std::size_t i = 0; i < bytes.size() && !valuesHoldLineBreaks; ++i) {
+    if (bytes[i] == '\n') {
+      EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at " << i;
+    }
+  }
+  return ReadPackageWithPython(path);
+}
+
+std::string GatheredRow(const ItemRecord& r, int version) {
+  auto row = AssemblePackageRow(r, version, kMallHost);
+  EXPECT_TRUE(row.has_value());
+  return row ? row->text : std::string();
+}
+
+TEST(PackageHeaderTest, HeadersHaveTheLayoutsCellCounts) {
+  TempDir dir;
+  for (int version : {4, 5}) {
+    const ParsedCsv csv = RoundTrip("", version);
+    ASSERT_TRUE(csv.ok) << csv.error;
+    if (version == 4) {
+      ASSERT_EQ(csv.rows.size(), 1u);
+      EXPECT_EQ(csv.rows[0].size(), kPackageCells4);
+      EXPECT_EQ(csv.rows[0].front(), "宝贝名称");
+      EXPECT_EQ(csv.rows[0].back(), "宝贝链接 ");  // one space after the last name
+    } else {
+      ASSERT_EQ(csv.rows.size(), 3u);
+      EXPECT_EQ(csv.rows[0].size(), 48u);  // "version 1.00" and 47 commas
+      EXPECT_EQ(csv.rows[0][0], "version 1.00");
+      EXPECT_EQ(csv.rows[1].size(), kPackageCells5);
+      EXPECT_EQ(csv.rows[2].size(), kPackageCells5);
+      EXPECT_EQ(csv.rows[1][43], "foodparame");
+      EXPECT_EQ(csv.rows[2][43], "食品专项");
+      EXPECT_EQ(csv.rows[2].back(), "宝贝卖点");
+    }
+  }
+}
+
+TEST(PackageHeaderTest, RunWithoutRowsWritesTheHeaderAlone) {
+  for (int version : {4, 5}) {
+    TempDir dir;
+    ASSERT_TRUE(WritePackageFile("", version, dir / "empty.csv").ok);
+    EXPECT_EQ(test::ReadFileBytes(dir / "empty.csv"), PackageHeader(version));
+  }
+  EXPECT_EQ(PackageHeader(5).rfind("version 1.00,,,", 0), 0u);
+  EXPECT_EQ(PackageHeader(4).substr(PackageHeader(4).size() - 3), " \r\n");
+}
+
+TEST(PackageRowTest, NoTitleGivesNoRow) {
+  ItemRecord r = FullRecord();
+  r.title.clear();
+  EXPECT_FALSE(AssemblePackageRow(r, 4, kMallHost).has_value());
+  EXPECT_FALSE(AssemblePackageRow(r, 5, kMallHost).has_value());
+}
+
+TEST(PackageRowTest, OrdinaryRowsAreLaidOutExactly) {
+  ItemRecord r;
+  r.itemId = "7";
+  r.title = "T";
+  r.cid = "9";
+  r.price = "1.50";
+  r.quantity = "3";
+  const std::string q = "|*|";
+  EXPECT_EQ(GatheredRow(r, 4),
+            q + "T" + q + ",9," + q + q + ",0," + q + q + "," + q + q + "," + q + "1" + q +
+                ",1.50,0,3,7,0,,,,,,0,0,1,0,1," + q + q + ",," + q + q + ",," + q + q + ",,,0,0," + q + q +
+                ",200,,0," + q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + q + "," +
+                q + ";" + q + ",0," + q + "7" + q + ",7," + q + "http://127.0.0.1:8080/item.htm?id=7&" + q + "\r\n");
+  EXPECT_EQ(GatheredRow(r, 5),
+            q + "T" + q + ",9," + q + q + ",1," + q + q + "," + q + q + ",1,1.50,0,3,7,0,,,,0,0,1,0," + q + q + "," +
+                q + q + "," + q + q + ",0,0," + q + q + ",200,,0," + q + q + "," + q + q + "," + q + q + "," + q + q +
+                "," + q + q + "," + q + q + "," + q + q + ",0,7,0,2,,1,0,0,," + q + q + ",,," + q + q + "," + q + q +
+                "\r\n");
+}
+
+TEST(PackageRowTest, FourXRowReadsBackCellByCell) {
+  const ItemRecord r = FullRecord();
+  const ParsedCsv csv = RoundTrip(GatheredRow(r, 4), 4);
+  ASSERT_TRUE(csv.ok) << csv.error;
+  ASSERT_EQ(csv.rows.size(), 2u);
+  const std::vector<std::string> expected = {
+      r.title, r.cid, "", "0", r.province, r.city, "1", r.price, "0", r.quantity, "7", "0", "", "", "", "", "",
+      "0", "0", "1", "0", "1", "", "", "<p style=\"color:red\">好</p>", "", r.cateProps, "", "", "0", "0", "",
+      "200", "", "0", r.pictureList, "", r.skuProps, r.inputPids, r.inputValues, "", r.propAlias + ";", "0",
+      r.itemId, r.itemId, "http://127.0.0.1:8080/item.htm?id=520000000001&"};
+  ASSERT_EQ(expected.size(), kPackageCells4);
+  EXPECT_EQ(csv.rows[1], expected);
+}
+
+TEST(PackageRowTest, FiveXRowReadsBackCellByCell) {
+  const ItemRecord r = FullRecord();
+  const ParsedCsv csv = RoundTrip(GatheredRow(r, 5) + GatheredRow(r, 5), 5);
+  ASSERT_TRUE(csv.ok) << csv.error;
+  ASSERT_EQ(csv.rows.size(), 5u);
+  const std::vector<std::string> expected = {
+      r.title, r.cid, "", "1", r.province, r.city, "1", r.price, "0", r.quantity, "7", "0", "", "", "", "0", "0",
+      "1", "0", "", "<p style=\"color:red\">好</p>", r.cateProps, "0", "0", "", "200", "", "0", r.pictureList, "",
+      r.skuProps, r.inputPids, r.inputValues, "", r.propAlias, "0", r.itemId, "0", "2", "", "1", "0", "0",
+      r.foodParams, "", "", "", r.wirelessDesc, r.subtitle};
+  ASSERT_EQ(expected.size(), kPackageCells5);
+  EXPECT_EQ(csv.rows[3], expected);
+  EXPECT_EQ(csv.rows[4], expected);
+}
+
+TEST(PackageRowTest, AliasCellOfFourXWithoutAliasesIsASemicolon) {
+  ItemRecord r = FullRecord();
+  r.propAlias.clear();
+  const ParsedCsv four = RoundTrip(GatheredRow(r, 4), 4);
+  ASSERT_TRUE(four.ok) << four.error;
+  EXPECT_EQ(four.rows.at(1).at(41), ";");
+  const ParsedCsv five = RoundTrip(GatheredRow(r, 5), 5);
+  ASSERT_TRUE(five.ok) << five.error;
+  EXPECT_EQ(five.rows.at(3).at(34), "");
+}
+
+// Whatever a scraped text holds, the row keeps its cells and the cell its value.
+struct AwkwardValue {
+  const char* name;
+  std::string ItemRecord::*field;
+  std::string value;
+  std::string expected;  // what the reader must give back
+  int cell4;             // 0-based cell in 4.X, -1 when absent
+  int cell5;
+};
+
+void PrintTo(const AwkwardValue& c, std::ostream* out) { *out << c.name; }
+
+class AwkwardValueTest : public ::testing::TestWithParam<AwkwardValue> {};
+
+TEST_P(AwkwardValueTest, KeepsTheCellCountAndTheValue) {
+  const AwkwardValue& c = GetParam();
+  ItemRecord r = FullRecord();
+  r.*(c.field) = c.value;
+  for (int version : {4, 5}) {
+    const int cell = version == 4 ? c.cell4 : c.cell5;
+    if (cell < 0) continue;
+    const ParsedCsv csv = RoundTrip(GatheredRow(r, version) + GatheredRow(FullRecord(), version), version,
+                                    c.value.find('\n') != std::string::npos);
+    ASSERT_TRUE(csv.ok) << csv.error;
+    const std::size_t header = version == 4 ? 1 : 3;
+    ASSERT_EQ(csv.rows.size(), header + 2) << "version " << version;
+    EXPECT_EQ(csv.rows[header].size(), PackageCellCount(version)) << "version " << version;
+    EXPECT_EQ(csv.rows[header + 1].size(), PackageCellCount(version)) << "version " << version;
+    EXPECT_EQ(csv.rows[header].at(cell), c.expected) << "version " << version;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, AwkwardValueTest,
+    ::testing::Values(
+        AwkwardValue{"TitleWithQuote", &ItemRecord::title, "24\"显示器", "24\"显示器", 0, 0},
+        AwkwardValue{"TitleWithComma", &ItemRecord::title, "红,蓝", "红,蓝", 0, 0},
+        AwkwardValue{"TitleWithMarker", &ItemRecord::title, "A|*|B|*|", "A\"B\"", 0, 0},
+        AwkwardValue{"TitleEndingInHalfMarker", &ItemRecord::title, "A|*", "A|*", 0, 0},
+        AwkwardValue{"TitleWithTrailBar", &ItemRecord::title, "皘*|x皘", "皘*|x皘", 0, 0},
+        AwkwardValue{"TitleWithLineBreak", &ItemRecord::title, "一\r\n二", "一\r\n二", 0, 0},
+        AwkwardValue{"DescriptionDoubledQuotes", &ItemRecord::description, "<a href=\"\"x\"\">", "<a href=\"x\">",
+                     24, 20},
+        AwkwardValue{"DescriptionWithMarker", &ItemRecord::description, "a|*|b", "a\"b", 24, 20},
+        AwkwardValue{"CidWithComma", &ItemRecord::cid, "1,2", "1,2", 1, 1},
+        AwkwardValue{"PriceWithQuote", &ItemRecord::price, "9\"9", "9\"9", 7, 7},
+        AwkwardValue{"QuantityWithLineBreak", &ItemRecord::quantity, "1\n2", "1\n2", 9, 9},
+        AwkwardValue{"QuantityWithMarker", &ItemRecord::quantity, "1|*|2", "1\"2", 9, 9},
+        AwkwardValue{"ItemIdWithComma", &ItemRecord::itemId, "5,6", "5,6", 43, 36},
+        AwkwardValue{"FoodParamsWithComma", &ItemRecord::foodParams, "mix:a,b;", "mix:a,b;", -1, 43},
+        AwkwardValue{"CityWithQuote", &ItemRecord::city, "\"杭州\"", "\"杭州\"", 5, 5},
+        AwkwardValue{"SubtitleOnlyQuotes", &ItemRecord::subtitle, "\"\"\"", "\"\"\"", -1, 48}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PackageRowTest, CompositeCellsPassThroughUnchanged) {
+  // The picture and SKU cells keep their own syntax, separators and all.
+  const ItemRecord r = FullRecord();
+  const ParsedCsv csv = RoundTrip(GatheredRow(r, 5), 5);
+  ASSERT_TRUE(csv.ok) << csv.error;
+  const auto& row = csv.rows.at(3);
+  EXPECT_EQ(row.at(28), r.pictureList);
+  EXPECT_EQ(row.at(30), r.skuProps);
+  EXPECT_NE(row.at(28).find(":1:0:|;"), std::string::npos);
+  EXPECT_EQ(row.at(30).substr(row.at(30).size() - 2), ";;");
+}
+
+TEST(PackageFileTest, ReplacesAnExistingFileWhole) {
+  TempDir dir;
+  const auto path = dir / "pkg.csv";
+  test::WriteFileBytes(path, std::string(10000, 'x'));
+  const std::string rows = GatheredRow(FullRecord(), 4);
+  ASSERT_TRUE(WritePackageFile(rows, 4, path).ok);
+  EXPECT_EQ(test::ReadFileBytes(path), PackageFileText(rows, 4));
+  // Only the package is left in the folder: no temporary file.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+}
+
+TEST(PackageFileTest, MissingFolderIsReportedWithTheFileName) {
+  TempDir dir;
+  const auto path = dir / "no-such-folder" / "pkg.csv";
+  const PackageWriteResult result = WritePackageFile(GatheredRow(FullRecord(), 5), 5, path);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("no-such-folder/pkg.csv"), std::string::npos) << result.error;
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(PackageFileTest, MarkersBecomeQuotesOnlyAtCharacterBoundaries) {
+  // B0 7C is one character whose trail byte is "|": it never starts a marker.
+  EXPECT_EQ(PackageFileText("皘*|,|*|x|*|\r\n", 4), PackageHeader(4) + "皘*|,\"x\"\r\n");
+  EXPECT_EQ(PackageFileText("|*||*||*|*|\r\n", 5), PackageHeader(5) + "\"\"\"*|\r\n");
+}
+
+}  // namespace
+}  // namespace jhc

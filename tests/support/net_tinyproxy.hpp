@@ -1,0 +1,31 @@
+#pragma once
+// Debian's tinyproxy, started on a loopback port for one test and stopped
+// (by its own process id) when the object goes.
+#include <string>
+
+#include "support/temp_dir.hpp"
+
+namespace jhc::test {
+
+class Tinyproxy {
+ public:
+  Tinyproxy();
+  ~Tinyproxy();
+  Tinyproxy(const Tinyproxy&) = delete;
+  Tinyproxy& operator=(const Tinyproxy&) = delete;
+
+  static bool Available();
+  // False when it could not be started (the reason is in error()).
+  bool running() const { return m_pid > 0; }
+  const std::string& error() const { return m_error; }
+  int port() const { return m_port; }
+  std::string hostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+ private:
+  TempDir m_dir;
+  int m_pid = -1;
+  int m_port = 0;
+  std::string m_error;
+};
+
+}  // namespace jhc::test
