@@ -123,8 +123,9 @@ TEST_F(MarketListing, EachListingUsesItsLayoutIndicatorAndCount) {
     const char* count;
     int links;
   } cases[] = {
-      {"shop-a", "/HOST/search.htm?search=y", 1, 1, "1/12", "12", 3},
-      {"shop-a", "/HOST/search.htm?search=y&pageNum=12", 1, 1, "12/12", "12", 3},
+      {"shop-a", "/HOST/search.htm?search=y", 1, 1, "1/12", "10", 3},
+      {"shop-a", "/HOST/search.htm?search=y&pageNum=12", 1, 1, "12/12", "10", 3},
+      {"shop-a", "/search.htm?&search=y&scid=1003&viewType=grid&orderType=_hotsell&pageNum=1", 1, 1, "1/1", "4", 4},
       {"shop-a", "/search.htm?&search=y&scid=1001&viewType=grid&orderType=_hotsell&pageNum=1", 2, 2, "1/2", "5", 3},
       {"shop-a", "/search.htm?spm=a1z10.1&search=y&scid=1002&viewType=grid", 6, 3, "1/1", "4", 4},
       {"shop-a", "/category-2001-3.htm?search=y&orderType=hotsell_desc", 3, 4, "1/3", "4", 2},
@@ -172,16 +173,27 @@ TEST_F(MarketListing, RowsNameTheItemsOfTheShopWithTheirPrices) {
 }
 
 TEST_F(MarketListing, PlainPageWithALinkEndingInTheIdAndAMissingPrice) {
-  // Page 2 of shop-a: a04 (link without "&" after the id), a05 (no price), a06.
-  const Reading r = Read(ShopPage("shop-a", "/HOST/search.htm?search=y&pageNum=2"));
+  // Shop category 1003: a01, a04 (link without "&" after the id), a05 (no price), a12.
+  const Reading r = Read(ShopPage("shop-a", "/search.htm?&search=y&scid=1003&viewType=grid&orderType=_hotsell&pageNum=1"));
   EXPECT_EQ(r.layout, 1);
-  EXPECT_EQ(r.links, 3);
-  ASSERT_EQ(r.rows.size(), 2u);
-  EXPECT_EQ(r.rows[0].id, "520000000105");
-  EXPECT_EQ(r.rows[1].id, "520000000106");
-  // Two prices for three links: paired by order, the last link has none.
-  EXPECT_EQ(r.rows[0].price, "9.90");
-  EXPECT_EQ(r.rows[1].price, "");
+  EXPECT_EQ(r.links, 4);
+  ASSERT_EQ(r.rows.size(), 3u);
+  EXPECT_EQ(r.rows[0].id, "520000000101");
+  EXPECT_EQ(r.rows[1].id, "520000000105");
+  EXPECT_EQ(r.rows[2].id, "520000000112");
+  // Three prices for four links: paired by order, so they slip and the last link has none.
+  EXPECT_EQ(r.rows[0].price, "128.00");
+  EXPECT_EQ(r.rows[1].price, "79.00-89.00");
+  EXPECT_EQ(r.rows[2].price, "");
+}
+
+TEST_F(MarketListing, ShopPagesOfTheFirstShopAllGiveWholeRows) {
+  for (int page = 1; page <= 12; ++page) {
+    SCOPED_TRACE(page);
+    const Reading r = Read(ShopPage("shop-a", "/HOST/search.htm?search=y&pageNum=" + std::to_string(page)));
+    ASSERT_EQ(r.rows.size(), 3u);
+    for (const Row& row : r.rows) EXPECT_FALSE(row.price.empty());
+  }
 }
 
 TEST_F(MarketListing, PagesBeyondTheShopAndUnknownPathsGiveNoRows) {
