@@ -26,6 +26,11 @@ std::filesystem::path OptionsIniPath();
 // DataFolder() / "startup.ini": the default start-up configuration file.
 std::filesystem::path DefaultStartupConfigPath();
 
+// The rule itself, for a given program folder and environment (either
+// variable may be null). Creates nothing.
+std::filesystem::path ResolveDataFolder(const std::filesystem::path& programFolder, const char* xdgConfigHome,
+                                        const char* home);
+
 // The folder the running program was started from (/proc/self/exe), empty
 // when it cannot be told.
 std::filesystem::path ProgramFolder();

@@ -88,7 +88,8 @@ TEST_F(AddToListTest, BlankAddressDoesNothing) {
 
 TEST_F(AddToListTest, SingleItemAppendsTheAddressAsTyped) {
   const std::string address = " http://item.example/item.htm?id=5 ";
-  m_pages[address] = std::string("<title >宝贝\0名称</title>var g={itemId:\"5\",};", 48);
+  using namespace std::string_literals;
+  m_pages[address] = "<title >宝贝\0名称</title>var g={itemId:\"5\",};"s;
   m_listing.addToList(address, CollectionMode::SingleItem);
   ASSERT_EQ(m_list.rowCount(), 1u);
   EXPECT_EQ(m_list.row(0), (ItemRow{"宝贝 名称", "", address, "5"}));

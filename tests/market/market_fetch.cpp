@@ -10,6 +10,8 @@ void Prepare(Client& client) {
   client.set_connection_timeout(5, 0);
   client.set_read_timeout(10, 0);
   client.set_keep_alive(false);
+  // Targets are sent exactly as the tests write them, already encoded.
+  client.set_url_encode(false);
 }
 
 MarketAnswer FromResult(const httplib::Result& result) {

@@ -20,6 +20,7 @@ std::vector<std::string> WebEngineSwitches(bool runningAsRoot) {
       "--disable-features=SafeBrowsing,OptimizationHints,MediaRouter,Translate,InterestFeedContentSuggestions",
       "--disable-client-side-phishing-detection",
       "--metrics-recording-only",
+      "--log-level=3",
   };
   if (runningAsRoot) switches.push_back("--no-sandbox");
   return switches;

@@ -162,7 +162,8 @@ Item ParseItem(const std::filesystem::path& file) {
     } else if (k == "listing_price") {
       if (v == "none") item.listingWithoutPrice = true;
       else item.listingPrice = v;
-    } else Fail(file, line.number, "unknown key \"" + k + "\"");
+    } else if (k == "shop_listing") item.inShopListing = ToBool(file, line);
+    else Fail(file, line.number, "unknown key \"" + k + "\"");
   }
   if (item.id.empty() || item.id.find_first_not_of("0123456789") != std::string::npos)
     Fail(file, 0, "an item needs a numeric id");
@@ -245,6 +246,7 @@ std::vector<const Item*> Catalogue::listingItems(const Shop& shop, const std::st
   std::vector<const Item*> result;
   for (const Item& item : items) {
     if (item.shop != shop.key) continue;
+    if (scid.empty() && catId.empty() && !item.inShopListing) continue;
     if (!scid.empty() && std::find(item.scids.begin(), item.scids.end(), scid) == item.scids.end()) continue;
     if (!catId.empty() && std::find(item.catIds.begin(), item.catIds.end(), catId) == item.catIds.end()) continue;
     result.push_back(&item);

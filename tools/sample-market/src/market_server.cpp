@@ -429,7 +429,9 @@ void MarketServer::routeShop(const Shop& shop, const httplib::Request& req, http
   std::string catId = req.get_param_value("catId");
   const bool search = path == "/" + host + "/search.htm" || path == "/search.htm";
   const bool categoryPage = path.rfind("/category-", 0) == 0 && EndsWith(path, ".htm");
-  if (!search && !categoryPage) {
+  // "categoryp" addresses are searches the system uses whole: the shop's own listing.
+  const bool wholeSearch = path.rfind("/categoryp", 0) == 0 || path == "/search_auction.htm";
+  if (!search && !categoryPage && !wholeSearch) {
     if (path == "/" || path == "/index.htm") {
       res.body = PlainPage(shop.name + "-淘宝网", "<div class=\"shop-name\">" + shop.name + "</div>");
       return;

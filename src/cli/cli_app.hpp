@@ -1,0 +1,36 @@
+#pragma once
+// The job of juhuocang-cli on the window thread: configuration, settings,
+// the item list from --import and the addresses, --export, and the batch run
+// into the package. main() picks the window thread and the browser.
+#include <chrono>
+#include <functional>
+
+#include "cli/cli_console.hpp"
+#include "cli/cli_options.hpp"
+#include "core/window_thread.hpp"
+#include "net/page_browser.hpp"
+
+namespace jhc {
+
+inline constexpr int kExitPackageWritten = 0;  // failed items are counted, not fatal
+inline constexpr int kExitNothingRun = 1;      // empty list, too many rows, a refused output path
+inline constexpr int kExitUsage = 2;           // usage or configuration errors
+
+struct CliEnvironment {
+  CliConsole& console;
+  WindowThread& window;
+  // Turns the window thread's loop until done() holds.
+  std::function<void(const std::function<bool()>& done)> runUntil;
+  // The web engine, for --browser web; null otherwise.
+  PageBrowser* browser = nullptr;
+  // One 200 ms step of a browser read; empty for the real wait.
+  std::function<void(std::chrono::milliseconds)> browserWaitStep;
+};
+
+// Runs the whole job; returns the exit code. Window thread only.
+int RunCli(const CliOptions& options, CliEnvironment& environment);
+
+// Whether a run with these options reads pages through the web engine.
+bool NeedsWebEngine(const CliOptions& options);
+
+}  // namespace jhc

@@ -1,0 +1,101 @@
+#include "settings/collection_settings.hpp"
+
+#include <algorithm>
+
+namespace jhc {
+
+template <class T>
+void CollectionSettings::change(T& field, T value, SettingsControl control) {
+  if (field == value) return;
+  field = std::move(value);
+  notify(control);
+}
+
+void CollectionSettings::setDownloadDescPictures(bool checked) {
+  change(m_downloadDescPictures, checked, SettingsControl::DownloadDescPictures);
+}
+void CollectionSettings::setOnlyMarketplacePictures(bool checked) {
+  change(m_onlyMarketplacePictures, checked, SettingsControl::OnlyMarketplacePictures);
+}
+void CollectionSettings::setOnlyMarketplacePicturesEnabled(bool enabled) {
+  change(m_onlyMarketplacePicturesEnabled, enabled, SettingsControl::OnlyMarketplacePicturesEnabled);
+}
+
+void CollectionSettings::setPictureFailureChoice(std::optional<int> index) {
+  if (index && (*index < 0 || *index >= static_cast<int>(kPictureFailureChoices.size()))) index.reset();
+  change(m_pictureFailureChoice, index, SettingsControl::PictureFailureChoice);
+}
+
+std::string CollectionSettings::pictureFailureChoiceText() const {
+  if (!m_pictureFailureChoice) return {};
+  return kPictureFailureChoices[static_cast<std::size_t>(*m_pictureFailureChoice)];
+}
+
+void CollectionSettings::setLinkMode(LinkMode mode) { change(m_linkMode, mode, SettingsControl::LinkMode); }
+void CollectionSettings::setReplacementLink(std::string link) {
+  change(m_replacementLink, std::move(link), SettingsControl::ReplacementLink);
+}
+void CollectionSettings::setRemovePromotionTables(bool checked) {
+  change(m_removePromotionTables, checked, SettingsControl::RemovePromotionTables);
+}
+void CollectionSettings::setCollectCustomSaleProps(bool checked) {
+  change(m_collectCustomSaleProps, checked, SettingsControl::CollectCustomSaleProps);
+}
+void CollectionSettings::setRemoveSaleProps(bool checked) {
+  change(m_removeSaleProps, checked, SettingsControl::RemoveSaleProps);
+}
+void CollectionSettings::setRemoveSalePropAliases(bool checked) {
+  change(m_removeSalePropAliases, checked, SettingsControl::RemoveSalePropAliases);
+}
+void CollectionSettings::setLayout4xChecked(bool checked) {
+  change(m_layout4xChecked, checked, SettingsControl::PackageLayout);
+}
+
+LiveOptions CollectionSettings::liveOptions() const {
+  LiveOptions o;
+  o.linkMode = m_linkMode;
+  o.replacementLink = m_replacementLink;
+  o.removePromotionTables = m_removePromotionTables;
+  o.removeSaleProps = m_removeSaleProps;
+  o.removeSalePropAliases = m_removeSalePropAliases;
+  o.layout4xChecked = m_layout4xChecked;
+  return o;
+}
+
+AppliedSettings CollectionSettings::applied() const {
+  return AppliedSettings{m_pictureMode.load(), m_pictureFailureMode.load(), m_packageVersion.load()};
+}
+
+void CollectionSettings::setPictureMode(int mode) {
+  if (m_pictureMode.exchange(mode) != mode) notify(SettingsControl::AppliedValues);
+}
+void CollectionSettings::setPictureFailureMode(int mode) {
+  if (m_pictureFailureMode.exchange(mode) != mode) notify(SettingsControl::AppliedValues);
+}
+void CollectionSettings::setPackageVersion(int version) {
+  if (m_packageVersion.exchange(version) != version) notify(SettingsControl::AppliedValues);
+}
+
+CollectionSettings::ListenerId CollectionSettings::subscribe(Listener listener) {
+  const ListenerId id = m_nextListener++;
+  m_listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void CollectionSettings::unsubscribe(ListenerId id) {
+  std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void CollectionSettings::notify(SettingsControl control) {
+  // A copy: a listener may unsubscribe while being told.
+  const auto listeners = m_listeners;
+  for (const auto& [id, listener] : listeners) listener(control);
+}
+
+LiveOptions ReadLiveOptions(WindowThread& window, const CollectionSettings& settings) {
+  LiveOptions options;
+  window.call([&] { options = settings.liveOptions(); });
+  return options;
+}
+
+}  // namespace jhc

@@ -1,0 +1,179 @@
+#include "settings/ini_file.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "text/fs_path.hpp"
+#include "text/gbk.hpp"
+
+namespace jhc {
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool SameName(std::string_view a, std::string_view b) { return AsciiLowerGbk(a) == AsciiLowerGbk(b); }
+
+struct Line {
+  std::string text;  // without its line end
+  enum class Kind { Other, Section, Key } kind = Kind::Other;
+  std::string name;   // section or key name
+  std::string value;  // key value, trimmed
+};
+
+Line ParseLine(std::string text) {
+  Line line;
+  line.text = std::move(text);
+  const std::string_view t = TrimBlanks(line.text);
+  if (t.empty() || t.front() == ';') return line;
+  if (t.front() == '[') {
+    const std::size_t close = t.find(']');
+    if (close != std::string_view::npos) {
+      line.kind = Line::Kind::Section;
+      line.name = std::string(TrimBlanks(t.substr(1, close - 1)));
+    }
+    return line;
+  }
+  const std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return line;
+  line.kind = Line::Kind::Key;
+  line.name = std::string(TrimBlanks(t.substr(0, eq)));
+  line.value = std::string(TrimBlanks(t.substr(eq + 1)));
+  return line;
+}
+
+struct Document {
+  std::vector<Line> lines;
+  bool crlf = true;           // line ends of new lines
+  bool endsWithBreak = true;  // the last line had a line end
+};
+
+Document Parse(const std::string& bytes) {
+  Document doc;
+  doc.crlf = bytes.empty() || bytes.find("\r\n") != std::string::npos || bytes.find('\n') == std::string::npos;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    const bool broken = end != std::string::npos;
+    if (!broken) end = bytes.size();
+    std::string text = bytes.substr(start, end - start);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    doc.lines.push_back(ParseLine(std::move(text)));
+    doc.endsWithBreak = broken;
+    start = end + 1;
+  }
+  return doc;
+}
+
+// Index of the first section line named section, or nothing.
+std::optional<std::size_t> FindSection(const Document& doc, std::string_view section) {
+  for (std::size_t i = 0; i < doc.lines.size(); ++i)
+    if (doc.lines[i].kind == Line::Kind::Section && SameName(doc.lines[i].name, section)) return i;
+  return std::nullopt;
+}
+
+// The end (exclusive) of the section that starts at line index begin.
+std::size_t SectionEnd(const Document& doc, std::size_t begin) {
+  std::size_t i = begin + 1;
+  while (i < doc.lines.size() && doc.lines[i].kind != Line::Kind::Section) ++i;
+  return i;
+}
+
+std::optional<std::size_t> FindKey(const Document& doc, std::size_t sectionLine, std::string_view key) {
+  const std::size_t end = SectionEnd(doc, sectionLine);
+  for (std::size_t i = sectionLine + 1; i < end; ++i)
+    if (doc.lines[i].kind == Line::Kind::Key && SameName(doc.lines[i].name, key)) return i;
+  return std::nullopt;
+}
+
+std::string Unquote(std::string value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+std::string Serialize(const Document& doc) {
+  const char* eol = doc.crlf ? "\r\n" : "\n";
+  std::string out;
+  for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+    out += doc.lines[i].text;
+    if (i + 1 < doc.lines.size() || doc.endsWithBreak) out += eol;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string IniFile::read(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+  std::string bytes;
+  if (!ReadWholeFile(m_path, bytes)) return std::string(defaultValue);
+  const Document doc = Parse(bytes);
+  const auto s = FindSection(doc, section);
+  if (!s) return std::string(defaultValue);
+  const auto k = FindKey(doc, *s, key);
+  if (!k) return std::string(defaultValue);
+  return Unquote(doc.lines[*k].value);
+}
+
+bool IniFile::write(std::string_view section, std::string_view key, std::string_view value) {
+  namespace fs = std::filesystem;
+  const std::string where = PathToGbk(m_path);
+  auto fail = [&](std::string why) {
+    m_lastError = "无法写入配置文件：" + where + "（" + why + "）";
+    return false;
+  };
+  // A line break in the value would turn into lines of their own.
+  if (value.find_first_of("\r\n") != std::string_view::npos) return fail("值中含有换行");
+
+  std::error_code ec;
+  const fs::path folder = m_path.has_parent_path() ? m_path.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return fail("文件夹不存在");
+
+  std::string bytes;
+  std::optional<fs::perms> mode;
+  const fs::file_status status = fs::status(m_path, ec);
+  if (fs::exists(status)) {
+    mode = status.permissions();
+    // No write bit at all is the read-only attribute; the access check covers
+    // the ordinary user without permission (root passes it regardless).
+    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((*mode & anyWrite) == fs::perms::none || ::access(m_path.c_str(), W_OK) != 0) return fail("文件为只读");
+    if (!ReadWholeFile(m_path, bytes)) return fail("文件无法读取");
+  }
+
+  Document doc = Parse(bytes);
+  std::string keyLine(key);
+  keyLine += '=';
+  keyLine.append(value);
+  if (const auto s = FindSection(doc, section)) {
+    if (const auto k = FindKey(doc, *s, key)) {
+      doc.lines[*k] = ParseLine(keyLine);
+    } else {
+      // After the last non-blank line of the section, before blank separators.
+      std::size_t at = SectionEnd(doc, *s);
+      while (at > *s + 1 && TrimBlanks(doc.lines[at - 1].text).empty()) --at;
+      doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(keyLine));
+      if (at == doc.lines.size() - 1) doc.endsWithBreak = true;
+    }
+  } else {
+    doc.endsWithBreak = true;
+    doc.lines.push_back(ParseLine("[" + std::string(section) + "]"));
+    doc.lines.push_back(ParseLine(keyLine));
+  }
+
+  errno = 0;
+  if (!WriteFileAtomically(m_path, Serialize(doc))) return fail(errno ? std::strerror(errno) : "写入失败");
+  if (mode) fs::permissions(m_path, *mode, ec);
+  m_lastError.clear();
+  return true;
+}
+
+}  // namespace jhc

@@ -1,0 +1,69 @@
+#include "settings/output_location.hpp"
+
+#include <algorithm>
+
+#include "core/dialogs.hpp"
+#include "text/fs_path.hpp"
+
+namespace jhc {
+
+void OutputLocation::setPathBoxText(std::string text) {
+  if (text == m_pathBoxText) return;
+  m_pathBoxText = std::move(text);
+  notify();
+}
+
+void OutputLocation::setOutputFolder(std::string folder) {
+  if (folder == m_outputFolder) return;
+  m_outputFolder = std::move(folder);
+  notify();
+}
+
+void OutputLocation::setPackageName(std::string name) {
+  if (name == m_packageName) return;
+  m_packageName = std::move(name);
+  notify();
+}
+
+OutputLocation::ListenerId OutputLocation::subscribe(Listener listener) {
+  const ListenerId id = m_nextListener++;
+  m_listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void OutputLocation::unsubscribe(ListenerId id) {
+  std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void OutputLocation::notify() {
+  const auto listeners = m_listeners;
+  for (const auto& [id, listener] : listeners) listener();
+}
+
+void ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs) {
+  FileChoice choice;
+  choice.filter = kPackageFileFilter;
+  choice.defaultExtension = kPackageFileExtension;
+  const std::optional<std::string> chosen = dialogs.chooseSaveFile(choice);
+  if (!chosen) return;
+
+  // "/" and "." never occur as trail bytes of GBK, so plain byte searches
+  // find only the real characters.
+  std::string box = *chosen;
+  if (box.find('.') == std::string::npos) box += ".csv";
+  const std::size_t slash = box.rfind(kPathSeparator);
+  const std::string folder = slash == std::string::npos ? std::string() : box.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? box : box.substr(slash + 1);
+  const std::size_t dot = file.rfind('.');
+  const std::string name = dot == std::string::npos ? std::string() : file.substr(0, dot);
+
+  location.setPathBoxText(box);
+  location.setOutputFolder(folder);
+  location.setPackageName(name);
+  if (name.empty()) {
+    dialogs.messageBox(kBadFileNameMessage, "提示");
+    location.setPathBoxText("");
+  }
+}
+
+}  // namespace jhc

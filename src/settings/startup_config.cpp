@@ -1,0 +1,267 @@
+#include "settings/startup_config.hpp"
+
+#include <openssl/crypto.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "text/fs_path.hpp"
+#include "text/gbk.hpp"
+
+namespace jhc {
+namespace {
+
+using Kind = StartupConfigError::Kind;
+
+// Holds file contents that may carry secrets and wipes them when done.
+struct WipedBuffer {
+  std::string bytes;
+  ~WipedBuffer() {
+    if (bytes.capacity() > 0) OPENSSL_cleanse(bytes.data(), bytes.capacity());
+  }
+};
+
+// Reads straight into one buffer of the file's size: no stream buffers keep
+// copies of the secrets.
+bool ReadSecretFile(const std::filesystem::path& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return false;
+  }
+  bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(done);
+  return true;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+bool HasBlankOrControl(std::string_view s) {
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7F) return true;
+  }
+  return false;
+}
+
+StartupConfigError Error(Kind kind, const std::filesystem::path& file, std::size_t line, std::string what) {
+  StartupConfigError e;
+  e.kind = kind;
+  e.file = file;
+  e.line = line;
+  e.message = std::move(what);
+  return e;
+}
+
+std::string Where(const std::filesystem::path& file, std::size_t line) {
+  std::string out = PathToGbk(file);
+  if (line > 0) out += " 第 " + std::to_string(line) + " 行";
+  return out;
+}
+
+// Calls visit(lineNumber, lineText) for each line, LF or CR LF ended.
+template <class Visit>
+bool EachLine(std::string_view text, Visit visit) {
+  std::size_t start = 0;
+  std::size_t number = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (!visit(++number, text.substr(start, end - start))) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+struct IniEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+  std::size_t line;
+};
+
+std::optional<StartupConfigError> ParseIni(std::string_view text, const std::filesystem::path& file,
+                                           std::vector<IniEntry>& out) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte-order mark from an editor
+  std::string section;
+  std::optional<StartupConfigError> error;
+  EachLine(text, [&](std::size_t number, std::string_view raw) {
+    const std::string_view line = TrimBlanks(raw);
+    if (line.empty() || line.front() == '#' || line.front() == ';') return true;
+    if (line.front() == '[') {
+      if (line.back() != ']' || line.size() < 3) {
+        error = Error(Kind::Malformed, file, number,
+                      "启动配置文件 " + Where(file, number) + " 格式错误：节名应写成 [名称]");
+        return false;
+      }
+      section = std::string(TrimBlanks(line.substr(1, line.size() - 2)));
+      return true;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || TrimBlanks(line.substr(0, eq)).empty()) {
+      error = Error(Kind::Malformed, file, number,
+                    "启动配置文件 " + Where(file, number) + " 格式错误：应为 名称=值");
+      return false;
+    }
+    if (section.empty()) {
+      error = Error(Kind::Malformed, file, number,
+                    "启动配置文件 " + Where(file, number) + " 格式错误：设置项前缺少节名");
+      return false;
+    }
+    out.push_back({section, std::string(TrimBlanks(line.substr(0, eq))),
+                   std::string(TrimBlanks(line.substr(eq + 1))), number});
+    return true;
+  });
+  return error;
+}
+
+std::filesystem::path Beside(const std::filesystem::path& configFile, const std::string& value) {
+  const std::filesystem::path p(value);
+  if (p.is_absolute()) return p;
+  return configFile.parent_path() / p;
+}
+
+}  // namespace
+
+std::string EndpointSettings::value(std::string_view name) const {
+  const auto it = byName.find(name);
+  return it == byName.end() ? std::string() : it->second;
+}
+
+std::optional<StartupConfigError> ParseCredentials(std::string_view text, const std::filesystem::path& file,
+                                                   CredentialList& out) {
+  out.clear();
+  std::optional<StartupConfigError> error;
+  EachLine(text, [&](std::size_t number, std::string_view raw) {
+    const std::string_view line = TrimBlanks(raw);
+    if (line.empty() || line.front() == '#') return true;
+    const std::size_t colon = line.find(':');
+    const std::string_view key = colon == std::string_view::npos ? line : line.substr(0, colon);
+    const std::string_view secret = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
+    // The line itself is never quoted back: it holds a secret.
+    if (key.empty() || secret.empty() || HasBlankOrControl(key) || HasBlankOrControl(secret)) {
+      error = Error(Kind::Malformed, file, number,
+                    "凭据文件 " + Where(file, number) + " 格式错误：每行应为 appKey:appSecret");
+      return false;
+    }
+    out.append(ServiceCredential{std::string(key), SecretText(secret)});
+    return true;
+  });
+  if (error) {
+    out.clear();
+    return error;
+  }
+  if (out.size() < kMinimumCredentials) {
+    out.clear();
+    return Error(Kind::TooFewCredentials, file, 0, kCredentialsRefusedMessage);
+  }
+  return std::nullopt;
+}
+
+StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
+  StartupConfigLoad result;
+  auto fail = [&](StartupConfigError e) {
+    result.error = std::move(e);
+    return std::move(result);
+  };
+
+  std::string text;
+  if (!ReadWholeFile(configFile, text))
+    return fail(Error(Kind::Unreadable, configFile, 0, "无法读取启动配置文件：" + PathToGbk(configFile)));
+  std::vector<IniEntry> entries;
+  if (auto e = ParseIni(text, configFile, entries)) return fail(std::move(*e));
+
+  StartupConfig config;
+  config.configFile = configFile;
+  std::optional<IniEntry> credentialsFile;
+  std::optional<IniEntry> caFile;
+  for (IniEntry& entry : entries) {
+    if (entry.section == "Endpoints") {
+      if (HasBlankOrControl(entry.value))
+        return fail(Error(Kind::BadEndpoint, configFile, entry.line,
+                          "启动配置文件 " + Where(configFile, entry.line) + " 中 " + entry.key +
+                              " 的值含有空白或控制字符"));
+      config.endpoints.byName[entry.key] = entry.value;  // a later line wins
+    } else if (entry.section == "Credentials" && entry.key == "File") {
+      credentialsFile = entry;
+    } else if (entry.section == "Network" && entry.key == "CaFile") {
+      caFile = entry;
+    }
+  }
+
+  EndpointSettings& ep = config.endpoints;
+  const std::array<std::pair<const char*, std::string*>, std::size(kRequiredEndpoints)> fields = {{
+      {"MarketplaceItemHost", &ep.marketplaceItemHost},
+      {"MallItemHost", &ep.mallItemHost},
+      {"MobileDetailHost", &ep.mobileDetailHost},
+      {"DescCdnHost", &ep.descCdnHost},
+      {"CategoryPropsHost", &ep.categoryPropsHost},
+      {"SkuStockHost", &ep.skuStockHost},
+      {"SecurityCheckHost", &ep.securityCheckHost},
+      {"OpenPlatformHost", &ep.openPlatformHost},
+      {"ProxyItemHost", &ep.proxyItemHost},
+      {"DirectItemServiceBase", &ep.directItemServiceBase},
+      {"MarketplaceLoginHost", &ep.marketplaceLoginHost},
+      {"VendorServiceBase", &ep.vendorServiceBase},
+  }};
+  for (const auto& [name, field] : fields) {
+    *field = ep.value(name);
+    if (field->empty())
+      return fail(Error(Kind::MissingEndpoint, configFile, 0,
+                        "启动配置文件 " + PathToGbk(configFile) + " 缺少 [Endpoints] " + name));
+  }
+
+  if (caFile && !caFile->value.empty()) {
+    config.caFile = Beside(configFile, caFile->value);
+    std::string probe;
+    if (!ReadWholeFile(config.caFile, probe))
+      return fail(Error(Kind::Unreadable, configFile, caFile->line,
+                        "启动配置文件 " + Where(configFile, caFile->line) + " 指定的 CA 证书文件无法读取：" +
+                            PathToGbk(config.caFile)));
+  }
+
+  if (!credentialsFile || credentialsFile->value.empty())
+    return fail(Error(Kind::MissingCredentialsFile, configFile, 0,
+                      "启动配置文件 " + PathToGbk(configFile) + " 缺少 [Credentials] File"));
+  const std::filesystem::path credentials = Beside(configFile, credentialsFile->value);
+
+  struct stat st {};
+  if (::stat(credentials.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return fail(Error(Kind::Unreadable, credentials, 0, "无法读取凭据文件：" + PathToGbk(credentials)));
+  // Like ssh with private keys: secrets others may read are not used.
+  if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    return fail(Error(Kind::InsecureCredentials, credentials, 0,
+                      "凭据文件 " + PathToGbk(credentials) + " 的权限过宽，其他用户可以访问；请执行 chmod 600 " +
+                          PathToGbk(credentials)));
+  WipedBuffer secrets;
+  if (!ReadSecretFile(credentials, secrets.bytes))
+    return fail(Error(Kind::Unreadable, credentials, 0, "无法读取凭据文件：" + PathToGbk(credentials)));
+  if (auto e = ParseCredentials(secrets.bytes, credentials, config.credentials)) return fail(std::move(*e));
+
+  result.config = std::move(config);
+  return result;
+}
+
+}  // namespace jhc

@@ -1,0 +1,56 @@
+#include "settings/data_folder.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.hpp"
+
+namespace jhc {
+namespace {
+
+using test::TempDir;
+
+TEST(DataFolderTest, PortableFolderBesideTheProgramWins) {
+  TempDir program;
+  std::filesystem::create_directory(program / "options");
+  EXPECT_EQ(ResolveDataFolder(program.path(), "/xdg", "/home/u"), program / "options");
+}
+
+TEST(DataFolderTest, OtherwiseTheUsersConfigFolder) {
+  TempDir program;  // no "options" in it
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"/xdg", "/home/u", "/xdg/juhuocang/options"},
+      {nullptr, "/home/u", "/home/u/.config/juhuocang/options"},
+      {"relative/dir", "/home/u", "/home/u/.config/juhuocang/options"},  // not absolute: ignored
+      {"", "/home/u", "/home/u/.config/juhuocang/options"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveDataFolder(program.path(), c.xdg, c.home), c.expected);
+}
+
+TEST(DataFolderTest, OverrideIsUsedAndCreated) {
+  TempDir dir;
+  SetDataFolderOverride(dir / "data" / "here");
+  EXPECT_EQ(DataFolder(), dir / "data" / "here");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "here"));
+  EXPECT_EQ(OptionsIniPath(), dir / "data" / "here" / "options.ini");
+  EXPECT_EQ(DefaultStartupConfigPath(), dir / "data" / "here" / "startup.ini");
+  SetDataFolderOverride(std::nullopt);
+  EXPECT_NE(DataFolder(), dir / "data" / "here");
+}
+
+TEST(DataFolderTest, UnsetOverrideFollowsTheEnvironment) {
+  TempDir dir;
+  ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  SetDataFolderOverride(std::nullopt);
+  // The test program has no "options" folder beside it.
+  ASSERT_FALSE(std::filesystem::exists(ProgramFolder() / "options"));
+  EXPECT_EQ(DataFolder(), dir / "juhuocang" / "options");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "juhuocang" / "options"));
+}
+
+}  // namespace
+}  // namespace jhc

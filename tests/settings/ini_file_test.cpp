@@ -1,0 +1,112 @@
+#include "settings/ini_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.hpp"
+
+namespace jhc {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+TEST(IniFileTest, ReadsValuesAndFallsBackToTheDefault) {
+  TempDir dir;
+  WriteFileBytes(dir / "o.ini",
+                 "; comment\r\n[DL_PIC]\r\ndownload = 假 \r\nempty=\r\nquoted=\" 带空格 \"\r\n\r\n[SAVE]\r\ntype=4\r\n");
+  const IniFile ini(dir / "o.ini");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"DL_PIC", "download", "假"},    // spaces around the value go
+      {"dl_pic", "DOWNLOAD", "假"},    // names ignore ASCII case
+      {"DL_PIC", "empty", ""},         // present but empty: not the default
+      {"DL_PIC", "quoted", " 带空格 "},  // one pair of quotes is dropped
+      {"DL_PIC", "type", "默认"},       // key of another section
+      {"SAVE", "type", "4"},
+      {"NOPE", "type", "默认"},
+      {"DL_PIC", "missing", "默认"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ini.read(c.section, c.key, "默认"), c.expected) << c.section << "/" << c.key;
+  EXPECT_EQ(IniFile(dir / "absent.ini").read("DL_PIC", "download", "真"), "真");
+}
+
+TEST(IniFileTest, WriteKeepsTheRestOfTheFile) {
+  TempDir dir;
+  const auto path = dir / "o.ini";
+  WriteFileBytes(path, "; 注释\r\n[DL_PIC]\r\ndownload=真\r\nfall=3\r\n\r\n[SAVE]\r\ntype=5\r\n");
+  IniFile ini(path);
+  ASSERT_TRUE(ini.write("DL_PIC", "FALL", "1"));         // replaced in place, whatever the case
+  ASSERT_TRUE(ini.write("DL_PIC", "qcl", "2"));          // new key at the end of its section
+  ASSERT_TRUE(ini.write("SAVE", "type", "4"));
+  ASSERT_TRUE(ini.write("OTHER", "k", "值"));            // new section at the end
+  EXPECT_EQ(ReadFileBytes(path),
+            "; 注释\r\n[DL_PIC]\r\ndownload=真\r\nFALL=1\r\nqcl=2\r\n\r\n[SAVE]\r\ntype=4\r\n[OTHER]\r\nk=值\r\n");
+  EXPECT_EQ(ini.read("DL_PIC", "fall"), "1");
+  EXPECT_EQ(ini.read("OTHER", "k"), "值");
+}
+
+TEST(IniFileTest, WriteCreatesAMissingFile) {
+  TempDir dir;
+  IniFile ini(dir / "new.ini");
+  ASSERT_TRUE(ini.write("DL_PIC", "download", "假"));
+  ASSERT_TRUE(ini.write("DL_PIC", "taobao_only", "真"));
+  EXPECT_EQ(ReadFileBytes(dir / "new.ini"), "[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\n");
+}
+
+TEST(IniFileTest, WriteToAFileWithoutFinalLineEnd) {
+  TempDir dir;
+  WriteFileBytes(dir / "o.ini", "[A]\nx=1");
+  IniFile ini(dir / "o.ini");
+  ASSERT_TRUE(ini.write("A", "y", "2"));
+  ASSERT_TRUE(ini.write("B", "z", "3"));
+  EXPECT_EQ(ReadFileBytes(dir / "o.ini"), "[A]\nx=1\ny=2\n[B]\nz=3\n");
+}
+
+TEST(IniFileTest, RefusedWritesAreReportedAndChangeNothing) {
+  TempDir dir;
+  {
+    IniFile ini(dir / "no-folder" / "options.ini");
+    EXPECT_FALSE(ini.write("DL_PIC", "download", "真"));
+    EXPECT_NE(ini.lastError().find("no-folder/options.ini"), std::string::npos) << ini.lastError();
+    EXPECT_FALSE(std::filesystem::exists(dir / "no-folder"));
+  }
+  {
+    const auto path = dir / "ro.ini";
+    WriteFileBytes(path, "[DL_PIC]\r\ndownload=真\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    IniFile ini(path);
+    EXPECT_FALSE(ini.write("DL_PIC", "download", "假"));
+    EXPECT_NE(ini.lastError().find("ro.ini"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(path), "[DL_PIC]\r\ndownload=真\r\n");
+  }
+  {
+    IniFile ini(dir / "o.ini");
+    EXPECT_FALSE(ini.write("DL_PIC", "qcllr", "http://a\r\n[SAVE]"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "o.ini"));
+    EXPECT_TRUE(ini.write("DL_PIC", "qcllr", "http://a"));
+    EXPECT_TRUE(ini.lastError().empty());
+  }
+}
+
+TEST(IniFileTest, WriteKeepsTheFilesPermissions) {
+  TempDir dir;
+  const auto path = dir / "o.ini";
+  WriteFileBytes(path, "[A]\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  IniFile ini(path);
+  ASSERT_TRUE(ini.write("A", "k", "v"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace jhc

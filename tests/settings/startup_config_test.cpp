@@ -1,0 +1,152 @@
+#include "settings/startup_config.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "support/temp_dir.hpp"
+
+namespace jhc {
+namespace {
+
+using test::TempDir;
+using test::WriteFileBytes;
+
+constexpr const char* kEndpoints =
+    "[Endpoints]\n"
+    "MarketplaceItemHost=127.0.0.1:8001\n"
+    "MallItemHost=127.0.0.2:8001\n"
+    "MobileDetailHost=127.0.0.3:8001\n"
+    "DescCdnHost=127.0.0.4:8001\n"
+    "CategoryPropsHost=127.0.0.5:8001\n"
+    "SkuStockHost=127.0.0.6:8001\n"
+    "SecurityCheckHost=127.0.0.7:8001\n"
+    "OpenPlatformHost=127.0.0.8:8443\n"
+    "ProxyItemHost=127.0.0.9:8001\n"
+    "DirectItemServiceBase=http://127.0.0.10:8001/item?id=\n"
+    "MarketplaceLoginHost=127.0.0.11:8001\n"
+    "VendorServiceBase=http://127.0.0.12:8001/\n"
+    "HelpPage=http://127.0.0.12:8001/help.htm\n";
+
+constexpr const char* kSecretA = "0123456789abcdef0123456789abcdef";
+constexpr const char* kSecretB = "fedcba9876543210fedcba9876543210";
+
+struct ConfigCase {
+  const char* name;
+  std::string config;       // after the endpoints; "@" stands for the endpoints block
+  std::string credentials;  // file "keys.txt"
+  unsigned mode;            // of the credentials file
+  bool ok;
+  StartupConfigError::Kind kind;
+  std::size_t line;
+  std::vector<std::string> inMessage;  // texts the message must hold
+};
+
+void PrintTo(const ConfigCase& c, std::ostream* out) { *out << c.name; }
+
+class StartupConfigTest : public ::testing::TestWithParam<ConfigCase> {};
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  const auto at = s.find(from);
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+TEST_P(StartupConfigTest, AcceptsOrRefusesClearly) {
+  const ConfigCase& c = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir / "startup.ini", Replace(c.config, "@", kEndpoints));
+  WriteFileBytes(dir / "keys.txt", c.credentials);
+  ASSERT_EQ(::chmod((dir / "keys.txt").c_str(), c.mode), 0);
+  const StartupConfigLoad load = LoadStartupConfig(dir / "startup.ini");
+  ASSERT_EQ(load.ok(), c.ok) << load.error.message;
+  if (!c.ok) {
+    EXPECT_EQ(load.error.kind, c.kind);
+    EXPECT_EQ(load.error.line, c.line);
+    for (const std::string& text : c.inMessage)
+      EXPECT_NE(load.error.message.find(text), std::string::npos) << load.error.message << " lacks " << text;
+  }
+  // No secret ever reaches a message.
+  EXPECT_EQ(load.error.message.find("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(load.error.message.find("fedcba98"), std::string::npos);
+}
+
+const std::string kTwoPairs = std::string("# item-data keys\n12345699:") + kSecretA + "\n\n12345688:" + kSecretB + "\n";
+const std::string kConfig = "@[Credentials]\nFile=keys.txt\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupConfigTest,
+    ::testing::Values(
+        ConfigCase{"TwoPairsAccepted", kConfig, kTwoPairs, 0600, true, {}, 0, {}},
+        ConfigCase{"CrLfAndSpacesAccepted", "@[Credentials]\r\nFile = keys.txt\r\n",
+                   std::string(" 12345699:") + kSecretA + " \r\n12345688:" + kSecretB + "\r\n", 0400, true, {}, 0, {}},
+        ConfigCase{"OnePairRefused", kConfig, std::string("12345699:") + kSecretA + "\n", 0600, false,
+                   StartupConfigError::Kind::TooFewCredentials, 0, {"预定信息 加载失败，请重新启动--"}},
+        ConfigCase{"NoPairRefused", kConfig, "# nothing yet\n", 0600, false,
+                   StartupConfigError::Kind::TooFewCredentials, 0, {"预定信息 加载失败，请重新启动--"}},
+        ConfigCase{"GroupReadableRefused", kConfig, kTwoPairs, 0640, false,
+                   StartupConfigError::Kind::InsecureCredentials, 0, {"keys.txt", "chmod 600"}},
+        ConfigCase{"WorldReadableRefused", kConfig, kTwoPairs, 0604, false,
+                   StartupConfigError::Kind::InsecureCredentials, 0, {"keys.txt", "chmod 600"}},
+        ConfigCase{"MalformedCredentialLine", kConfig,
+                   std::string("12345699:") + kSecretA + "\n# ok\n" + kSecretB + "\n", 0600, false,
+                   StartupConfigError::Kind::Malformed, 3, {"keys.txt", "3", "appKey:appSecret"}},
+        ConfigCase{"EmptySecretIsMalformed", kConfig, std::string("12345699:") + kSecretA + "\n12345688:\n", 0600,
+                   false, StartupConfigError::Kind::Malformed, 2, {"keys.txt", "2"}},
+        ConfigCase{"MalformedConfigLine", "@[Credentials]\nFile=keys.txt\nthis is not a setting\n", kTwoPairs, 0600,
+                   false, StartupConfigError::Kind::Malformed, 17, {"startup.ini", "17"}},
+        ConfigCase{"MissingEndpoint", Replace(kConfig, "@", Replace(kEndpoints, "SkuStockHost=127.0.0.6:8001\n", "")),
+                   kTwoPairs, 0600, false, StartupConfigError::Kind::MissingEndpoint, 0,
+                   {"startup.ini", "SkuStockHost"}},
+        ConfigCase{"EndpointWithSpace", "@MallItemHost=evil.example /x\n[Credentials]\nFile=keys.txt\n", kTwoPairs,
+                   0600, false, StartupConfigError::Kind::BadEndpoint, 15, {"startup.ini", "MallItemHost"}},
+        ConfigCase{"NoCredentialsFileKey", "@", kTwoPairs, 0600, false,
+                   StartupConfigError::Kind::MissingCredentialsFile, 0, {"startup.ini", "[Credentials] File"}},
+        ConfigCase{"CredentialsFileMissing", "@[Credentials]\nFile=nope.txt\n", kTwoPairs, 0600, false,
+                   StartupConfigError::Kind::Unreadable, 0, {"nope.txt"}},
+        ConfigCase{"CaFileMissing", "@[Credentials]\nFile=keys.txt\n[Network]\nCaFile=ca.pem\n", kTwoPairs, 0600,
+                   false, StartupConfigError::Kind::Unreadable, 18, {"ca.pem"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartupConfigLoadTest, FillsEndpointsCredentialsAndCaFileInOrder) {
+  TempDir dir;
+  WriteFileBytes(dir / "startup.ini", std::string(kEndpoints) + "[Credentials]\nFile=keys.txt\n[Network]\nCaFile=ca.pem\n");
+  WriteFileBytes(dir / "ca.pem", "-----BEGIN CERTIFICATE-----\n");
+  WriteFileBytes(dir / "keys.txt", kTwoPairs);
+  ASSERT_EQ(::chmod((dir / "keys.txt").c_str(), 0600), 0);
+  const StartupConfigLoad load = LoadStartupConfig(dir / "startup.ini");
+  ASSERT_TRUE(load.ok()) << load.error.message;
+  const StartupConfig& c = *load.config;
+  EXPECT_EQ(c.endpoints.mallItemHost, "127.0.0.2:8001");
+  EXPECT_EQ(c.endpoints.directItemServiceBase, "http://127.0.0.10:8001/item?id=");
+  EXPECT_EQ(c.endpoints.vendorServiceBase, "http://127.0.0.12:8001/");
+  EXPECT_EQ(c.endpoints.value("HelpPage"), "http://127.0.0.12:8001/help.htm");
+  EXPECT_EQ(c.endpoints.value("NoSuchPage"), "");
+  EXPECT_EQ(c.caFile, dir / "ca.pem");
+  ASSERT_EQ(c.credentials.size(), 2u);
+  EXPECT_EQ(c.credentials[0].appKey, "12345699");
+  EXPECT_EQ(c.credentials[0].appSecret.reveal(), kSecretA);
+  EXPECT_EQ(c.credentials[1].appKey, "12345688");
+  EXPECT_EQ(c.credentials[1].appSecret.reveal(), kSecretB);
+}
+
+TEST(StartupConfigLoadTest, MissingConfigurationFileIsNamed) {
+  TempDir dir;
+  const StartupConfigLoad load = LoadStartupConfig(dir / "absent.ini");
+  ASSERT_FALSE(load.ok());
+  EXPECT_EQ(load.error.kind, StartupConfigError::Kind::Unreadable);
+  EXPECT_NE(load.error.message.find("absent.ini"), std::string::npos);
+}
+
+TEST(StartupConfigLoadTest, RefusalTextIsTheStartupMessage) {
+  CredentialList list;
+  const auto error = ParseCredentials("k:s\n", "keys.txt", list);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->message, kCredentialsRefusedMessage);
+  EXPECT_STREQ(kCredentialsRefusedTitle, "提示");
+  EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+}  // namespace jhc
