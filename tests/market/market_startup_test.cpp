@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "market_fetch.hpp"
+#include "settings/startup_config.hpp"
 #include "support/market_sample_market.hpp"
 #include "text/text_between.hpp"
 
@@ -97,6 +98,19 @@ TEST_F(MarketStartup, RequestLogRecordsWhatWasAsked) {
   EXPECT_EQ(logged[0].body, "_id=1&m=x");
   EXPECT_EQ(logged[0].status, 200);
   EXPECT_NE(logged[0].headers.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
+}
+
+TEST_F(MarketStartup, SystemLoadsTheWrittenConfigurationAsItIs) {
+  const StartupConfigLoad load = LoadStartupConfig(s_market->startupIni());
+  ASSERT_TRUE(load.ok()) << load.error.message;
+  const StartupConfig& config = *load.config;
+  EXPECT_EQ(config.endpoints.marketplaceItemHost, s_market->marketHost());
+  EXPECT_EQ(config.endpoints.skuStockHost, s_market->stockHost());
+  EXPECT_EQ(config.endpoints.securityCheckHost, s_market->securityHost());
+  EXPECT_EQ(std::filesystem::absolute(config.caFile), s_market->caFile());
+  const auto pairs = s_market->credentials();
+  ASSERT_EQ(config.credentials.size(), pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(config.credentials[i].appKey, pairs[i].appKey);
 }
 
 TEST(MarketStart, BadCommandLineIsRefusedWithAMessage) {
