@@ -113,6 +113,15 @@ TEST_F(MarketStartup, SystemLoadsTheWrittenConfigurationAsItIs) {
   for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(config.credentials[i].appKey, pairs[i].appKey);
 }
 
+TEST(MarketStart, RequestLogCanGoToStandardOutput) {
+  SampleMarket market({"--request-log", "-"});
+  ASSERT_TRUE(MarketGet(market.marketHost(), "/item.htm?id=520000000101").received);
+  EXPECT_TRUE(market.requests().empty());
+  const std::string out = ReadFileBytes(market.folder() / "server.out");
+  EXPECT_NE(out.find("listening on " + std::to_string(market.port()) + "\n"), std::string::npos);
+  EXPECT_NE(out.find("\tGET\t/item.htm?id=520000000101\t200\t-\t"), std::string::npos) << out;
+}
+
 TEST(MarketStart, BadCommandLineIsRefusedWithAMessage) {
   try {
     SampleMarket market({"--drop-share", "2"});
