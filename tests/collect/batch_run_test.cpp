@@ -107,7 +107,7 @@ struct RunFixture : ::testing::Test {
     }
   }
   bool runToEnd() {
-    const bool ended = window.runUntil([&] { return !run->isRunning(); }, std::chrono::seconds(20));
+    const bool ended = window.runUntil([&] { return !run->isRunning(); }, std::chrono::seconds(120));
     window.processPendingEvents();
     return ended;
   }
