@@ -122,6 +122,34 @@ TEST(MarketStart, RequestLogCanGoToStandardOutput) {
   EXPECT_NE(out.find("\tGET\t/item.htm?id=520000000101\t200\t-\t"), std::string::npos) << out;
 }
 
+TEST(MarketStart, FaultyFixtureStopsTheServerNamingFileAndLine) {
+  const std::filesystem::path source = std::filesystem::path(JHC_SOURCE_DIR) / "tools" / "sample-market" / "catalogue";
+  const struct {
+    const char* name;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"bad-key.txt", "id: 1\nshop: shop-a\ncolour: red\n", "bad-key.txt:3: unknown key \"colour\""},
+      {"bad-sku.txt", "id: 2\nshop: shop-a\nsku: 1:2 | 3.00\n", "bad-sku.txt:3: expected sku"},
+      {"bad-shop.txt", "id: 3\nshop: shop-z\n", "unknown shop \"shop-z\""},
+      {"bad-id.txt", "id: 12a\nshop: shop-a\n", "numeric id"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir catalogue;
+    std::filesystem::copy(source / "shops.txt", catalogue / "shops.txt");
+    std::filesystem::copy(source / "categories", catalogue / "categories");
+    std::filesystem::create_directory(catalogue / "items");
+    WriteFileBytes(catalogue / "items" / c.name, c.text);
+    try {
+      SampleMarket market({"--catalogue", catalogue.path().string()});
+      ADD_FAILURE() << "the faulty fixture was served";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+    }
+  }
+}
+
 TEST(MarketStart, BadCommandLineIsRefusedWithAMessage) {
   try {
     SampleMarket market({"--drop-share", "2"});

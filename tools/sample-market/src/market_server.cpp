@@ -452,19 +452,19 @@ void MarketServer::routeShop(const Shop& shop, const httplib::Request& req, http
     catId = path.substr(10, path.size() - 14);
     catId = catId.substr(0, catId.find('-'));
   }
-  const ListingSpec* spec = &shop.listing;
-  for (const ListingSpec& s : shop.scids)
-    if (!scid.empty() && s.key == scid) spec = &s;
-  for (const ListingSpec& s : shop.catIds)
-    if (!catId.empty() && s.key == catId) spec = &s;
-  if (spec == &shop.listing) scid.clear(), catId.clear();
+  const ListingShape* shape = &shop.listing;
+  for (const ListingShape& s : shop.scids)
+    if (!scid.empty() && s.key == scid) shape = &s;
+  for (const ListingShape& s : shop.catIds)
+    if (!catId.empty() && s.key == catId) shape = &s;
+  if (shape == &shop.listing) scid.clear(), catId.clear();
   int page = 1;
   try {
     if (req.has_param("pageNum")) page = std::stoi(req.get_param_value("pageNum"));
   } catch (const std::exception&) {
     page = 1;
   }
-  res.body = ListingPage(shop, *spec, m_catalogue.listingItems(shop, scid, catId), page, m_hosts);
+  res.body = ListingPage(shop, *shape, m_catalogue.listingItems(shop, scid, catId), page, m_hosts);
 }
 
 void MarketServer::routeProxy(const httplib::Request& req, httplib::Response& res) {
