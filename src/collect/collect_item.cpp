@@ -26,6 +26,16 @@ CollectEndpoints CollectEndpointsFrom(const EndpointSettings& e) {
   return out;
 }
 
+CollectItemSetup MakeCollectItemSetup(const EndpointSettings& endpoints, const CollectionSettings& settings,
+                                      WindowThread& window, const CategoryPropsCache& cache) {
+  CollectItemSetup setup;
+  setup.endpoints = CollectEndpointsFrom(endpoints);
+  setup.categoryCache = &cache;
+  setup.applied = [&settings] { return settings.applied(); };
+  setup.live = [&settings, &window] { return ReadLiveOptions(window, settings); };
+  return setup;
+}
+
 namespace {
 
 std::string Position(const ItemPosition& p) {

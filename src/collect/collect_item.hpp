@@ -38,6 +38,12 @@ struct CollectItemSetup {
   std::function<LiveOptions()> live;
 };
 
+// The setup a front end gives the pipeline: applied values read from the
+// settings, live options read through the window thread at the moment of use.
+// The picture folder is set by the run when it starts.
+CollectItemSetup MakeCollectItemSetup(const EndpointSettings& endpoints, const CollectionSettings& settings,
+                                      WindowThread& window, const CategoryPropsCache& cache);
+
 struct ItemJob {
   ItemPosition position;
   std::string itemId;

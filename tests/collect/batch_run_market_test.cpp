@@ -38,12 +38,8 @@ struct MarketRunFixture {
     output.setOutputFolder(PathToGbk(dir.path() / "out") + "/");
     output.setPackageName("pack");
 
-    CollectItemSetup setup;
-    setup.endpoints = CollectEndpointsFrom(config.endpoints);
-    setup.categoryCache = &cache;
-    setup.applied = [this] { return settings.applied(); };
-    setup.live = [this] { return ReadLiveOptions(window, settings); };
-    collector = std::make_unique<PipelineItemCollector>(network, log, setup);
+    collector = std::make_unique<PipelineItemCollector>(
+        network, log, MakeCollectItemSetup(config.endpoints, settings, window, cache));
   }
 
   void useBackEnd(const std::string& lastTwo) {
@@ -171,6 +167,30 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, MarketRun, ::testing::Values("99", "88", "12"
                                   : std::string(info.param) == "88" ? "Direct"
                                                                     : "OpenPlatform";
                          });
+
+TEST(MarketRunLayout, FourXRowsCarryTheLinkAndTheClosingAlias) {
+  MarketRunFixture f;
+  f.useBackEnd("12");
+  f.settings.setPackageVersion(4);
+  f.settings.setLayout4xChecked(true);
+  f.list.append({"ordinary row", "", "", kOrdinaryId});
+  f.start();
+  ASSERT_TRUE(f.runToEnd());
+  const test::ParsedCsv csv = f.package();
+  ASSERT_TRUE(csv.ok) << csv.error;
+  ASSERT_EQ(csv.rows.size(), 2u);
+  ASSERT_EQ(csv.rows[0].size(), kPackageCells4);
+  const std::vector<std::string>& row = csv.rows[1];
+  ASSERT_EQ(row.size(), kPackageCells4);
+  EXPECT_EQ(row[0], "2015夏季新款雪纺连衣裙 修身显瘦");
+  EXPECT_EQ(row[43], kOrdinaryId);
+  EXPECT_EQ(row[44], kOrdinaryId);
+  EXPECT_EQ(row[45], "http://" + f.config.endpoints.mallItemHost + "/item.htm?id=" + std::string(kOrdinaryId) + "&");
+  EXPECT_EQ(row[41], "1627207:3232483:军绿色;;");
+  // 4.X main pictures have K 0, swatches J 1 while the 4.X button is checked.
+  EXPECT_EQ(row[35].substr(32, 7), ":0:0:|;");
+  EXPECT_NE(row[35].find(":1:0:1627207:28341|;"), std::string::npos) << row[35];
+}
 
 // Drops and stalls on a share of connections: the run still ends, the file
 // is valid, and every item is either in it or still in the list.
