@@ -22,7 +22,7 @@ CliProcessResult RunCliProcess(const CliProcessOptions& options) {
   std::map<std::string, std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const char* eq = std::strchr(*e, '=');
-    if (eq != nullptr) env[std::string(*e, eq)] = eq + 1;
+    if (eq != nullptr) env[std::string(*e, static_cast<std::size_t>(eq - *e))] = eq + 1;
   }
   for (const auto& [k, v] : options.environment) env[k] = v;
   std::vector<std::string> envTexts;
@@ -86,6 +86,13 @@ CliProcessResult RunCliProcess(const CliProcessOptions& options) {
   close(outPipe[0]);
   close(errPipe[0]);
 
+  // Both pipes closed: the program is ending; give it until the limit.
+  while (!exited && std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      exited = true;
+    else
+      poll(nullptr, 0, 10);
+  }
   if (!exited) {
     // Over the limit: end it and everything it started.
     kill(-pid, SIGKILL);
