@@ -21,7 +21,7 @@ struct ItemPosition {
   long totalItems = 1;
 };
 
-class CollectEnvironment {
+class CollectEnvironment final : public CollectNetwork {
  public:
   using LogSink = std::function<void(std::string_view message)>;
   using CheckPoint = std::function<bool()>;
@@ -35,10 +35,12 @@ class CollectEnvironment {
   bool stopped() const { return m_stopped; }
   const Clock& clock() const { return m_clock; }
 
-  // The web operations behind the check point: nothing is sent once stopped.
-  std::string downloadBytes(std::string_view address, std::string_view method = {}, std::string_view body = {});
-  std::string fetchPage(std::string_view address, std::string_view extraHeaders = {});
-  std::string fetchWithHttpObject(std::string_view address);
+  // The web operations behind the check point: nothing is sent once stopped,
+  // and an empty address is never sent.
+  std::string downloadBytes(std::string_view address, std::string_view method = {},
+                            std::string_view body = {}) override;
+  std::string fetchPage(std::string_view address, std::string_view extraHeaders = {}) override;
+  std::string fetchWithHttpObject(std::string_view address) override;
   CollectNetwork& network() { return m_network; }
 
  private:

@@ -49,6 +49,17 @@ std::string DefaultPath(const std::string& requestPath) {
 
 bool Expired(const Cookie& c, std::int64_t now) { return c.expires != 0 && c.expires <= now; }
 
+Cookie Normalised(const Cookie& given) {
+  Cookie c = given;
+  c.domain = AsciiLowerGbk(c.domain);
+  if (!c.domain.empty() && c.domain.front() == '.') {
+    c.domain.erase(0, 1);
+    c.includeSubdomains = true;
+  }
+  if (c.path.empty()) c.path.push_back('/');
+  return c;
+}
+
 }  // namespace
 
 struct CookieJar::State {
@@ -143,7 +154,8 @@ bool CookieJar::setCookieHeader(std::string_view url, std::string_view setCookie
   return true;
 }
 
-void CookieJar::put(const Cookie& cookie) {
+void CookieJar::put(const Cookie& given) {
+  Cookie cookie = Normalised(given);
   if (cookie.name.empty() || cookie.domain.empty()) return;
   std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   if (Expired(cookie, now)) {
@@ -166,7 +178,8 @@ void CookieJar::put(const Cookie& cookie) {
   m_state->notify(cookie, change);
 }
 
-void CookieJar::remove(const Cookie& cookie) {
+void CookieJar::remove(const Cookie& given) {
+  Cookie cookie = Normalised(given);
   Cookie removed;
   {
     std::lock_guard lock(m_state->mutex);

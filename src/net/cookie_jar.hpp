@@ -12,7 +12,7 @@
 namespace jhc {
 
 struct Cookie {
-  std::string domain;  // lower case, no leading dot
+  std::string domain;  // lower case, no leading dot (the jar strips one it is given)
   bool includeSubdomains = false;  // true when set with a Domain attribute
   std::string path = "/";
   bool secure = false;
@@ -21,8 +21,21 @@ struct Cookie {
   std::string name;
   std::string value;
 
+  // Same domain (a leading dot and letter case aside), path and name.
   bool sameSlot(const Cookie& other) const {
-    return domain == other.domain && path == other.path && name == other.name;
+    return SameDomain(domain, other.domain) && path == other.path && name == other.name;
+  }
+  static bool SameDomain(std::string_view a, std::string_view b) {
+    if (!a.empty() && a.front() == '.') a.remove_prefix(1);
+    if (!b.empty() && b.front() == '.') b.remove_prefix(1);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      char x = a[i], y = b[i];
+      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+      if (x != y) return false;
+    }
+    return true;
   }
   bool operator==(const Cookie&) const = default;
 };
@@ -45,7 +58,8 @@ class CookieJar {
   bool setCookie(std::string_view url, std::string_view name, std::string_view data);
   // Same from a whole Set-Cookie header value ("name=value; attrs").
   bool setCookieHeader(std::string_view url, std::string_view setCookieValue);
-  // Stores a cookie as given (the browser's side of the sync).
+  // Stores a cookie as given (the browser's side of the sync); a domain
+  // written ".example.com" is kept as "example.com" with includeSubdomains.
   void put(const Cookie& cookie);
   void remove(const Cookie& cookie);
 
@@ -56,7 +70,8 @@ class CookieJar {
   void clear();
 
   // Called after each change, from the thread that made it (often an HTTP
-  // worker); a listener must not call back into the jar's writers from there.
+  // worker), with no lock of the jar held; writing back an identical cookie
+  // from a listener is a no-op, so a two-way sync does not loop.
   // Returns an id for unsubscribe.
   int subscribe(Listener listener);
   void unsubscribe(int id);

@@ -233,15 +233,21 @@ std::string PackageHeader(int packageVersion) {
 std::string PackageFileText(std::string_view gatheredRows, int packageVersion) {
   std::string out = PackageHeader(packageVersion);
   out.reserve(out.size() + gatheredRows.size());
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = FindMarker(gatheredRows, from);
-    if (at == std::string_view::npos) break;
-    out.append(gatheredRows.substr(from, at - from));
-    out += '"';
-    from = at + kGatheredQuote.size();
+  // One pass over the characters: a restarting search from each match would
+  // have to re-walk the text from its start to find character boundaries.
+  std::size_t copied = 0;
+  std::size_t i = 0;
+  while (i < gatheredRows.size()) {
+    if (gatheredRows.compare(i, kGatheredQuote.size(), kGatheredQuote) == 0) {
+      out.append(gatheredRows.substr(copied, i - copied));
+      out += '"';
+      i += kGatheredQuote.size();
+      copied = i;
+      continue;
+    }
+    i += GbkCharLength(gatheredRows, i);
   }
-  out.append(gatheredRows.substr(from));
+  out.append(gatheredRows.substr(copied));
   return out;
 }
 

@@ -28,13 +28,20 @@ bool MatchesAt(std::string_view text, std::size_t p, std::string_view needle, Ca
 
 }  // namespace
 
-std::size_t FindGbk(std::string_view text, std::string_view needle, std::size_t from, Case mode) {
-  if (needle.empty()) return from <= text.size() ? from : std::string_view::npos;
+std::size_t NextBoundary(std::string_view text, std::size_t boundary, std::size_t target) {
+  std::size_t p = boundary;
+  while (p < target && p < text.size()) p += GbkCharLength(text, p);
+  return p < target ? target : p;
+}
+
+std::size_t FindGbkFromBoundary(std::string_view text, std::string_view needle, std::size_t boundary, Case mode) {
+  if (boundary > text.size()) return std::string_view::npos;
+  if (needle.empty()) return boundary;
   if (needle.size() > text.size()) return std::string_view::npos;
-  std::size_t p = 0;
+  std::size_t p = boundary;
   if (mode == Case::Sensitive) {
     // Fast candidate search, then walk the boundaries up to the candidate.
-    std::size_t candidate = text.find(needle, from);
+    std::size_t candidate = text.find(needle, p);
     while (candidate != std::string_view::npos) {
       while (p < candidate) p += GbkCharLength(text, p);
       if (p == candidate) return p;
@@ -46,22 +53,24 @@ std::size_t FindGbk(std::string_view text, std::string_view needle, std::size_t 
   const bool firstIsAscii = GbkCharLength(needle, 0) == 1;
   const std::size_t last = text.size() - needle.size();
   while (p <= last) {
-    if (p >= from) {
-      const char c = text[p];
-      if ((firstIsAscii ? FoldAscii(c) == first : c == needle[0]) && MatchesAt(text, p, needle, mode)) return p;
-    }
+    const char c = text[p];
+    if ((firstIsAscii ? FoldAscii(c) == first : c == needle[0]) && MatchesAt(text, p, needle, mode)) return p;
     p += GbkCharLength(text, p);
   }
   return std::string_view::npos;
 }
 
+std::size_t FindGbk(std::string_view text, std::string_view needle, std::size_t from, Case mode) {
+  if (from > text.size()) return std::string_view::npos;
+  return FindGbkFromBoundary(text, needle, NextBoundary(text, 0, from), mode);
+}
+
 std::size_t FindLastGbk(std::string_view text, std::string_view needle, Case mode) {
   std::size_t found = std::string_view::npos;
-  std::size_t p = FindGbk(text, needle, 0, mode);
-  while (p != std::string_view::npos) {
+  std::size_t p = FindGbkFromBoundary(text, needle, 0, mode);
+  while (p != std::string_view::npos && p < text.size()) {
     found = p;
-    if (p >= text.size()) break;
-    p = FindGbk(text, needle, p + GbkCharLength(text, p), mode);
+    p = FindGbkFromBoundary(text, needle, p + GbkCharLength(text, p), mode);
   }
   return found;
 }

@@ -27,6 +27,16 @@ enum class Case { Sensitive, Ignore };
 std::size_t FindGbk(std::string_view text, std::string_view needle, std::size_t from = 0,
                     Case mode = Case::Sensitive);
 
+// Like FindGbk, but `boundary` must already be a character boundary (0, or
+// the end of an earlier match or character): the search starts there instead
+// of walking from the start of the text, so loops over a text stay linear.
+std::size_t FindGbkFromBoundary(std::string_view text, std::string_view needle, std::size_t boundary,
+                                Case mode = Case::Sensitive);
+
+// The first character boundary at or after `target`, walking from a known
+// boundary at or before it.
+std::size_t NextBoundary(std::string_view text, std::size_t boundary, std::size_t target);
+
 // The last boundary-aligned occurrence, or npos.
 std::size_t FindLastGbk(std::string_view text, std::string_view needle, Case mode = Case::Sensitive);
 

@@ -21,7 +21,8 @@ std::string ReplaceOne(std::string_view text, std::string_view search, std::stri
     out.append(replacement);
     copied = p + search.size();
     ++done;
-    p = FindGbk(text, search, copied, mode);
+    // Continue from the boundary after the match: one pass over the text.
+    p = FindGbkFromBoundary(text, search, NextBoundary(text, p, copied), mode);
   }
   out.append(text.substr(copied));
   return out;

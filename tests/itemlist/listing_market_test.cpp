@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "core/queue_window_thread.hpp"
 #include "itemlist/add_to_list.hpp"
@@ -86,6 +87,8 @@ TEST_F(ListingOnMarket, EachLayoutYieldsRowsOnEveryPage) {
        "/search.htm?&search=y&catId=4001&viewType=grid&orderType=_hotsell&pageNum=2"},
       {"layout 5, scid", "shop-b", CollectionMode::List, "/search.htm?search=y&scid=3001&x=1", 2,
        "/search.htm?&search=y&scid=3001&viewType=grid&orderType=_hotsell&pageNum=2"},
+      {"layout 6, catId", "shop-c", CollectionMode::List, "/search.htm?search=y&catId=6001&x=1", 2,
+       "/search.htm?&search=y&catId=6001&viewType=grid&orderType=_hotsell&pageNum=2"},
   };
   for (const MarketListingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,17 +107,35 @@ TEST_F(ListingOnMarket, EachLayoutYieldsRowsOnEveryPage) {
     EXPECT_EQ(logCount("正在读取宝贝列表") - linesBefore, static_cast<std::size_t>(c.pages));
     expectWellFormedRows();
     // The catalogue's item of the shop is among the rows, with its title.
-    const bool mallShop = std::string(c.shopKey) == "shop-b";
+    const std::map<std::string, std::pair<std::string, std::string>> knownItems = {
+        {"shop-a", {"520000000101", "2015夏季新款雪纺连衣裙 修身显瘦"}},
+        {"shop-b", {"530000000201", "天猫正品 真丝连衣裙 &lt;新款&gt;"}},
+        {"shop-c", {"540000000301", "农家手工桃酥 散装500g"}}};
+    const auto& [knownId, knownTitle] = knownItems.at(c.shopKey);
     const ItemRow* known = nullptr;
     for (std::size_t i = 0; i < m_list.rowCount(); ++i)
-      if (m_list.row(i).itemId == (mallShop ? "530000000201" : "520000000101")) known = &m_list.row(i);
+      if (m_list.row(i).itemId == knownId) known = &m_list.row(i);
     ASSERT_NE(known, nullptr);
-    EXPECT_EQ(known->title, mallShop ? "天猫正品 真丝连衣裙 &lt;新款&gt;" : "2015夏季新款雪纺连衣裙 修身显瘦");
+    EXPECT_EQ(known->title, knownTitle);
     EXPECT_EQ(m_list.countText(), std::to_string(m_list.rowCount()));
     EXPECT_EQ(m_listing.state().currentPage, c.pages);
   }
   EXPECT_TRUE(m_dialogs.pageRangeQuestions().empty());
-  EXPECT_EQ(logCount("宝贝下载完成"), 5u);
+  EXPECT_EQ(logCount("宝贝下载完成"), 6u);
+}
+
+TEST_F(ListingOnMarket, LinksWithoutAmpersandAndMissingPricesOnAPlainPage) {
+  // The entries: 101 (priced), 104 (link ends with its number, no row), 105
+  // (no price shown), 112 (a price range). Prices pair by order, so 105
+  // takes the third price and 112 finds none.
+  m_listing.addToList("http://" + shop("shop-a") + "/search.htm?search=y&scid=1003&", CollectionMode::List);
+  ASSERT_EQ(m_list.rowCount(), 3u);
+  const std::pair<const char*, const char*> expected[] = {
+      {"520000000101", "128.00"}, {"520000000105", "79.00-89.00"}, {"520000000112", ""}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(m_list.row(i).itemId, expected[i].first);
+    EXPECT_EQ(m_list.row(i).price, expected[i].second);
+  }
 }
 
 TEST_F(ListingOnMarket, EightyPageShopAsksARangeAndReadsIt) {

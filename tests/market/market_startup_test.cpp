@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "market_fetch.hpp"
+#include "settings/startup_config.hpp"
 #include "support/market_sample_market.hpp"
 #include "text/text_between.hpp"
 
@@ -97,6 +98,56 @@ TEST_F(MarketStartup, RequestLogRecordsWhatWasAsked) {
   EXPECT_EQ(logged[0].body, "_id=1&m=x");
   EXPECT_EQ(logged[0].status, 200);
   EXPECT_NE(logged[0].headers.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
+}
+
+TEST_F(MarketStartup, SystemLoadsTheWrittenConfigurationAsItIs) {
+  const StartupConfigLoad load = LoadStartupConfig(s_market->startupIni());
+  ASSERT_TRUE(load.ok()) << load.error.message;
+  const StartupConfig& config = *load.config;
+  EXPECT_EQ(config.endpoints.marketplaceItemHost, s_market->marketHost());
+  EXPECT_EQ(config.endpoints.skuStockHost, s_market->stockHost());
+  EXPECT_EQ(config.endpoints.securityCheckHost, s_market->securityHost());
+  EXPECT_EQ(std::filesystem::absolute(config.caFile), s_market->caFile());
+  const auto pairs = s_market->credentials();
+  ASSERT_EQ(config.credentials.size(), pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(config.credentials[i].appKey, pairs[i].appKey);
+}
+
+TEST(MarketStart, RequestLogCanGoToStandardOutput) {
+  SampleMarket market({"--request-log", "-"});
+  ASSERT_TRUE(MarketGet(market.marketHost(), "/item.htm?id=520000000101").received);
+  EXPECT_TRUE(market.requests().empty());
+  const std::string out = ReadFileBytes(market.folder() / "server.out");
+  EXPECT_NE(out.find("listening on " + std::to_string(market.port()) + "\n"), std::string::npos);
+  EXPECT_NE(out.find("\tGET\t/item.htm?id=520000000101\t200\t-\t"), std::string::npos) << out;
+}
+
+TEST(MarketStart, FaultyFixtureStopsTheServerNamingFileAndLine) {
+  const std::filesystem::path source = std::filesystem::path(JHC_SOURCE_DIR) / "tools" / "sample-market" / "catalogue";
+  const struct {
+    const char* name;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"bad-key.txt", "id: 1\nshop: shop-a\ncolour: red\n", "bad-key.txt:3: unknown key \"colour\""},
+      {"bad-sku.txt", "id: 2\nshop: shop-a\nsku: 1:2 | 3.00\n", "bad-sku.txt:3: expected sku"},
+      {"bad-shop.txt", "id: 3\nshop: shop-z\n", "unknown shop \"shop-z\""},
+      {"bad-id.txt", "id: 12a\nshop: shop-a\n", "numeric id"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir catalogue;
+    std::filesystem::copy(source / "shops.txt", catalogue / "shops.txt");
+    std::filesystem::copy(source / "categories", catalogue / "categories");
+    std::filesystem::create_directory(catalogue / "items");
+    WriteFileBytes(catalogue / "items" / c.name, c.text);
+    try {
+      SampleMarket market({"--catalogue", catalogue.path().string()});
+      ADD_FAILURE() << "the faulty fixture was served";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+    }
+  }
 }
 
 TEST(MarketStart, BadCommandLineIsRefusedWithAMessage) {

@@ -65,6 +65,17 @@ TEST(CookieJar, BrowserSidePutAndRemove) {
   EXPECT_EQ(jar.cookieHeaderFor("http://sub.b.example/"), "");
   jar.remove(c);
   EXPECT_TRUE(jar.allCookies().empty());
+
+  // The browser writes domain cookies with a leading dot.
+  c.domain = ".B.example";
+  jar.put(c);
+  ASSERT_EQ(jar.allCookies().size(), 1u);
+  EXPECT_EQ(jar.allCookies()[0].domain, "b.example");
+  EXPECT_TRUE(jar.allCookies()[0].includeSubdomains);
+  EXPECT_TRUE(jar.allCookies()[0].sameSlot(c));
+  EXPECT_EQ(jar.cookieHeaderFor("http://sub.b.example/"), "sid=x");
+  jar.remove(c);
+  EXPECT_TRUE(jar.allCookies().empty());
 }
 
 }  // namespace

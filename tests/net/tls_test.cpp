@@ -25,7 +25,12 @@ class TlsTest : public ::testing::Test {
 
   static TempDir* dir;
   static TestCertificates* certs;
-  NetTestServer server{[](const ReceivedRequest& r) { return Reply{HttpResponse(200, "secure " + r.target)}; },
+  NetTestServer plain{[](const ReceivedRequest&) { return Reply{HttpResponse(200, "plain")}; }};
+  NetTestServer server{[this](const ReceivedRequest& r) {
+                         if (r.target == "/down")
+                           return Reply{HttpResponse(302, "stayed", "Location: " + plain.url("/") + "\r\n")};
+                         return Reply{HttpResponse(200, "secure " + r.target)};
+                       },
                        "127.0.0.1", certs->server};
 };
 TempDir* TlsTest::dir = nullptr;
@@ -40,6 +45,14 @@ TEST_F(TlsTest, ExtraAuthorityIsTrustedAndTheWrittenPortIsUsed) {
   HttpObjectOptions h;
   h.address = server.url("/pic");
   EXPECT_EQ(FetchWithHttpObject(h), "secure /pic");
+}
+
+TEST_F(TlsTest, SecureRequestIsNotRedirectedToPlainText) {
+  SetCaFile(certs->caFile);
+  FetchOptions o;
+  o.address = server.url("/down");
+  EXPECT_EQ(FetchPage(o), "stayed");
+  EXPECT_EQ(plain.requestCount(), 0u);
 }
 
 TEST_F(TlsTest, UnknownAuthorityIsRefused) {

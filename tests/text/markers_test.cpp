@@ -22,6 +22,16 @@ TEST(FindGbk, NeverMatchesInsideADoubleByteCharacter) {
   EXPECT_EQ(FindGbk("\x81 A", "A"), 2u);
 }
 
+TEST(FindGbk, FromABoundaryAndNextBoundary) {
+  const std::string text = "中A" + kHiddenA + "A";  // D6 D0 41 81 41 41
+  EXPECT_EQ(NextBoundary(text, 0, 1), 2u) << "offset 1 is inside 中";
+  EXPECT_EQ(NextBoundary(text, 2, 4), 5u) << "offset 4 is the trail of the hidden A";
+  EXPECT_EQ(FindGbkFromBoundary(text, "A", 3), 5u);
+  EXPECT_EQ(FindGbk(text, "A", 1), 2u);
+  EXPECT_EQ(FindLastGbk(text, "A"), 5u);
+  EXPECT_EQ(FindLastGbk(kHiddenA, "A"), std::string::npos);
+}
+
 TEST(FindGbk, IgnoringCaseFoldsOnlyStandaloneAsciiLetters) {
   // The trail byte 0x61 ("a") must not be taken for "A", nor 0x41 for "a".
   EXPECT_EQ(FindGbk(kHiddenLowerA, kHiddenA, 0, Case::Ignore), std::string::npos);

@@ -76,8 +76,8 @@ int ToInt(const std::filesystem::path& file, const Line& line, const std::string
 }
 
 // "KEY layout=N pages=N per_page=N indicator=N", KEY absent for the shop itself.
-ListingSpec ParseListing(const std::filesystem::path& file, const Line& line, bool withKey) {
-  ListingSpec spec;
+ListingShape ParseListing(const std::filesystem::path& file, const Line& line, bool withKey) {
+  ListingShape shape;
   std::istringstream in(line.value);
   std::string word;
   bool first = true;
@@ -85,19 +85,19 @@ ListingSpec ParseListing(const std::filesystem::path& file, const Line& line, bo
     const auto eq = word.find('=');
     if (eq == std::string::npos) {
       if (!withKey || !first) Fail(file, line.number, "unexpected \"" + word + "\"");
-      spec.key = word;
+      shape.key = word;
     } else {
       const std::string name = word.substr(0, eq), value = word.substr(eq + 1);
-      if (name == "layout") spec.layout = ToInt(file, line, value, 1, 6);
-      else if (name == "pages") spec.pages = ToInt(file, line, value, 1, 10000);
-      else if (name == "per_page") spec.perPage = ToInt(file, line, value, 1, 200);
-      else if (name == "indicator") spec.indicator = ToInt(file, line, value, 1, 4);
+      if (name == "layout") shape.layout = ToInt(file, line, value, 1, 6);
+      else if (name == "pages") shape.pages = ToInt(file, line, value, 1, 10000);
+      else if (name == "per_page") shape.perPage = ToInt(file, line, value, 1, 200);
+      else if (name == "indicator") shape.indicator = ToInt(file, line, value, 1, 4);
       else Fail(file, line.number, "unknown listing setting \"" + name + "\"");
     }
     first = false;
   }
-  if (withKey && spec.key.empty()) Fail(file, line.number, "listing key missing");
-  return spec;
+  if (withKey && shape.key.empty()) Fail(file, line.number, "listing key missing");
+  return shape;
 }
 
 bool ToBool(const std::filesystem::path& file, const Line& line) {

@@ -55,7 +55,7 @@ struct Item {
   bool inShopListing = true;           // shown on the shop's own result pages, not only in its categories
 };
 
-struct ListingSpec {
+struct ListingShape {
   std::string key;   // scid or catId value; empty for the whole shop
   int layout = 1;    // 1..6, the link layouts the listing knows
   int pages = 1;
@@ -67,9 +67,9 @@ struct Shop {
   std::string key;
   std::string address;  // loopback address the shop host listens on, e.g. 127.0.1.1
   std::string name;
-  ListingSpec listing;                // the shop's own search pages
-  std::vector<ListingSpec> scids;     // shop categories by scid
-  std::vector<ListingSpec> catIds;    // categories by catId
+  ListingShape listing;                // the shop's own search pages
+  std::vector<ListingShape> scids;     // shop categories by scid
+  std::vector<ListingShape> catIds;    // categories by catId
 };
 
 struct PropDef {

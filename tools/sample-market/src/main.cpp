@@ -23,7 +23,7 @@ const char* const kUsage =
     "  --catalogue DIR       fixture folder (default: the source tree's catalogue)\n"
     "  --write-config DIR    write DIR/startup.ini, DIR/credentials.txt (mode 600), DIR/market-ca.pem\n"
     "  --ready-file FILE     written once every listener is bound: http_port=N and tls_port=N lines\n"
-    "  --request-log FILE    one line per request, tab-separated (see README.md)\n"
+    "  --request-log FILE    one line per request, tab-separated (see README.md); - prints them\n"
     "  --latency-ms N        delay every answer by N milliseconds\n"
     "  --drop-share F        share 0..1 of requests whose connection closes mid-answer\n"
     "  --stall-share F       share 0..1 of requests held without an answer\n"

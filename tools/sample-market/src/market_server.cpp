@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <random>
 #include <stdexcept>
 
@@ -153,7 +154,9 @@ MarketServer::MarketServer(Options options, Catalogue catalogue)
   makeServers();
   configure(*m_tlsServer);
 
-  if (!m_options.requestLog.empty()) {
+  if (m_options.requestLog == "-") {
+    m_logToStdout = true;
+  } else if (!m_options.requestLog.empty()) {
     m_log.open(m_options.requestLog, std::ios::binary | std::ios::app);
     if (!m_log) throw std::runtime_error(m_options.requestLog.string() + ": cannot be written");
   }
@@ -449,19 +452,19 @@ void MarketServer::routeShop(const Shop& shop, const httplib::Request& req, http
     catId = path.substr(10, path.size() - 14);
     catId = catId.substr(0, catId.find('-'));
   }
-  const ListingSpec* spec = &shop.listing;
-  for (const ListingSpec& s : shop.scids)
-    if (!scid.empty() && s.key == scid) spec = &s;
-  for (const ListingSpec& s : shop.catIds)
-    if (!catId.empty() && s.key == catId) spec = &s;
-  if (spec == &shop.listing) scid.clear(), catId.clear();
+  const ListingShape* shape = &shop.listing;
+  for (const ListingShape& s : shop.scids)
+    if (!scid.empty() && s.key == scid) shape = &s;
+  for (const ListingShape& s : shop.catIds)
+    if (!catId.empty() && s.key == catId) shape = &s;
+  if (shape == &shop.listing) scid.clear(), catId.clear();
   int page = 1;
   try {
     if (req.has_param("pageNum")) page = std::stoi(req.get_param_value("pageNum"));
   } catch (const std::exception&) {
     page = 1;
   }
-  res.body = ListingPage(shop, *spec, m_catalogue.listingItems(shop, scid, catId), page, m_hosts);
+  res.body = ListingPage(shop, *shape, m_catalogue.listingItems(shop, scid, catId), page, m_hosts);
 }
 
 void MarketServer::routeProxy(const httplib::Request& req, httplib::Response& res) {
@@ -562,17 +565,18 @@ void MarketServer::routePicture(const std::string& path, httplib::Response& res,
 
 void MarketServer::logRequest(const httplib::Request& req, bool secure, const std::string& listener, int status,
                               const std::string& fault) {
-  if (!m_log.is_open()) return;
+  if (!m_log.is_open() && !m_logToStdout) return;
   std::string headers;
   for (const auto& [name, value] : req.headers) {
     if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
     headers += (headers.empty() ? "" : "\n") + name + ": " + value;
   }
   std::lock_guard lock(m_logMutex);
-  m_log << ++m_sequence << '\t' << (secure ? "https" : "http") << '\t' << listener << '\t' << req.method << '\t'
+  std::ostream& log = m_logToStdout ? std::cout : static_cast<std::ostream&>(m_log);
+  log << ++m_sequence << '\t' << (secure ? "https" : "http") << '\t' << listener << '\t' << req.method << '\t'
         << Escaped(req.target) << '\t' << status << '\t' << fault << '\t' << Escaped(req.get_header_value("Host"))
         << '\t' << Escaped(headers) << '\t' << Escaped(req.body) << '\n';
-  m_log.flush();
+  log.flush();
 }
 
 }  // namespace market

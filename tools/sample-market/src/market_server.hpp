@@ -115,6 +115,7 @@ class MarketServer {
 
   std::mutex m_logMutex;
   std::ofstream m_log;
+  bool m_logToStdout = false;
   std::uint64_t m_sequence = 0;
 
   ShareCounter m_dropCounter, m_stallCounter, m_garbageCounter, m_securityCounter;

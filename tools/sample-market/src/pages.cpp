@@ -287,24 +287,24 @@ std::string Indicator(int form, int page, int pages) {
 
 }  // namespace
 
-std::string ListingPage(const Shop& shop, const ListingSpec& spec, const std::vector<const Item*>& items, int page,
+std::string ListingPage(const Shop& shop, const ListingShape& shape, const std::vector<const Item*>& items, int page,
                         const Hosts& hosts) {
   std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
                     "charset=gbk\" />\n<title>" + shop.name + "-淘宝网</title>\n</head>\n<body>\n";
   out += "<div class=\"search-result\">共搜索到<span> " + std::to_string(items.size()) +
          " </span>个符合条件的商品。</div>\n";
-  out += "<div class=\"pagination-mini\">" + Indicator(spec.indicator, page, spec.pages) + "</div>\n";
+  out += "<div class=\"pagination-mini\">" + Indicator(shape.indicator, page, shape.pages) + "</div>\n";
   out += "<div class=\"filter\">排序：<a href=\"#\">人气</a><a href=\"#\">销量</a><a href=\"#\">价格</a></div>\n";
   out += "<div class=\"item-list\">\n";
   // Pages beyond the catalogue walk the listing's items again, so a shop of
   // many pages needs no item per entry.
-  if (!items.empty() && page >= 1 && page <= spec.pages)
-    for (int k = 0; k < spec.perPage; ++k) {
-      const std::size_t index = (static_cast<std::size_t>(page - 1) * spec.perPage + k) % items.size();
-      out += ListingEntry(*items[index], spec.layout, hosts);
+  if (!items.empty() && page >= 1 && page <= shape.pages)
+    for (int k = 0; k < shape.perPage; ++k) {
+      const std::size_t index = (static_cast<std::size_t>(page - 1) * shape.perPage + k) % items.size();
+      out += ListingEntry(*items[index], shape.layout, hosts);
     }
   out += "</div>\n<div class=\"pagination\"><a class=\"prev\" href=\"#\">上一页</a><a class=\"next\" href=\"#\">下一页</a>"
-         "<span>共" + std::to_string(spec.pages) + "页，到第</span><input name=\"pageNum\" value=\"" +
+         "<span>共" + std::to_string(shape.pages) + "页，到第</span><input name=\"pageNum\" value=\"" +
          std::to_string(page) + "\" />页<button>确定</button></div>\n</body>\n</html>\n";
   return Gbk(out);
 }

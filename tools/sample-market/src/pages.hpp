@@ -32,7 +32,7 @@ std::string CategoryProps(const Category* category, const std::string& cid);
 // Stock service answer, read as GBK: sendCity, the item stock and one stock per SKU.
 std::string StockAnswer(const Item& item);
 // One result page of a shop or category listing (GBK).
-std::string ListingPage(const Shop& shop, const ListingSpec& spec, const std::vector<const Item*>& items, int page,
+std::string ListingPage(const Shop& shop, const ListingShape& shape, const std::vector<const Item*>& items, int page,
                         const Hosts& hosts);
 // The marketplace's security-check page (GBK); its title names the check host.
 std::string SecurityPage(const Hosts& hosts);

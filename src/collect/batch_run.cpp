@@ -1,0 +1,361 @@
+#include "collect/batch_run.hpp"
+
+#include <system_error>
+
+#include "collect/package_cleaning.hpp"
+#include "itemlist/list_commands.hpp"
+#include "package/package_row.hpp"
+#include "text/fs_path.hpp"
+#include "text/gbk.hpp"
+
+namespace jhc {
+
+// ---------------------------------------------------------------- collector
+
+PipelineItemCollector::PipelineItemCollector(CollectNetwork& network, OperationLog& log, CollectItemSetup setup,
+                                             const Clock& clock)
+    : m_network(network), m_log(log), m_setup(std::move(setup)), m_clock(clock) {}
+
+void PipelineItemCollector::beginRun(const std::string& picFolder) { m_setup.picFolder = picFolder; }
+
+std::optional<GatheredRow> PipelineItemCollector::collect(const ItemJob& job,
+                                                          const CollectEnvironment::CheckPoint& proceed) {
+  CollectEnvironment env(
+      m_network, [this](std::string_view message) { m_log.appendLog(message); }, proceed, m_clock);
+  return CollectItem(job, m_setup, env);
+}
+
+// ---------------------------------------------------------------- state
+
+std::string RunState::packageRows() const {
+  std::string out;
+  for (const GatheredRow& row : rows) out += row.text;
+  return out;
+}
+
+namespace {
+
+std::string Count(long n) { return std::to_string(n); }
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view needle) {
+  return FindGbk(text, needle, 0, Case::Ignore) != std::string_view::npos;
+}
+
+// The folder part (separator included) and the name before its first ".".
+void SplitPackagePath(const std::string& path, std::string& folder, std::string& name) {
+  const std::size_t slash = path.find_last_of(kPathSeparator);
+  folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  name = file.substr(0, file.find('.'));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- run
+
+BatchRun::BatchRun(BatchRunParts parts) : m_parts(std::move(parts)) {}
+
+BatchRun::~BatchRun() {
+  {
+    std::lock_guard lock(m_runLock);
+    m_state.stopRequested = true;
+    m_state.pauseRequested = false;
+  }
+  m_wake.notify_all();
+  waitForWorkers();
+  joinWorkers();
+}
+
+bool BatchRun::isRunning() const {
+  std::lock_guard lock(m_runLock);
+  return m_running;
+}
+
+RunState BatchRun::state() const {
+  std::lock_guard lock(m_runLock);
+  return m_state;
+}
+
+std::string BatchRun::lastPackagePath() const {
+  std::lock_guard lock(m_runLock);
+  return m_csvPath;
+}
+
+void BatchRun::joinWorkers() {
+  for (std::thread& t : m_workers)
+    if (t.joinable()) t.join();
+  m_workers.clear();
+}
+
+void BatchRun::waitForWorkers() {
+  std::unique_lock lock(m_runLock);
+  const auto allOut = [&] { return m_exitedWorkers >= static_cast<int>(m_workers.size()); };
+  if (!m_parts.window.isCurrent()) {
+    m_wake.wait(lock, allOut);
+    return;
+  }
+  // Workers may be waiting for the window thread; keep serving them.
+  while (!allOut()) {
+    lock.unlock();
+    m_parts.window.processPendingEvents();
+    lock.lock();
+    m_wake.wait_for(lock, std::chrono::milliseconds(2), allOut);
+  }
+}
+
+void BatchRun::generatePackage() {
+  {
+    std::lock_guard lock(m_runLock);
+    if (m_running) return;
+  }
+  ItemList& list = m_parts.list;
+  OutputLocation& output = m_parts.output;
+  if (list.empty()) return;
+
+  if (output.showsHint()) {
+    const std::string folder = JoinPath(m_parts.desktopFolder ? m_parts.desktopFolder() : std::string(),
+                                        kDefaultPackageFolder);
+    std::error_code ec;
+    std::filesystem::create_directories(GbkToPath(folder), ec);
+    // Two runs within one second would share a name and the second would
+    // overwrite the first package: count on to a free second instead.
+    long long seconds = std::stoll(UnixTimestampText(true, m_parts.clock));
+    std::string path;
+    for (int tries = 0; tries < 1000; ++tries, ++seconds) {
+      path = JoinPath(folder, "csv" + std::to_string(seconds) + ".csv");
+      const std::string pictures = JoinPath(folder, "csv" + std::to_string(seconds));
+      if (!std::filesystem::exists(GbkToPath(path), ec) && !std::filesystem::exists(GbkToPath(pictures), ec)) break;
+    }
+    std::string outputFolder, packageName;
+    SplitPackagePath(path, outputFolder, packageName);
+    output.setPathBoxText(path);
+    output.setOutputFolder(outputFolder);
+    output.setPackageName(packageName);
+  }
+
+  if (list.rowCount() > kMaxItemsPerRun) {
+    m_parts.dialogs.messageBox(kTooManyItemsMessage, kTooManyItemsTitle, MessageButtons::Ok,
+                               MessageIcon::Information);
+    return;
+  }
+
+  for (std::size_t i = list.rowCount(); i-- > 0;)
+    if (list.cell(i, ItemColumn::ItemId).empty()) list.removeAt(i);
+  m_parts.log.appendLog("  去除空ID宝贝【实际宝贝数量为" + Count(static_cast<long>(list.rowCount())) +
+                        "  个宝贝】\r\n");
+  list.updateCountText();
+
+  joinWorkers();
+  {
+    std::lock_guard lock(m_runLock);
+    m_state = RunState{};
+    m_state.totalItems = static_cast<long>(list.rowCount());
+    m_exitedWorkers = 0;
+    m_finishing = false;
+    m_running = true;
+    m_csvPath = output.pathBoxText();
+    m_outputFolder = output.outputFolder();
+  }
+
+  const std::string picFolder = output.outputFolder() + output.packageName();
+  std::error_code ec;
+  std::filesystem::create_directories(GbkToPath(picFolder), ec);
+  m_parts.collector.beginRun(picFolder);
+
+  m_parts.controls.setRunning();
+  for (int w = 1; w <= kCollectionWorkers; ++w) m_workers.emplace_back([this, w] { worker(w); });
+}
+
+bool BatchRun::checkPoint() {
+  std::unique_lock lock(m_runLock);
+  m_wake.wait(lock, [&] { return !m_state.pauseRequested || m_state.stopRequested; });
+  return !m_state.stopRequested;
+}
+
+void BatchRun::worker(int w) {
+  std::size_t c = 0;
+  long n = 0;
+  long total = 0;
+  bool stopped = false;
+  const CollectEnvironment::CheckPoint proceed = [this] { return checkPoint(); };
+  while (true) {
+    if (!checkPoint()) {
+      stopped = true;
+      break;
+    }
+    {
+      std::lock_guard lock(m_runLock);
+      if (m_state.nextItem >= m_state.totalItems) break;
+      n = ++m_state.nextItem;
+      total = m_state.totalItems;
+    }
+    const CredentialList& credentials = m_parts.credentials;
+    if (c == credentials.size()) c = 0;
+    c += 1;
+
+    ItemJob job;
+    job.position = {w, n, total};
+    job.credential = c <= credentials.size() ? &credentials[c - 1] : nullptr;
+    std::string title;
+    m_parts.window.call([&] {
+      const std::size_t row = static_cast<std::size_t>(n - 1);
+      if (row >= m_parts.list.rowCount()) return;
+      job.itemId = m_parts.list.cell(row, ItemColumn::ItemId);
+      title = m_parts.list.cell(row, ItemColumn::Title);
+    });
+    m_parts.log.appendLog("线程：" + std::to_string(w) + "  开始下载 第：" + Count(n) + "/" + Count(total) +
+                          " 个宝贝:" + title + "\r\n");
+
+    std::optional<GatheredRow> row = m_parts.collector.collect(job, proceed);
+    bool stopNow = false;
+    {
+      std::lock_guard lock(m_runLock);
+      stopNow = m_state.stopRequested;
+      // A row that was whole before the stop still counts.
+      if (row) {
+        m_state.rows.push_back(std::move(*row));
+        m_state.doneItems += 1;
+      }
+    }
+    if (row)
+      m_parts.window.call([&] {
+        const std::size_t index = static_cast<std::size_t>(n - 1);
+        if (index < m_parts.list.rowCount()) m_parts.list.setSelected(index, true);
+      });
+    if (stopNow && !row) {
+      stopped = true;
+      break;
+    }
+    m_parts.log.appendLog(" 线程：" + std::to_string(w) + " 第：" + Count(n) + "/" + Count(total) +
+                          " 个宝贝 下载完成！\r\n");
+  }
+
+  bool last = false;
+  if (!stopped) {
+    std::lock_guard lock(m_runLock);
+    // A stop that came while this worker was leaving takes over the ending.
+    if (!m_state.stopRequested) {
+      m_state.finishedWorkers += 1;
+      last = m_state.finishedWorkers == kCollectionWorkers;
+      if (last) m_finishing = true;
+    }
+  }
+  if (last) finishPackage(w, n);
+  {
+    std::lock_guard lock(m_runLock);
+    m_exitedWorkers += 1;
+  }
+  m_wake.notify_all();
+}
+
+void BatchRun::finishPackage(int w, long n) {
+  long total = 0, done = 0, failed = 0;
+  std::vector<GatheredRow> rows;
+  {
+    std::lock_guard lock(m_runLock);
+    m_state.failedItems = m_state.totalItems - m_state.doneItems;
+    total = m_state.totalItems;
+    done = m_state.doneItems;
+    failed = m_state.failedItems;
+    rows = m_state.rows;
+  }
+  const LiveOptions live = ReadLiveOptions(m_parts.window, m_parts.settings);
+  OperationLog& log = m_parts.log;
+
+  std::string text;
+  for (const GatheredRow& row : rows) text += row.text;
+  if (live.removePromotionTables && ContainsIgnoringCase(text, "TABLE")) {
+    log.appendLog("  根据设置，正在进行去除促销表格处理……\r\n");
+    RemovePromotionTables(rows);
+    text.clear();
+    for (const GatheredRow& row : rows) text += row.text;
+    log.appendLog("  促销表格处理完毕\r\n");
+  }
+  if (live.linkMode != LinkMode::Leave && ContainsIgnoringCase(text, "href")) {
+    log.appendLog("  根据设置，正在进行描述超链接处理……\r\n");
+    text = live.linkMode == LinkMode::Remove ? RemoveLinks(text) : ReplaceLinks(text, live.replacementLink);
+    log.appendLog("  描述超链接处理完毕\r\n");
+  }
+  log.appendLog("  线程：" + std::to_string(w) + " 第：" + Count(n) + "/" + Count(total) + " 个宝贝 下载完成！成功： " +
+                Count(done) + " 失败：" + Count(failed) + " 正在写文件...\r\n");
+  writeAndClose(text, total, done, failed);
+}
+
+void BatchRun::writeAndClose(const std::string& rows, long total, long done, long failed) {
+  std::string path, outputFolder;
+  {
+    std::lock_guard lock(m_runLock);
+    path = m_csvPath;
+    outputFolder = m_outputFolder;
+  }
+  // A failed write has no message of its own; the log lines follow either way.
+  WritePackageFile(rows, m_parts.settings.packageVersion(), GbkToPath(path));
+  m_parts.log.appendLog(" 文件写成功！\r\n");
+  m_parts.log.appendLog(" 数据包存放位置" + path + "\r\n");
+  m_parts.window.call([&] {
+    {
+      // Idle from here on: a new run may start as soon as the buttons allow it.
+      std::lock_guard lock(m_runLock);
+      m_running = false;
+    }
+    m_parts.output.setPathBoxText(kOutputPathHint);
+    DeleteSelectedRows(m_parts.list);
+    m_parts.completion.open({total, done, failed, outputFolder});
+    m_parts.controls.setIdle();
+  });
+}
+
+void BatchRun::pauseResume() {
+  const bool pause = m_parts.controls.state().pauseCaption == kPauseCaption;
+  {
+    std::lock_guard lock(m_runLock);
+    m_state.pauseRequested = pause;
+  }
+  m_wake.notify_all();
+  m_parts.controls.setPauseCaption(pause ? kResumeCaption : kPauseCaption);
+}
+
+void BatchRun::stopRun() {
+  const MessageAnswer answer =
+      m_parts.dialogs.messageBox(kStopQuestionText, kStopQuestionTitle, MessageButtons::YesNoCancel, MessageIcon::Question);
+  if (answer == MessageAnswer::Cancel) return;
+  {
+    std::lock_guard lock(m_runLock);
+    if (!m_running) return;
+    m_state.stopRequested = true;
+    m_state.pauseRequested = false;
+  }
+  m_wake.notify_all();
+  waitForWorkers();
+  bool finishedAnyway = false;
+  long total = 0, done = 0, failed = 0;
+  std::string rows;
+  {
+    std::lock_guard lock(m_runLock);
+    // The last worker was already writing the package: that is the ending.
+    finishedAnyway = m_finishing;
+    m_running = false;
+    if (!finishedAnyway && answer == MessageAnswer::Yes) {
+      m_state.failedItems = m_state.totalItems - m_state.doneItems;
+      total = m_state.totalItems;
+      done = m_state.doneItems;
+      failed = m_state.failedItems;
+      rows = m_state.packageRows();
+    }
+  }
+  joinWorkers();
+  if (finishedAnyway) return;
+  if (answer != MessageAnswer::Yes) {
+    m_parts.controls.setIdle();
+    return;
+  }
+  const LiveOptions live = m_parts.settings.liveOptions();
+  if (live.linkMode != LinkMode::Leave && FindGbk(rows, "href") != std::string::npos) {
+    m_parts.log.appendLog("  根据设置，正在进行描述超链接处理……\r\n");
+    rows = live.linkMode == LinkMode::Remove ? RemoveLinks(rows) : ReplaceLinks(rows, live.replacementLink);
+    m_parts.log.appendLog("  描述超链接处理完毕\r\n");
+  }
+  writeAndClose(rows, total, done, failed);
+}
+
+}  // namespace jhc

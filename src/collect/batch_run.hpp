@@ -1,0 +1,143 @@
+#pragma once
+// The batch run: five workers take the rows of the item list one by one,
+// collect each item and gather its row; the worker that finishes last cleans
+// the rows, writes the package, removes the collected rows from the list and
+// opens the completion window. Start, pause and stop come from the window
+// thread; workers reach the window's models only through WindowThread.
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "collect/collect_environment.hpp"
+#include "collect/collect_item.hpp"
+#include "collect/completion_window.hpp"
+#include "collect/run_controls.hpp"
+#include "core/dialogs.hpp"
+#include "core/operation_log.hpp"
+#include "core/window_thread.hpp"
+#include "itemlist/item_list.hpp"
+#include "settings/collection_settings.hpp"
+#include "settings/credential_list.hpp"
+#include "settings/output_location.hpp"
+#include "text/clock.hpp"
+
+namespace jhc {
+
+inline constexpr int kCollectionWorkers = 5;
+inline constexpr std::size_t kMaxItemsPerRun = 1000;
+inline constexpr const char* kDefaultPackageFolder = "聚货仓生成数据包";
+inline constexpr const char* kTooManyItemsMessage =
+    "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
+inline constexpr const char* kTooManyItemsTitle = "提示";
+inline constexpr const char* kStopQuestionTitle = "是否将已完成的宝贝生成数据包！";
+inline constexpr const char* kStopQuestionText =
+    "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n点<取消>---不中止返回继续处理！";
+
+// What the workers call for each item: the pipeline in the program, a fake in
+// tests of the run itself.
+class ItemCollector {
+ public:
+  virtual ~ItemCollector() = default;
+  // Before the workers start: the run's picture folder (GBK).
+  virtual void beginRun(const std::string& picFolder) { (void)picFolder; }
+  // The item's row, or nothing (no title, or the run stopped meanwhile). Every
+  // network request and picture goes through proceed first.
+  virtual std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) = 0;
+};
+
+// The pipeline of CollectItem over a network, logging into the operation log.
+class PipelineItemCollector final : public ItemCollector {
+ public:
+  PipelineItemCollector(CollectNetwork& network, OperationLog& log, CollectItemSetup setup,
+                        const Clock& clock = SystemClock());
+  void beginRun(const std::string& picFolder) override;
+  std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override;
+
+ private:
+  CollectNetwork& m_network;
+  OperationLog& m_log;
+  CollectItemSetup m_setup;
+  const Clock& m_clock;
+};
+
+// The run's shared state, guarded by runLock.
+struct RunState {
+  long totalItems = 0;
+  long nextItem = 0;
+  long doneItems = 0;
+  long failedItems = 0;
+  int finishedWorkers = 0;
+  std::vector<GatheredRow> rows;  // in finishing order
+  bool pauseRequested = false;
+  bool stopRequested = false;
+
+  // The gathered rows as one text ("|*|" for CSV quotes).
+  std::string packageRows() const;
+};
+
+struct BatchRunParts {
+  WindowThread& window;
+  ItemList& list;
+  OperationLog& log;
+  Dialogs& dialogs;
+  CollectionSettings& settings;
+  OutputLocation& output;
+  RunControls& controls;
+  CompletionWindow& completion;
+  const CredentialList& credentials;
+  ItemCollector& collector;
+  // The user's desktop folder (GBK), for the default package location.
+  std::function<std::string()> desktopFolder;
+  const Clock& clock = SystemClock();
+};
+
+class BatchRun {
+ public:
+  explicit BatchRun(BatchRunParts parts);
+  // Stops a run still going (without writing) and waits for its workers.
+  ~BatchRun();
+  BatchRun(const BatchRun&) = delete;
+  BatchRun& operator=(const BatchRun&) = delete;
+
+  // --- window thread
+  // "生成数据包": validates, prepares the location and the state, starts the workers.
+  void generatePackage();
+  // "暂停" / "继续".
+  void pauseResume();
+  // "停止": asks, then stops with or without writing the gathered rows.
+  void stopRun();
+
+  // --- any thread
+  bool isRunning() const;
+  RunState state() const;  // a copy taken under runLock
+  // The CSV path of the last run that wrote (or would write) a package.
+  std::string lastPackagePath() const;
+
+ private:
+  void worker(int w);
+  bool checkPoint();
+  void finishPackage(int w, long n);
+  // Steps shared by the normal end and "停止" -> yes, from writing on.
+  void writeAndClose(const std::string& rows, long total, long done, long failed);
+  void waitForWorkers();  // window thread: keeps the window alive meanwhile
+  void joinWorkers();
+
+  BatchRunParts m_parts;
+  mutable std::mutex m_runLock;
+  std::condition_variable m_wake;
+  RunState m_state;
+  std::vector<std::thread> m_workers;
+  int m_exitedWorkers = 0;
+  bool m_running = false;
+  bool m_finishing = false;
+  std::string m_csvPath;
+  std::string m_outputFolder;
+};
+
+}  // namespace jhc

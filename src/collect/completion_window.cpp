@@ -1,0 +1,31 @@
+#include "collect/completion_window.hpp"
+
+namespace jhc {
+
+void CompletionWindow::open(CompletionSummary summary) {
+  m_summary = std::move(summary);
+  m_open = true;
+  ++m_timesOpened;
+  notify();
+}
+
+void CompletionWindow::close() {
+  if (!m_open) return;
+  m_open = false;
+  notify();
+}
+
+std::string CompletionWindow::totalLabel() const { return "下载总数： " + std::to_string(m_summary.totalItems); }
+std::string CompletionWindow::doneLabel() const { return "成功下载： " + std::to_string(m_summary.doneItems); }
+std::string CompletionWindow::failedLabel() const { return "下载失败： " + std::to_string(m_summary.failedItems); }
+
+void CompletionWindow::setHelpPages(std::string whyFailed, std::string uploadHelp) {
+  m_whyFailedPage = std::move(whyFailed);
+  m_uploadHelpPage = std::move(uploadHelp);
+}
+
+void CompletionWindow::notify() {
+  for (const Listener& l : m_listeners) l();
+}
+
+}  // namespace jhc

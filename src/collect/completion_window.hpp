@@ -1,0 +1,59 @@
+#pragma once
+// The window "复制完成！" that sums up a run, as a model. Window thread only;
+// the desktop program shows it non-modal, the CLI prints it.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace jhc {
+
+struct CompletionSummary {
+  long totalItems = 0;
+  long doneItems = 0;
+  long failedItems = 0;
+  std::string outputFolder;  // GBK
+};
+
+class CompletionWindow {
+ public:
+  static constexpr const char* kTitle = "复制完成！";
+  static constexpr int kWidth = 390;
+  static constexpr int kHeight = 182;
+  static constexpr const char* kHeading = "复制已经完成：\r\n";
+  static constexpr const char* kWhyFailedButton = "点击查看为什么会失败！";
+  static constexpr const char* kOpenFolderButton = "打开生成数据包的文件夹";
+  static constexpr const char* kUploadHelpButton = "查看上传教程及解决上传中的问题";
+
+  using Listener = std::function<void()>;
+
+  // Shows the window with the totals of a run.
+  void open(CompletionSummary summary);
+  void close();
+  bool isOpen() const { return m_open; }
+  int timesOpened() const { return m_timesOpened; }
+
+  const CompletionSummary& summary() const { return m_summary; }
+  std::string totalLabel() const;   // "下载总数： " + total
+  std::string doneLabel() const;    // "成功下载： " + done
+  std::string failedLabel() const;  // "下载失败： " + failed
+  bool showsWhyFailedButton() const { return m_summary.failedItems != 0; }
+
+  // The two help pages are configuration (the front ends pass them in).
+  void setHelpPages(std::string whyFailed, std::string uploadHelp);
+  const std::string& whyFailedPage() const { return m_whyFailedPage; }
+  const std::string& uploadHelpPage() const { return m_uploadHelpPage; }
+
+  void subscribe(Listener listener) { m_listeners.push_back(std::move(listener)); }
+
+ private:
+  void notify();
+  CompletionSummary m_summary;
+  bool m_open = false;
+  int m_timesOpened = 0;
+  std::string m_whyFailedPage;
+  std::string m_uploadHelpPage;
+  std::vector<Listener> m_listeners;
+};
+
+}  // namespace jhc

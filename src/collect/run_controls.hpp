@@ -1,0 +1,49 @@
+#pragma once
+// The controls a batch run enables and disables, and the pause button's
+// caption, as a model the window binds to. Window thread only.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace jhc {
+
+inline constexpr const char* kPauseCaption = "暂停";
+inline constexpr const char* kResumeCaption = "继续";
+
+struct RunControlState {
+  bool generateEnabled = true;   // "生成数据包"
+  bool pauseEnabled = false;     // "暂停" / "继续"
+  bool stopEnabled = false;      // "停止"
+  bool addToListEnabled = true;  // "添加到列表"
+  bool importEnabled = true;     // "导入列表"
+  bool changeEnabled = true;     // "更改"
+  bool listEnabled = true;       // the item list
+  bool deleteEnabled = true;     // "删除"
+  bool clearEnabled = true;      // "清空"
+  bool exportEnabled = true;     // "导出列表" stays usable during a run
+  std::string pauseCaption = kPauseCaption;
+
+  bool operator==(const RunControlState&) const = default;
+};
+
+class RunControls {
+ public:
+  using Listener = std::function<void(const RunControlState&)>;
+
+  const RunControlState& state() const { return m_state; }
+  // Running: only pause and stop (and export) usable.
+  void setRunning();
+  // Idle: everything but pause and stop. The caption is left as it is.
+  void setIdle();
+  void setPauseCaption(std::string caption);
+
+  void subscribe(Listener listener) { m_listeners.push_back(std::move(listener)); }
+
+ private:
+  void notify();
+  RunControlState m_state;
+  std::vector<Listener> m_listeners;
+};
+
+}  // namespace jhc

@@ -1,0 +1,225 @@
+// Whole runs against the sample marketplace: real requests over loopback,
+// real package files read back by Python's csv module.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "collect/batch_run.hpp"
+#include "collect/net_collect_network.hpp"
+#include "core/queue_window_thread.hpp"
+#include "net/net_config.hpp"
+#include "package/package_row.hpp"
+#include "settings/startup_config.hpp"
+#include "support/market_sample_market.hpp"
+#include "support/package_csv.hpp"
+#include "support/temp_dir.hpp"
+#include "text/fs_path.hpp"
+
+namespace jhc {
+namespace {
+
+constexpr const char* kMallId = "530000000201";
+constexpr const char* kOrdinaryId = "520000000101";
+constexpr const char* kUnknownId = "599999999999";
+
+struct MarketRunFixture {
+  explicit MarketRunFixture(std::vector<std::string> marketArguments = {}, CollectTimeouts timeouts = {})
+      : market(std::move(marketArguments)), network(timeouts) {
+    StartupConfigLoad load = LoadStartupConfig(market.startupIni());
+    if (!load.ok()) throw std::runtime_error(load.error.message);
+    config = std::move(*load.config);
+    SetCaFile(config.caFile.string());
+    settings.setPictureMode(1);
+    settings.setPictureFailureMode(3);
+    settings.setPackageVersion(5);
+    csvPath = PathToGbk(dir.path() / "out" / "pack.csv");
+    std::filesystem::create_directories(dir.path() / "out");
+    output.setPathBoxText(csvPath);
+    output.setOutputFolder(PathToGbk(dir.path() / "out") + "/");
+    output.setPackageName("pack");
+
+    collector = std::make_unique<PipelineItemCollector>(
+        network, log, MakeCollectItemSetup(config.endpoints, settings, window, cache));
+  }
+
+  void useBackEnd(const std::string& lastTwo) {
+    const test::MarketCredential pair = market.credentialFor(lastTwo);
+    credentials = CredentialList({{pair.appKey, SecretText(pair.appSecret)}, {pair.appKey, SecretText(pair.appSecret)}});
+  }
+
+  void start() {
+    run = std::make_unique<BatchRun>(BatchRunParts{window, list, log, dialogs, settings, output, controls, completion,
+                                                   credentials, *collector,
+                                                   [this] { return PathToGbk(dir.path()); }});
+    run->generatePackage();
+  }
+  bool runToEnd() {
+    const bool ended = window.runUntil([&] { return !run->isRunning(); }, std::chrono::seconds(50));
+    window.processPendingEvents();
+    return ended;
+  }
+  test::ParsedCsv package() const { return test::ReadPackageWithPython(GbkToPath(csvPath)); }
+  std::filesystem::path picFolder() const { return dir.path() / "out" / "pack"; }
+
+  test::SampleMarket market;
+  StartupConfig config;
+  test::TempDir dir;
+  CategoryPropsCache cache{dir.path() / "options"};
+  NetCollectNetwork network;
+  QueueWindowThread window;
+  ItemList list;
+  OperationLog log{window};
+  ScriptedDialogs dialogs;
+  CollectionSettings settings;
+  OutputLocation output;
+  RunControls controls;
+  CompletionWindow completion;
+  CredentialList credentials;
+  std::unique_ptr<PipelineItemCollector> collector;
+  std::unique_ptr<BatchRun> run;
+  std::string csvPath;
+};
+
+// Cells of a 5.X row by key.
+std::string Cell(const std::vector<std::string>& row, const std::vector<std::string>& keys, const std::string& key) {
+  for (std::size_t i = 0; i < keys.size() && i < row.size(); ++i)
+    if (keys[i] == key) return row[i];
+  return "<missing " + key + ">";
+}
+
+class MarketRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MarketRun, MallAndOrdinaryItemsThroughEachBackEnd) {
+  MarketRunFixture f;
+  f.useBackEnd(GetParam());
+  f.list.append({"mall row", "", "", kMallId});
+  f.list.append({"ordinary row", "", "", kOrdinaryId});
+  f.list.append({"unknown row", "", "", kUnknownId});
+  f.start();
+  ASSERT_TRUE(f.runToEnd());
+
+  const test::ParsedCsv csv = f.package();
+  ASSERT_TRUE(csv.ok) << csv.error;
+  ASSERT_EQ(csv.rows.size(), 3u + 2u);
+  const std::vector<std::string>& keys = csv.rows[1];
+  ASSERT_EQ(keys.size(), kPackageCells5);
+  std::map<std::string, std::vector<std::string>> byId;
+  for (std::size_t r = 3; r < csv.rows.size(); ++r) {
+    ASSERT_EQ(csv.rows[r].size(), kPackageCells5);
+    byId[Cell(csv.rows[r], keys, "num_id")] = csv.rows[r];
+  }
+  ASSERT_EQ(byId.count(kMallId), 1u);
+  ASSERT_EQ(byId.count(kOrdinaryId), 1u);
+
+  const auto& mall = byId[kMallId];
+  EXPECT_EQ(Cell(mall, keys, "title"), "天猫正品 真丝连衣裙 <新款>");
+  EXPECT_EQ(Cell(mall, keys, "cid"), "50000671");
+  EXPECT_EQ(Cell(mall, keys, "price"), "399.00");
+  EXPECT_EQ(Cell(mall, keys, "num"), "88");
+  EXPECT_EQ(Cell(mall, keys, "location_state"), "上海");
+  EXPECT_EQ(Cell(mall, keys, "location_city"), "上海");
+  EXPECT_EQ(Cell(mall, keys, "subtitle"), "桑蚕丝 顺丰包邮");
+  // The "-1:-1;" of one path is gone; reverse source order, closing ";".
+  EXPECT_EQ(Cell(mall, keys, "skuProps"), "419.00:58::1627207:3594022;20509:28316;399.00:30::1627207:28320;20509:28316;;");
+
+  const auto& ordinary = byId[kOrdinaryId];
+  EXPECT_EQ(Cell(ordinary, keys, "title"), "2015夏季新款雪纺连衣裙 修身显瘦");
+  EXPECT_EQ(Cell(ordinary, keys, "price"), "128.00");
+  EXPECT_EQ(Cell(ordinary, keys, "location_state"), "浙江");
+  EXPECT_EQ(Cell(ordinary, keys, "location_city"), "杭州");
+  EXPECT_EQ(Cell(ordinary, keys, "num"), "57");
+  const std::string cateProps = Cell(ordinary, keys, "cateProps");
+  EXPECT_NE(cateProps.find("1627207:28341;"), std::string::npos) << cateProps;
+  EXPECT_NE(cateProps.find("1627207:3232483;"), std::string::npos) << cateProps;
+  EXPECT_NE(Cell(ordinary, keys, "propAlias").find("1627207:3232483:军绿色;"), std::string::npos);
+
+  // Every picture the cells name exists; the description points at local copies.
+  for (const auto* row : {&mall, &ordinary}) {
+    const std::string pictures = Cell(*row, keys, "picture");
+    std::size_t entries = 0;
+    for (std::size_t p = 0; (p = pictures.find("|;", p)) != std::string::npos; p += 2) ++entries;
+    EXPECT_GE(entries, 3u) << pictures;
+    for (std::size_t p = 0; p < pictures.size();) {
+      const std::string name = pictures.substr(p, 32);
+      EXPECT_TRUE(std::filesystem::exists(f.picFolder() / (name + ".tbi"))) << name;
+      const std::size_t next = pictures.find("|;", p);
+      if (next == std::string::npos) break;
+      p = next + 2;
+    }
+  }
+  const std::string description = Cell(ordinary, keys, "description");
+  EXPECT_NE(description.find("file://"), std::string::npos) << description;
+  EXPECT_EQ(description.find("<a "), std::string::npos) << "links are removed by default";
+
+  // The unknown item failed and stays; the collected ones are gone.
+  ASSERT_EQ(f.list.rowCount(), 1u);
+  EXPECT_EQ(f.list.cell(0, ItemColumn::ItemId), kUnknownId);
+  EXPECT_EQ(f.completion.summary().totalItems, 3);
+  EXPECT_EQ(f.completion.summary().doneItems, 2);
+  EXPECT_EQ(f.completion.summary().failedItems, 1);
+  // The category definitions were cached by id.
+  EXPECT_TRUE(std::filesystem::exists(f.dir.path() / "options" / "50000671.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, MarketRun, ::testing::Values("99", "88", "12"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "99"   ? "Proxy"
+                                  : std::string(info.param) == "88" ? "Direct"
+                                                                    : "OpenPlatform";
+                         });
+
+TEST(MarketRunLayout, FourXRowsCarryTheLinkAndTheClosingAlias) {
+  MarketRunFixture f;
+  f.useBackEnd("12");
+  f.settings.setPackageVersion(4);
+  f.settings.setLayout4xChecked(true);
+  f.list.append({"ordinary row", "", "", kOrdinaryId});
+  f.start();
+  ASSERT_TRUE(f.runToEnd());
+  const test::ParsedCsv csv = f.package();
+  ASSERT_TRUE(csv.ok) << csv.error;
+  ASSERT_EQ(csv.rows.size(), 2u);
+  ASSERT_EQ(csv.rows[0].size(), kPackageCells4);
+  const std::vector<std::string>& row = csv.rows[1];
+  ASSERT_EQ(row.size(), kPackageCells4);
+  EXPECT_EQ(row[0], "2015夏季新款雪纺连衣裙 修身显瘦");
+  EXPECT_EQ(row[43], kOrdinaryId);
+  EXPECT_EQ(row[44], kOrdinaryId);
+  EXPECT_EQ(row[45], "http://" + f.config.endpoints.mallItemHost + "/item.htm?id=" + std::string(kOrdinaryId) + "&");
+  EXPECT_EQ(row[41], "1627207:3232483:军绿色;;");
+  // 4.X main pictures have K 0, swatches J 1 while the 4.X button is checked.
+  EXPECT_EQ(row[35].substr(32, 7), ":0:0:|;");
+  EXPECT_NE(row[35].find(":1:0:1627207:28341|;"), std::string::npos) << row[35];
+}
+
+// Drops and stalls on a share of connections: the run still ends, the file
+// is valid, and every item is either in it or still in the list.
+TEST(MarketRunFaults, DroppedAndStalledConnectionsAreCountedAsFailures) {
+  CollectTimeouts timeouts;
+  timeouts.download = std::chrono::milliseconds(400);
+  timeouts.page = std::chrono::milliseconds(400);
+  timeouts.httpObject = std::chrono::milliseconds(200);
+  MarketRunFixture f({"--drop-share", "0.15", "--stall-share", "0.1", "--stall-seconds", "3"}, timeouts);
+  f.useBackEnd("12");
+  constexpr int kRows = 20;
+  for (int i = 0; i < kRows; ++i) f.list.append({"row " + std::to_string(i), "", "", i % 2 ? kMallId : kOrdinaryId});
+  f.start();
+  ASSERT_TRUE(f.runToEnd());
+  const test::ParsedCsv csv = f.package();
+  ASSERT_TRUE(csv.ok) << csv.error;
+  const long done = f.completion.summary().doneItems;
+  const long failed = f.completion.summary().failedItems;
+  EXPECT_EQ(done + failed, kRows);
+  EXPECT_EQ(static_cast<long>(csv.rows.size()) - 3, done);
+  for (std::size_t r = 3; r < csv.rows.size(); ++r) EXPECT_EQ(csv.rows[r].size(), kPackageCells5);
+  EXPECT_EQ(static_cast<long>(f.list.rowCount()), failed);
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(done, 0);
+  int faults = 0;
+  for (const auto& r : f.market.requests())
+    if (r.fault != "-") ++faults;
+  EXPECT_GT(faults, 0);
+}
+
+}  // namespace
+}  // namespace jhc

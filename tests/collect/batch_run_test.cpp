@@ -1,0 +1,398 @@
+#include "collect/batch_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "core/queue_window_thread.hpp"
+#include "package/package_row.hpp"
+#include "support/temp_dir.hpp"
+#include "text/fs_path.hpp"
+
+namespace jhc {
+namespace {
+
+// Collects nothing from anywhere: each item's row is made from its id. Items
+// can be held at a gate, and from a given number on they pass the run's
+// check point before they answer, as network requests do.
+class FakeCollector final : public ItemCollector {
+ public:
+  struct Seen {
+    int worker;
+    long itemNumber;
+    std::string itemId;
+    std::string appKey;
+  };
+
+  std::set<std::string> failing;   // ids that give no row
+  long checkFrom = 0;              // items n >= checkFrom call proceed() first (0: never)
+  std::string picFolder;
+
+  void beginRun(const std::string& folder) override { picFolder = folder; }
+
+  std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override {
+    {
+      std::unique_lock lock(m_mutex);
+      m_seen.push_back({job.position.worker, job.position.itemNumber, job.itemId,
+                        job.credential ? job.credential->appKey : ""});
+      m_changed.notify_all();
+      m_changed.wait(lock, [&] { return m_gateOpen; });
+    }
+    if (checkFrom > 0 && job.position.itemNumber >= checkFrom && !proceed()) return std::nullopt;
+    if (failing.count(job.itemId)) return std::nullopt;
+    ItemRecord record;
+    record.itemId = job.itemId;
+    record.title = "T" + job.itemId;
+    record.description = descriptionFor(job.itemId);
+    return GatherRow(record, kPackageVersion5, "mall.example");
+  }
+
+  void closeGate() {
+    std::lock_guard lock(m_mutex);
+    m_gateOpen = false;
+  }
+  void openGate() {
+    std::lock_guard lock(m_mutex);
+    m_gateOpen = true;
+    m_changed.notify_all();
+  }
+  std::vector<Seen> seen() const {
+    std::lock_guard lock(m_mutex);
+    return m_seen;
+  }
+  std::size_t seenCount() const { return seen().size(); }
+  void setDescription(std::string id, std::string description) { m_descriptions[std::move(id)] = std::move(description); }
+
+ private:
+  std::string descriptionFor(const std::string& id) const {
+    auto it = m_descriptions.find(id);
+    return it == m_descriptions.end() ? "desc" + id : it->second;
+  }
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_gateOpen = true;
+  std::vector<Seen> m_seen;
+  std::map<std::string, std::string> m_descriptions;
+};
+
+CredentialList TwoCredentials() {
+  return CredentialList({{"key00001", SecretText("secret1")}, {"key00002", SecretText("secret2")}});
+}
+
+struct RunFixture : ::testing::Test {
+  FixedClock clock{{2015, 8, 13, 9, 5, 7, 0}};
+  QueueWindowThread window;
+  ItemList list;
+  OperationLog log{window, clock};
+  ScriptedDialogs dialogs;
+  CollectionSettings settings;
+  OutputLocation output;
+  RunControls controls;
+  CompletionWindow completion;
+  CredentialList credentials = TwoCredentials();
+  FakeCollector collector;
+  test::TempDir desktop;
+  std::unique_ptr<BatchRun> run = std::make_unique<BatchRun>(BatchRunParts{
+      window, list, log, dialogs, settings, output, controls, completion, credentials, collector,
+      [this] { return PathToGbk(desktop.path()); }, clock});
+
+  void addRows(int count, int firstId = 1) {
+    for (int i = 0; i < count; ++i) {
+      const std::string id = std::to_string(firstId + i);
+      list.append({"item" + id, "1.00", "http://item/" + id, id});
+    }
+  }
+  bool runToEnd() {
+    const bool ended = window.runUntil([&] { return !run->isRunning(); }, std::chrono::seconds(120));
+    window.processPendingEvents();
+    return ended;
+  }
+  bool logHas(const std::string& text) { return log.text().find(text) != std::string::npos; }
+  std::string packageText() { return test::ReadFileBytes(GbkToPath(run->lastPackagePath())); }
+  int packageLines() {
+    const std::string text = packageText();
+    int n = 0;
+    for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2)) ++n;
+    return n;
+  }
+};
+
+TEST_F(RunFixture, ThreeRowsWithFiveWorkersFinishOnce) {
+  addRows(3);
+  run->generatePackage();
+  EXPECT_FALSE(controls.state().generateEnabled);
+  EXPECT_TRUE(controls.state().stopEnabled);
+  EXPECT_FALSE(controls.state().listEnabled);
+  EXPECT_TRUE(controls.state().exportEnabled);
+  ASSERT_TRUE(runToEnd());
+
+  const RunState s = run->state();
+  EXPECT_EQ(s.totalItems, 3);
+  EXPECT_EQ(s.doneItems, 3);
+  EXPECT_EQ(s.failedItems, 0);
+  EXPECT_EQ(s.finishedWorkers, 5);
+  EXPECT_EQ(completion.timesOpened(), 1);
+  EXPECT_EQ(completion.totalLabel(), "下载总数： 3");
+  EXPECT_FALSE(completion.showsWhyFailedButton());
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.countText(), "0");
+  EXPECT_TRUE(controls.state().generateEnabled);
+  EXPECT_FALSE(controls.state().pauseEnabled);
+  EXPECT_EQ(output.pathBoxText(), kOutputPathHint);
+  // 5.X header (three lines) and three rows, each item once.
+  EXPECT_EQ(packageLines(), 6);
+  std::set<long> numbers;
+  for (const auto& seen : collector.seen()) numbers.insert(seen.itemNumber);
+  EXPECT_EQ(numbers, (std::set<long>{1, 2, 3}));
+  EXPECT_TRUE(logHas("  去除空ID宝贝【实际宝贝数量为3  个宝贝】\r\n"));
+  EXPECT_TRUE(logHas(" 个宝贝 下载完成！成功： 3 失败：0 正在写文件...\r\n"));
+  EXPECT_TRUE(logHas(" 文件写成功！\r\n"));
+  EXPECT_TRUE(logHas(" 数据包存放位置" + run->lastPackagePath() + "\r\n"));
+}
+
+TEST_F(RunFixture, DefaultLocationIsTimeStampedOnTheDesktop) {
+  addRows(1);
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  const std::string folder = JoinPath(PathToGbk(desktop.path()), kDefaultPackageFolder);
+  EXPECT_EQ(run->lastPackagePath(), JoinPath(folder, "csv1439427907.csv"));
+  EXPECT_EQ(output.outputFolder(), folder + "/");
+  EXPECT_EQ(output.packageName(), "csv1439427907");
+  EXPECT_EQ(collector.picFolder, folder + "/csv1439427907");
+  EXPECT_TRUE(std::filesystem::is_directory(GbkToPath(collector.picFolder)));
+
+  // A second run in the same second does not overwrite the first package.
+  const std::string first = run->lastPackagePath();
+  addRows(1, 50);
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  EXPECT_NE(run->lastPackagePath(), first);
+  EXPECT_TRUE(std::filesystem::exists(GbkToPath(first)));
+  EXPECT_TRUE(std::filesystem::exists(GbkToPath(run->lastPackagePath())));
+}
+
+TEST_F(RunFixture, ChosenLocationIsKept) {
+  const std::string path = PathToGbk(desktop.path() / "my.csv");
+  output.setPathBoxText(path);
+  output.setOutputFolder(PathToGbk(desktop.path()) + "/");
+  output.setPackageName("my");
+  addRows(2);
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(run->lastPackagePath(), path);
+  EXPECT_EQ(packageLines(), 5);
+}
+
+TEST_F(RunFixture, ThousandRowsStartAndOneMoreDoNot) {
+  addRows(1001);
+  run->generatePackage();
+  EXPECT_FALSE(run->isRunning());
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0].text, kTooManyItemsMessage);
+  EXPECT_EQ(dialogs.messages()[0].title, "提示");
+  EXPECT_EQ(list.rowCount(), 1001u);
+  EXPECT_TRUE(controls.state().generateEnabled);
+
+  list.removeAt(1000);
+  run->generatePackage();
+  EXPECT_TRUE(run->isRunning());
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(run->state().doneItems, 1000);
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(RunFixture, RowsWithoutIdAreRemovedAndLogged) {
+  addRows(2);
+  for (int i = 0; i < 3; ++i) list.append({"no id", "", "", ""});
+  addRows(1, 9);
+  run->generatePackage();
+  EXPECT_EQ(list.rowCount(), 3u);
+  EXPECT_EQ(list.countText(), "3");
+  ASSERT_TRUE(runToEnd());
+  EXPECT_TRUE(logHas("  去除空ID宝贝【实际宝贝数量为3  个宝贝】\r\n"));
+  EXPECT_EQ(run->state().totalItems, 3);
+}
+
+TEST_F(RunFixture, AllRowsWithoutIdWriteTheHeaderOnly) {
+  for (int i = 0; i < 2; ++i) list.append({"no id", "", "", ""});
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(packageText(), PackageHeader(kPackageVersion5));
+  EXPECT_EQ(completion.timesOpened(), 1);
+  EXPECT_EQ(completion.summary().totalItems, 0);
+  EXPECT_EQ(completion.summary().doneItems, 0);
+  EXPECT_EQ(completion.summary().failedItems, 0);
+}
+
+TEST_F(RunFixture, FailedItemsStayAndPreselectedRowsGo) {
+  addRows(6);
+  collector.failing = {"2", "5"};
+  list.setSelected(1, true);  // selected by the user before the start
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(completion.summary().totalItems, 6);
+  EXPECT_EQ(completion.summary().doneItems, 4);
+  EXPECT_EQ(completion.summary().failedItems, 2);
+  EXPECT_TRUE(completion.showsWhyFailedButton());
+  EXPECT_EQ(completion.failedLabel(), "下载失败： 2");
+  ASSERT_EQ(list.rowCount(), 1u);
+  EXPECT_EQ(list.cell(0, ItemColumn::ItemId), "5");
+  // The failed items still get their "done" line.
+  EXPECT_TRUE(logHas("/6 个宝贝 下载完成！\r\n"));
+}
+
+TEST_F(RunFixture, EachWorkerWalksTheCredentialsFromTheFirst) {
+  addRows(30);
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  std::map<int, std::vector<std::string>> byWorker;
+  std::vector<FakeCollector::Seen> seen = collector.seen();
+  std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.itemNumber < b.itemNumber; });
+  for (const auto& s : seen) byWorker[s.worker].push_back(s.appKey);
+  for (const auto& [worker, keys] : byWorker)
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      EXPECT_EQ(keys[i], i % 2 == 0 ? "key00001" : "key00002") << "worker " << worker << " use " << i;
+  EXPECT_EQ(seen.size(), 30u);
+}
+
+struct PausedRun : RunFixture {
+  // Ten items; five taken and held, then the run is paused and the first
+  // two finish; items 3 to 5 wait at their check point.
+  void startPaused() {
+    addRows(10);
+    collector.checkFrom = 3;
+    collector.closeGate();
+    run->generatePackage();
+    ASSERT_TRUE(window.runUntil([&] { return collector.seenCount() == 5; }));
+    run->pauseResume();
+    EXPECT_EQ(controls.state().pauseCaption, kResumeCaption);
+    collector.openGate();
+    ASSERT_TRUE(window.runUntil([&] { return run->state().doneItems == 2; }));
+    window.processPendingEvents();
+  }
+};
+
+TEST_F(PausedRun, StopYesWhilePausedWritesTheGatheredRows) {
+  startPaused();
+  dialogs.answerMessage(MessageAnswer::Yes);
+  run->stopRun();
+  EXPECT_FALSE(run->isRunning());
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0].title, kStopQuestionTitle);
+  EXPECT_EQ(dialogs.messages()[0].buttons, MessageButtons::YesNoCancel);
+  EXPECT_EQ(packageLines(), 3 + 2);
+  EXPECT_EQ(completion.summary().doneItems, 2);
+  EXPECT_EQ(completion.summary().failedItems, 8);
+  EXPECT_EQ(list.rowCount(), 8u);
+  EXPECT_TRUE(controls.state().generateEnabled);
+  window.processPendingEvents();
+  EXPECT_FALSE(logHas("正在写文件"));
+  EXPECT_TRUE(logHas(" 文件写成功！\r\n"));
+  // No worker ran the normal ending.
+  EXPECT_EQ(run->state().finishedWorkers, 0);
+  EXPECT_EQ(collector.seenCount(), 5u);
+}
+
+TEST_F(PausedRun, StopNoWritesNothing) {
+  startPaused();
+  dialogs.answerMessage(MessageAnswer::No);
+  run->stopRun();
+  EXPECT_FALSE(run->isRunning());
+  EXPECT_FALSE(std::filesystem::exists(GbkToPath(run->lastPackagePath())));
+  EXPECT_EQ(list.rowCount(), 10u);
+  EXPECT_EQ(completion.timesOpened(), 0);
+  EXPECT_TRUE(controls.state().generateEnabled);
+  EXPECT_FALSE(controls.state().stopEnabled);
+}
+
+TEST_F(PausedRun, StopCancelKeepsThePause) {
+  startPaused();
+  dialogs.answerMessage(MessageAnswer::Cancel);
+  run->stopRun();
+  EXPECT_TRUE(run->isRunning());
+  EXPECT_EQ(controls.state().pauseCaption, kResumeCaption);
+  window.processPendingEvents();
+  EXPECT_EQ(run->state().doneItems, 2);
+  EXPECT_EQ(collector.seenCount(), 5u);
+  run->pauseResume();
+  EXPECT_EQ(controls.state().pauseCaption, kPauseCaption);
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(run->state().doneItems, 10);
+  EXPECT_EQ(completion.timesOpened(), 1);
+}
+
+TEST_F(RunFixture, StopWhenIdleChangesNothing) {
+  dialogs.answerMessage(MessageAnswer::Yes);
+  run->stopRun();
+  EXPECT_EQ(completion.timesOpened(), 0);
+  EXPECT_TRUE(controls.state().generateEnabled);
+}
+
+TEST_F(RunFixture, DestroyingARunningRunStopsItsWorkers) {
+  addRows(10);
+  collector.checkFrom = 1;
+  collector.closeGate();
+  run->generatePackage();
+  ASSERT_TRUE(window.runUntil([&] { return collector.seenCount() == 5; }));
+  run->pauseResume();
+  collector.openGate();
+  run.reset();
+  EXPECT_EQ(completion.timesOpened(), 0);
+}
+
+struct CleaningCase {
+  const char* name;
+  LinkMode mode;
+  bool removeTables;
+  const char* description;
+  const char* expected;
+  const char* logLine;
+};
+
+TEST_F(RunFixture, EndOfRunCleaningFollowsTheLiveOptions) {
+  const CleaningCase cases[] = {
+      {"remove links", LinkMode::Remove, false, "<A href=\"\"http://x\"\">go</a> rest", "go rest",
+       "  根据设置，正在进行描述超链接处理……\r\n"},
+      {"replace links", LinkMode::Replace, false, "<a HREF=\"\"http://x\"\">go</a>",
+       "<a href=\"\"http://mine/$1\"\">go</a>", "  描述超链接处理完毕\r\n"},
+      {"leave links", LinkMode::Leave, false, "<a href=\"\"http://x\"\">go</a>", "<a href=\"\"http://x\"\">go</a>",
+       nullptr},
+      {"tables", LinkMode::Leave, true, "a<table border=1>t1</TABLE>b<TABLE>t2</table>c", "ac",
+       "  根据设置，正在进行去除促销表格处理……\r\n"},
+  };
+  int id = 100;
+  for (const CleaningCase& c : cases) {
+    ++id;
+    settings.setLinkMode(c.mode);
+    settings.setReplacementLink("http://mine/$1");
+    settings.setRemovePromotionTables(c.removeTables);
+    collector.setDescription(std::to_string(id), c.description);
+    addRows(1, id);
+    run->generatePackage();
+    ASSERT_TRUE(runToEnd()) << c.name;
+    const std::string text = packageText();
+    EXPECT_NE(text.find("\"" + std::string(c.expected) + "\""), std::string::npos) << c.name << "\n" << text;
+    if (c.logLine) EXPECT_TRUE(logHas(c.logLine)) << c.name;
+  }
+}
+
+TEST_F(RunFixture, TablesAreRemovedPerDescriptionOnly) {
+  settings.setRemovePromotionTables(true);
+  settings.setLinkMode(LinkMode::Leave);
+  collector.setDescription("1", "x<TABLE>one");
+  collector.setDescription("2", "</TABLE>y");
+  addRows(2);
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  // Neither description holds a whole table, so nothing goes across rows.
+  const std::string text = packageText();
+  EXPECT_NE(text.find("x<TABLE>one"), std::string::npos);
+  EXPECT_NE(text.find("</TABLE>y"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace jhc

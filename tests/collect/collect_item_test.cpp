@@ -1,0 +1,218 @@
+#include "collect/collect_item.hpp"
+
+#include <gtest/gtest.h>
+
+#include "package/package_row.hpp"
+#include "support/collect_fake_network.hpp"
+#include "support/temp_dir.hpp"
+#include "text/fs_path.hpp"
+
+namespace jhc {
+namespace {
+
+using test::FakeCollectNetwork;
+using test::Utf8;
+using Via = FakeCollectNetwork::Via;
+
+const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg";
+
+CollectEndpoints Hosts() {
+  CollectEndpoints e;
+  e.marketplaceItemHost = "item.test";
+  e.mallItemHost = "mall.test";
+  e.mobileDetailHost = "detail.test";
+  e.descCdnHost = "cdn.test";
+  e.categoryPropsHost = "props.test";
+  e.skuStockHost = "stock.test";
+  e.openPlatformHost = "open.test";
+  e.proxyItemHost = "proxy.test";
+  e.directItemServiceBase = "http://direct.test/item?id=";
+  return e;
+}
+
+std::string WithTitle(const std::string& head, const std::string& title, const std::string& tail) {
+  std::string answer = head;
+  answer.resize(5000, ' ');
+  return answer + "\"title\":\"" + title + "\"" + tail;
+}
+
+const std::string kMallAnswer = WithTitle(
+    "<title>天猫Tmall</title><p> 真丝 顺丰 </p>?cat=item%5f50010850&x "
+    "<input name=\"region\" value=\"浙江杭州\">\"reservePrice\":\"399.00\",\"quantity\":88,"
+    "\"descUrl\":\"//desc.test/d.js\""
+    "<a href=\"#\"><img src=\"//img.test/m1.jpg_60x60q90.jpg\">"
+    "<li data-value=\"1627207:28320\" title=\"白色\">\r\n"
+    "<a href=\"#\" style=\"background:url(//img.test/s1.jpg_30x30.jpg) center no-repeat;\">",
+    "真丝连衣裙 &lt;新款&gt;",
+    "\";1627207:28320;\":{\"oversold\":false,\"price\":\"399.00\",\"priceCent\":39900,\"skuId\":1,\"stock\":30}");
+
+const std::string kDefinitions = Utf8(
+    u8R"({"name_alias":"白色","pid":1627207,"prop_name":"颜色分类","sort_order":0,"status":"normal","vid":28320})");
+
+struct ItemFixture : ::testing::Test {
+  FakeCollectNetwork network;
+  std::vector<std::string> log;
+  CollectEnvironment env{network, [this](std::string_view m) { log.emplace_back(m); }, [] { return true; },
+                         clock};
+  FixedClock clock{{2015, 8, 13, 9, 5, 7, 0}};
+  test::TempDir dir;
+  CategoryPropsCache cache{dir.path() / "options"};
+  LiveOptions live;
+  AppliedSettings applied{1, 3, 5};
+  CollectItemSetup setup;
+  ServiceCredential credential{"key00012", SecretText("sec")};
+  ItemJob job;
+
+  void SetUp() override {
+    setup.endpoints = Hosts();
+    setup.picFolder = PathToGbk(dir.path() / "csv1");
+    setup.categoryCache = &cache;
+    setup.applied = [this] { return applied; };
+    setup.live = [this] { return live; };
+    job.position = {3, 4, 9};
+    job.credential = &credential;
+    // The run creates the picture folder before its workers start.
+    std::filesystem::create_directories(dir.path() / "csv1");
+  }
+
+  // The open-platform back end is chosen by the key; answer whatever it asks.
+  void answerItem(const std::string& id, const std::string& answer) {
+    job.itemId = id;
+    network.onRequest([this, answer](const FakeCollectNetwork::Request& r) {
+      if (r.address.rfind("http://open.test/router/rest?", 0) == 0) network.answer(r.address, answer);
+    });
+  }
+};
+
+TEST_F(ItemFixture, MallItemFillsEveryField) {
+  answerItem("530000000201", kMallAnswer);
+  network.answer("http://detail.test/cache/wdetail/5.0/?id=530000000201",
+                 Utf8(u8R"({"props":[{"name":"颜色分类","value":"白色"},{"name":"货号","value":"A1"}],"descInfo":1})"));
+  network.answer("http://props.test/apitools/ajax_props.do?act=props&cid=50010850", kDefinitions);
+  network.answer("http://desc.test/d.js", "var desc='<p>正文</p>';");
+  network.answer("http://img.test/m1.jpg", kJpeg);
+  ItemRecord record;
+  CollectItemRecord(job, setup, env, record);
+
+  EXPECT_TRUE(record.isMall);
+  EXPECT_EQ(record.title, "真丝连衣裙 <新款>");
+  EXPECT_EQ(record.cid, "50010850");
+  EXPECT_EQ(record.detailProps, "颜色分类:白色;货号:A1;");
+  EXPECT_EQ(record.cateProps, "1627207:28320;:573570674;");
+  EXPECT_EQ(record.inputValues, "A1,");
+  EXPECT_EQ(record.skuProps, "399.00:30::1627207:28320;;");
+  EXPECT_EQ(record.province, "浙江");
+  EXPECT_EQ(record.city, "杭州");
+  EXPECT_EQ(record.price, "399.00");
+  EXPECT_EQ(record.quantity, "88");
+  EXPECT_EQ(record.subtitle, "真丝 顺丰");
+  EXPECT_EQ(record.description, "<p>正文</p>");
+  EXPECT_EQ(record.wirelessDesc, "<wapDesc></wapDesc>");
+  EXPECT_NE(record.foodParams.find("product_date_start:100-01-01"), std::string::npos);
+  ASSERT_EQ(record.pictureList.size(), 2 * 32 + std::string(":1:0:|;:2:0:1627207:28320|;").size());
+  EXPECT_EQ(record.pictureList.substr(32, 7), ":1:0:|;");
+  EXPECT_EQ(record.pictureList.substr(32 + 7 + 32), ":2:0:1627207:28320|;");
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "csv1" / (record.pictureList.substr(0, 32) + ".tbi")), kJpeg);
+  // The category answer went into the cache as it came.
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "options" / "50010850.txt"), kDefinitions);
+
+  const std::vector<std::string> expectedOrder = {
+      "线程：3  开始获取 第：4/9 个宝贝   基本信息！\r\n", "线程：3  获取成功 第：4/9 个宝贝   基本信息！\r\n",
+      "线程：3  开始获取 第：4/9  个宝贝   描述信息！\r\n", "线程：3  成功获取 第：4/9  个宝贝   描述信息！\r\n",
+      "  开始下载 第：4/9  个宝贝   宝贝主图数据！\r\n",    "  下载完毕 第：4/9  个宝贝   销售属性图片数据！\r\n"};
+  std::size_t at = 0;
+  for (const std::string& line : log)
+    if (at < expectedOrder.size() && line == expectedOrder[at]) ++at;
+  EXPECT_EQ(at, expectedOrder.size());
+}
+
+TEST_F(ItemFixture, CachedCategoryIsNotAskedAgain) {
+  ASSERT_TRUE(cache.write("50010850", kDefinitions));
+  answerItem("530000000201", kMallAnswer);
+  network.answer("http://detail.test/cache/wdetail/5.0/?id=530000000201",
+                 Utf8(u8R"({"props":[{"name":"颜色分类","value":"白色"}],"descInfo":1})"));
+  ItemRecord record;
+  CollectItemRecord(job, setup, env, record);
+  EXPECT_EQ(network.count("http://props.test/apitools/ajax_props.do?act=props&cid=50010850"), 0);
+  EXPECT_EQ(record.cateProps.substr(0, 14), "1627207:28320;");
+}
+
+TEST_F(ItemFixture, SaleOptionsAndLayoutAreReadLive) {
+  live.removeSaleProps = true;
+  live.removeSalePropAliases = true;
+  live.layout4xChecked = true;
+  applied.packageVersion = 4;
+  answerItem("530000000201", kMallAnswer);
+  ItemRecord record;
+  CollectItemRecord(job, setup, env, record);
+  EXPECT_EQ(record.skuProps, "");
+  EXPECT_EQ(record.propAlias, "");
+  EXPECT_EQ(record.pictureList.substr(32, 7), ":0:0:|;");
+  EXPECT_EQ(record.pictureList.substr(32 + 7 + 32, 5), ":1:0:");
+}
+
+TEST_F(ItemFixture, OrdinaryItemAsksTheStockService) {
+  std::string sku = "\";1627207:28326;\":\r\n {\r\n \"skuId\" : \"1\",\r\n \"oversold\":\r\n     \"false\"\r\n ,\r\n"
+                    "     \"price\" : \"59.00\",\r\n     \"stock\" :\r\n       \"1\"\r\n       }";
+  answerItem("42", WithTitle("price:59.00, b=\"//stock.test/sib.htm?itemId=42\" <p class=\"subtitle\">好</p>",
+                             "普通宝贝", sku));
+  network.answerVia(Via::Page, "https://stock.test/sib.htm?itemId=42",
+                    "{\"sendCity\":\"黑龙江哈尔滨\",\"stock\":        \"12\",\"a\":{\"stock\": \"5\"}}");
+  const std::optional<GatheredRow> row = CollectItem(job, setup, env);
+  ASSERT_TRUE(row.has_value());
+  bool asked = false;
+  for (const auto& r : network.requests())
+    if (r.address == "https://stock.test/sib.htm?itemId=42") {
+      asked = true;
+      EXPECT_EQ(r.via, Via::Page);
+      EXPECT_NE(r.extraHeaders.find("Referer: https://item.test/item.htm?id=42\r\n"), std::string::npos);
+      EXPECT_NE(r.extraHeaders.find("Host: stock.test\r\n"), std::string::npos);
+    }
+  EXPECT_TRUE(asked);
+  EXPECT_NE(row->text.find("|*|黑龙江|*|,|*|哈尔滨|*|,1,59.00,0,12,"), std::string::npos) << row->text;
+  EXPECT_NE(row->text.find("|*|59.00:5::1627207:28326;;|*|"), std::string::npos) << row->text;
+  ASSERT_NE(row->descriptionOffset, std::string::npos);
+  // The mobile description service is asked for the ordinary item's description.
+  EXPECT_EQ(network.count("http://detail.test/cache/wdesc/5.0?id=42"), 1);
+}
+
+TEST_F(ItemFixture, ItemWithoutTitleGivesNoRowButStillRunsItsSteps) {
+  answerItem("43", "short answer <img data-src=\"//img.test/a.jpg_50x50.jpg\">");
+  EXPECT_FALSE(CollectItem(job, setup, env).has_value());
+  EXPECT_EQ(network.count("http://img.test/a.jpg"), 1);
+}
+
+TEST_F(ItemFixture, NonNumericCategoryIsNeitherFetchedNorCached) {
+  answerItem("44", WithTitle("item%5f../../x&", "t", ""));
+  ItemRecord record;
+  CollectItemRecord(job, setup, env, record);
+  EXPECT_EQ(record.cid, "../../x");
+  for (const auto& r : network.requests()) EXPECT_EQ(r.address.find("ajax_props"), std::string::npos) << r.address;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "options"));
+}
+
+TEST_F(ItemFixture, StopDuringTheItemAbandonsIt) {
+  int allowed = 3;
+  CollectEnvironment stopping{network, [](std::string_view) {}, [&] { return allowed-- > 0; }, clock};
+  answerItem("530000000201", kMallAnswer);
+  EXPECT_FALSE(CollectItem(job, setup, stopping).has_value());
+  EXPECT_EQ(network.requests().size(), 3u);
+}
+
+TEST_F(ItemFixture, GatheredRowKnowsItsDescriptionCell) {
+  ItemRecord record;
+  record.itemId = "1";
+  record.title = "t";
+  record.description = "<b>d</b>";
+  for (int version : {4, 5}) {
+    const std::optional<GatheredRow> row = GatherRow(record, version, "mall.test");
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->text.substr(row->descriptionOffset, row->descriptionLength), "<b>d</b>");
+    EXPECT_EQ(row->text, AssemblePackageRow(record, version, "mall.test")->text);
+  }
+  record.title.clear();
+  EXPECT_FALSE(GatherRow(record, 5, "mall.test").has_value());
+}
+
+}  // namespace
+}  // namespace jhc
