@@ -231,6 +231,14 @@ TEST_F(CliEndToEnd, UsageAndConfigurationErrorsExitTwo) {
   r = run({"--list-only", item("520000000101")}, false);
   EXPECT_EQ(r.exitCode, 0) << r.err;
 
+  // One pair is not enough to start.
+  const std::string credentials = ReadFileBytes(m_dir / "data" / "credentials.txt");
+  WriteFileBytes(m_dir / "data" / "credentials.txt", credentials.substr(0, credentials.find('\n') + 1));
+  chmod((m_dir / "data" / "credentials.txt").c_str(), 0600);
+  r = run({"--list-only", item("520000000101")}, false);
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_TRUE(Has(r.err, "预定信息 加载失败，请重新启动--")) << r.err;
+
   r = run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("--browser MODE"), std::string::npos);
@@ -279,6 +287,37 @@ TEST(CliInterrupted, CtrlCWritesTheRowsGatheredSoFar) {
   EXPECT_LT(rows, 36u);
   EXPECT_TRUE(Has(r.out, "成功下载： " + std::to_string(rows))) << r.out;
   EXPECT_TRUE(Has(r.out, "下载总数： 36")) << r.out;
+}
+
+}  // namespace
+}  // namespace jhc::test
+
+namespace jhc::test {
+namespace {
+
+TEST(CliLockedMarket, LockLinesInTheLogThroughEitherBrowser) {
+  // Every shop result page is the marketplace's security check.
+  SampleMarket market({"--security-share", "1"});
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  // The engine logs one line per pass once the page shows (the browser tests
+  // count them exactly); the fetch one per page read.
+  for (const char* browser : {"fetch", "web"}) {
+    SCOPED_TRACE(browser);
+    CliProcessOptions o;
+    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", browser,
+                   "-m", "shop", "--list-only", "http://" + market.shopHost("shop-a") + "/"};
+    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"},
+                     {"JHC_CLI_BROWSER_STEP_MS", "5"}};
+    CliProcessResult r = RunCliProcess(o);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::size_t lockLines = 0;
+    const std::string lock = U8("  线程：1  淘宝锁定，请换账号登陆或换IP或稍后再试！");
+    for (std::size_t at = r.out.find(lock); at != std::string::npos; at = r.out.find(lock, at + 1)) ++lockLines;
+    EXPECT_GE(lockLines, 1u) << r.out;
+    EXPECT_TRUE(Has(r.out, "该店铺未识别到宝贝！")) << r.out;
+    EXPECT_TRUE(Has(r.out, "宝贝数：0")) << r.out;
+  }
 }
 
 }  // namespace
