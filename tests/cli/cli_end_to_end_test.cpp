@@ -57,7 +57,7 @@ class CliEndToEnd : public ::testing::Test {
     return {{"HOME", (m_dir / "home").string()},
             {"XDG_CONFIG_HOME", (m_dir / "home" / ".config").string()},
             {"QT_QPA_PLATFORM", "offscreen"},
-            {"JHC_CLI_BROWSER_STEP_MS", "5"}};
+            {"JHC_CLI_BROWSER_STEP_MS", "20"}};
   }
 
   std::string shop(const std::string& key) const { return "http://" + s_market->shopHost(key); }
@@ -308,7 +308,7 @@ TEST(CliLockedMarket, LockLinesInTheLogThroughEitherBrowser) {
     o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", browser,
                    "-m", "shop", "--list-only", "http://" + market.shopHost("shop-a") + "/"};
     o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"},
-                     {"JHC_CLI_BROWSER_STEP_MS", "5"}};
+                     {"JHC_CLI_BROWSER_STEP_MS", "20"}};
     CliProcessResult r = RunCliProcess(o);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::size_t lockLines = 0;
