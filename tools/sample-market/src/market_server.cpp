@@ -316,7 +316,7 @@ void MarketServer::handle(const httplib::Request& req, httplib::Response& res) {
     logRequest(req, secure, listener, 200, "garbage");
     return;
   }
-  const std::string contentType = route(req, res, secure, listener, fault);
+  const std::string contentType = route(req, res, secure, fault);
   if (fault == "stall") {
     logRequest(req, secure, listener, 0, fault);
     pause(std::chrono::seconds(knobs.stallSeconds));
@@ -328,7 +328,7 @@ void MarketServer::handle(const httplib::Request& req, httplib::Response& res) {
 }
 
 std::string MarketServer::route(const httplib::Request& req, httplib::Response& res, bool secure,
-                                const std::string& listener, std::string& fault) {
+                                std::string& fault) {
   const std::string& path = req.path;
   const std::string address = req.local_addr;
   res.status = 200;
@@ -420,7 +420,6 @@ std::string MarketServer::route(const httplib::Request& req, httplib::Response& 
     res.body = PlainPage("聚货仓", "<div class=\"notice\">" + path.substr(8) + "</div>");
     return kGbkHtml;
   }
-  (void)listener;
   return notFound();
 }
 

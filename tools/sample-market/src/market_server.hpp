@@ -85,8 +85,8 @@ class MarketServer {
 
  private:
   void handle(const httplib::Request& req, httplib::Response& res);
-  std::string route(const httplib::Request& req, httplib::Response& res, bool secure, const std::string& listener,
-                    std::string& fault);
+  // Fills the answer and gives its content type (empty when already set).
+  std::string route(const httplib::Request& req, httplib::Response& res, bool secure, std::string& fault);
   void routeShop(const Shop& shop, const httplib::Request& req, httplib::Response& res, std::string& fault);
   void routeProxy(const httplib::Request& req, httplib::Response& res);
   void routeOpenPlatform(const httplib::Request& req, httplib::Response& res);

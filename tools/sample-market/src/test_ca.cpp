@@ -31,7 +31,7 @@ void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
   X509_EXTENSION_free(ext);
 }
 
-CertPtr NewCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey) {
+CertPtr NewCert(EVP_PKEY* key, const char* commonName, X509* issuer) {
   CertPtr cert(X509_new());
   Check(cert != nullptr, "X509_new failed");
   X509_set_version(cert.get(), 2);
@@ -57,14 +57,14 @@ CertPtr NewCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* i
 TestCa MakeTestCa(const std::string& serverIp) {
   TestCa ca;
   ca.caKey = NewKey();
-  ca.caCert = NewCert(ca.caKey.get(), "sample market test CA", nullptr, nullptr);
+  ca.caCert = NewCert(ca.caKey.get(), "sample market test CA", nullptr);
   AddExtension(ca.caCert.get(), ca.caCert.get(), NID_basic_constraints, "critical,CA:TRUE");
   AddExtension(ca.caCert.get(), ca.caCert.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
   AddExtension(ca.caCert.get(), ca.caCert.get(), NID_subject_key_identifier, "hash");
   Check(X509_sign(ca.caCert.get(), ca.caKey.get(), EVP_sha256()) > 0, "CA signing failed");
 
   ca.serverKey = NewKey();
-  ca.serverCert = NewCert(ca.serverKey.get(), serverIp.c_str(), ca.caCert.get(), ca.caKey.get());
+  ca.serverCert = NewCert(ca.serverKey.get(), serverIp.c_str(), ca.caCert.get());
   AddExtension(ca.serverCert.get(), ca.caCert.get(), NID_basic_constraints, "critical,CA:FALSE");
   AddExtension(ca.serverCert.get(), ca.caCert.get(), NID_key_usage, "critical,digitalSignature,keyEncipherment");
   AddExtension(ca.serverCert.get(), ca.caCert.get(), NID_ext_key_usage, "serverAuth");
