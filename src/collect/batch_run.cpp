@@ -288,9 +288,13 @@ void BatchRun::writeAndClose(const std::string& rows, long total, long done, lon
     path = m_csvPath;
     outputFolder = m_outputFolder;
   }
-  // A failed write has no message of its own; the log lines follow either way.
-  WritePackageFile(rows, m_parts.settings.packageVersion(), GbkToPath(path));
-  m_parts.log.appendLog(" 文件写成功！\r\n");
+  const PackageWriteResult written = WritePackageFile(rows, m_parts.settings.packageVersion(), GbkToPath(path));
+  // A failed write is said so, and the collected rows stay in the list so
+  // that nothing gathered in this run is lost without a trace.
+  if (written.ok)
+    m_parts.log.appendLog(" 文件写成功！\r\n");
+  else
+    m_parts.log.appendLog(" 文件写入失败！" + written.error + "\r\n");
   m_parts.log.appendLog(" 数据包存放位置" + path + "\r\n");
   m_parts.window.call([&] {
     {
@@ -299,7 +303,7 @@ void BatchRun::writeAndClose(const std::string& rows, long total, long done, lon
       m_running = false;
     }
     m_parts.output.setPathBoxText(kOutputPathHint);
-    DeleteSelectedRows(m_parts.list);
+    if (written.ok) DeleteSelectedRows(m_parts.list);
     m_parts.completion.open({total, done, failed, outputFolder});
     m_parts.controls.setIdle();
   });

@@ -146,10 +146,12 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
       auto store = [&] {
         const std::string fullPath = JoinPath(folder, name + "." + d.type);
         const std::string reference = pass.fileAddress ? FileAddress(fullPath) : fullPath;
+        // A copy that could not be written is not pointed at: the text keeps
+        // the marketplace address instead of naming a missing file.
+        if (!WriteFileAtomically(GbkToPath(fullPath), d.bytes)) return;
         ReplaceOptions ignore;
         ignore.ignoreCase = true;
         text = ReplaceMany(text, {{original, reference}}, ignore);
-        WriteFileAtomically(GbkToPath(fullPath), d.bytes);
       };
       auto remove = [&] {
         ReplaceOptions ignore;

@@ -187,6 +187,22 @@ TEST_F(RunFixture, ChosenLocationIsKept) {
   EXPECT_EQ(packageLines(), 5);
 }
 
+TEST_F(RunFixture, FailedWriteIsLoggedAndKeepsTheRows) {
+  // A folder where the file should go: the write cannot replace it.
+  std::filesystem::create_directories(desktop.path() / "taken.csv");
+  output.setPathBoxText(PathToGbk(desktop.path() / "taken.csv"));
+  output.setOutputFolder(PathToGbk(desktop.path()) + "/");
+  output.setPackageName("taken");
+  addRows(2);
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  EXPECT_FALSE(logHas(" 文件写成功！"));
+  EXPECT_TRUE(logHas(" 文件写入失败！"));
+  EXPECT_EQ(list.rowCount(), 2u);
+  EXPECT_TRUE(controls.state().generateEnabled);
+  EXPECT_EQ(completion.summary().doneItems, 2);
+}
+
 TEST_F(RunFixture, ThousandRowsStartAndOneMoreDoNot) {
   addRows(1001);
   run->generatePackage();

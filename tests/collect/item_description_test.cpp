@@ -114,6 +114,18 @@ TEST_F(DescriptionFixture, DownloadedPictureIsSavedAndReferencedLocally) {
   EXPECT_TRUE(logged(" 线程：2  正在下载第:3/7 个宝贝 描述图片 1/1\r\n"));
 }
 
+TEST_F(DescriptionFixture, CopyThatCannotBeWrittenKeepsTheAddress) {
+  const std::string address = "img.alicdn.com/a.jpg";
+  network.answerVia(Via::HttpObject, "http://" + address, kJpeg);
+  // A file where the title folder should be: nothing can be written inside it.
+  std::filesystem::create_directories(GbkToPath(picFolder));
+  test::WriteFileBytes(GbkToPath(JoinPath(picFolder, "T")), "x");
+  DescriptionTexts t = WithPicture(address);
+  LocalizeDescriptionPictures(t, "T", picFolder, {1, 3}, position, env);
+  EXPECT_NE(t.description.find("http://" + address), std::string::npos) << t.description;
+  EXPECT_EQ(t.description.find("file://"), std::string::npos);
+}
+
 TEST_F(DescriptionFixture, UnknownTypeIsDownloadedAgainTheOtherWay) {
   const std::string address = "img.alicdn.com/b.jpg";
   network.answerVia(Via::HttpObject, "http://" + address, "garbage!!!");

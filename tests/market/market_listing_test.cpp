@@ -123,8 +123,9 @@ TEST_F(MarketListing, EachListingUsesItsLayoutIndicatorAndCount) {
     const char* count;
     int links;
   } cases[] = {
-      {"shop-a", "/HOST/search.htm?search=y", 1, 1, "1/12", "10", 3},
-      {"shop-a", "/HOST/search.htm?search=y&pageNum=12", 1, 1, "12/12", "10", 3},
+      {"shop-a", "/HOST/search.htm?search=y", 1, 1, "1/12", "9", 3},
+      {"shop-a", "/HOST/search.htm?search=y&pageNum=12", 1, 1, "12/12", "9", 3},
+      {"shop-a", "/search.htm?&search=y&scid=1004&viewType=grid&orderType=_hotsell&pageNum=1", 2, 1, "1/1", "1", 1},
       {"shop-a", "/search.htm?&search=y&scid=1003&viewType=grid&orderType=_hotsell&pageNum=1", 1, 1, "1/1", "4", 4},
       {"shop-a", "/search.htm?&search=y&scid=1001&viewType=grid&orderType=_hotsell&pageNum=1", 2, 2, "1/2", "5", 3},
       {"shop-a", "/search.htm?spm=a1z10.1&search=y&scid=1002&viewType=grid", 6, 3, "1/1", "4", 4},

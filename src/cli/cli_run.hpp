@@ -1,0 +1,23 @@
+#pragma once
+// The batch run of the CLI: "生成数据包" on the built list, Ctrl-C as "停止"
+// answered "是", the progress bar, and the completion totals.
+#include <string>
+
+#include "cli/cli_app.hpp"
+#include "cli/cli_dialogs.hpp"
+#include "core/operation_log.hpp"
+#include "itemlist/item_list.hpp"
+#include "settings/collection_settings.hpp"
+#include "settings/output_location.hpp"
+#include "settings/startup_config.hpp"
+
+namespace jhc {
+
+// Runs the package for the list and prints the totals; returns the exit code.
+int RunBatch(const StartupConfig& config, CollectionSettings& settings, ItemList& list, OperationLog& log,
+             OutputLocation& location, CliDialogs& dialogs, CliEnvironment& env);
+
+// The user's desktop folder (GBK), where the default package folder goes.
+std::string CliDesktopFolder();
+
+}  // namespace jhc

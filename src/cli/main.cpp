@@ -1,0 +1,101 @@
+// juhuocang-cli: lists marketplace items and collects them into a Taobao
+// Assistant data package, from a terminal.
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QtGlobal>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/browser/offscreen_browser.hpp"
+#include "app/browser/qt_window_thread.hpp"
+#include "app/browser/web_engine_setup.hpp"
+#include "cli/cli_app.hpp"
+#include "cli/cli_console.hpp"
+#include "cli/cli_options.hpp"
+#include "core/queue_window_thread.hpp"
+
+namespace {
+
+// The engine and Qt talk a lot on standard error; in a terminal program only
+// their real failures belong there.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtCriticalMsg && type != QtFatalMsg) return;
+  const QByteArray text = message.toLocal8Bit();
+  std::fprintf(stderr, "juhuocang-cli: qt: %s\n", text.constData());
+}
+
+// A test seam: the length of one step of a browser read (200 ms for real).
+std::optional<std::chrono::milliseconds> BrowserStepOverride() {
+  const char* value = std::getenv("JHC_CLI_BROWSER_STEP_MS");
+  if (value == nullptr || *value == 0) return std::nullopt;
+  char* end = nullptr;
+  const long ms = std::strtol(value, &end, 10);
+  if (end == value || *end != 0 || ms < 0 || ms > 1000) return std::nullopt;
+  return std::chrono::milliseconds(ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const jhc::CliParseResult parsed = jhc::ParseCliArguments(argc, argv);
+  if (const auto* error = std::get_if<jhc::CliUsageError>(&parsed)) {
+    std::fprintf(stderr, "juhuocang-cli: %s\nTry 'juhuocang-cli --help'.\n", error->message.c_str());
+    return jhc::kExitUsage;
+  }
+  const jhc::CliOptions& options = std::get<jhc::CliOptions>(parsed);
+  if (options.help) {
+    std::fputs(jhc::CliUsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("juhuocang-cli %s\n", JHC_VERSION);
+    return 0;
+  }
+
+  jhc::CliConsole console(stdout, stderr, options.quiet, isatty(STDERR_FILENO) == 1);
+
+  if (!jhc::NeedsWebEngine(options)) {
+    jhc::QueueWindowThread window;
+    jhc::CliEnvironment env{console, window,
+                            [&window](const std::function<bool()>& done) {
+                              while (!window.runUntil(done, std::chrono::hours(1))) {
+                              }
+                            },
+                            nullptr, {}};
+    return jhc::RunCli(options, env);
+  }
+
+  jhc::PrepareWebEngineProcess(true);
+  qInstallMessageHandler(QuietQtMessages);
+  // Qt must not take our arguments for its own.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QGuiApplication app(qtArgc, qtArgv);
+  int code = 0;
+  {
+    jhc::QtWindowThread window;
+    jhc::OffscreenBrowser browser;
+    std::function<void(std::chrono::milliseconds)> step;
+    if (const auto length = BrowserStepOverride()) {
+      step = [&window, length = *length](std::chrono::milliseconds) {
+        window.processPendingEvents();
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(length.count()), &loop, &QEventLoop::quit);
+        loop.exec();
+      };
+    }
+    jhc::CliEnvironment env{console, window,
+                            [&window](const std::function<bool()>& done) { window.runUntil(done); }, &browser.browser(),
+                            step};
+    code = jhc::RunCli(options, env);
+    window.shutdown();
+  }
+  return code;
+}

@@ -1,0 +1,285 @@
+// juhuocang-cli as a user runs it, against the sample marketplace on loopback:
+// the three modes (shop and list pages through the web engine and through the
+// plain fetch), page ranges, import and export, both layouts, the exit codes
+// and their messages, Ctrl-C.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "cli_process.hpp"
+#include "itemlist/page_range.hpp"
+#include "support/market_sample_market.hpp"
+#include "support/package_csv.hpp"
+#include "support/temp_dir.hpp"
+#include "text/codepage.hpp"
+#include "text/fs_path.hpp"
+
+namespace jhc::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string U8(const std::string& gbk) { return GbkToUtf8(gbk); }
+
+bool Has(const std::string& text, const std::string& gbkPart) { return text.find(U8(gbkPart)) != std::string::npos; }
+
+class CliEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_market = new SampleMarket(); }
+  static void TearDownTestSuite() {
+    delete s_market;
+    s_market = nullptr;
+  }
+
+  void SetUp() override {
+    fs::create_directories(m_dir / "data");
+    fs::create_directories(m_dir / "home");
+  }
+
+  // Options.ini in the data folder with the package layout of the settings page.
+  void writeLayout(int version) {
+    WriteFileBytes(m_dir / "data" / "options.ini", "[SAVE]\r\ntype=" + std::to_string(version) + "\r\n");
+  }
+
+  CliProcessResult run(std::vector<std::string> args, bool withConfig = true) {
+    CliProcessOptions o;
+    if (withConfig) args.insert(args.begin(), {"-c", s_market->startupIni().string()});
+    args.insert(args.begin(), {"-d", (m_dir / "data").string()});
+    o.arguments = std::move(args);
+    o.environment = environment();
+    return RunCliProcess(o);
+  }
+
+  std::map<std::string, std::string> environment() const {
+    return {{"HOME", (m_dir / "home").string()},
+            {"XDG_CONFIG_HOME", (m_dir / "home" / ".config").string()},
+            {"QT_QPA_PLATFORM", "offscreen"},
+            {"JHC_CLI_BROWSER_STEP_MS", "5"}};
+  }
+
+  std::string shop(const std::string& key) const { return "http://" + s_market->shopHost(key); }
+  std::string item(const std::string& id) const { return s_market->baseUrl() + "/item.htm?id=" + id; }
+  std::string out(const std::string& name) const { return (m_dir / name).string(); }
+
+  // The package read back by Python's csv module: header lines, then rows.
+  static ParsedCsv Package(const std::string& path) {
+    ParsedCsv csv = ReadPackageWithPython(path);
+    EXPECT_TRUE(csv.ok) << csv.error;
+    return csv;
+  }
+
+  static void ExpectTotals(const CliProcessResult& r, long total, long done, long failed) {
+    EXPECT_TRUE(Has(r.out, "下载总数： " + std::to_string(total))) << r.out;
+    EXPECT_TRUE(Has(r.out, "成功下载： " + std::to_string(done))) << r.out;
+    EXPECT_TRUE(Has(r.out, "下载失败： " + std::to_string(failed))) << r.out;
+  }
+
+  static SampleMarket* s_market;
+  TempDir m_dir;
+};
+
+SampleMarket* CliEndToEnd::s_market = nullptr;
+
+TEST_F(CliEndToEnd, SingleItemsIntoBothLayouts) {
+  struct Case {
+    int layout;
+    std::size_t headerLines;
+    std::size_t cells;
+  };
+  for (const Case& c : {Case{5, 3, 49}, Case{4, 1, 46}}) {
+    SCOPED_TRACE(c.layout);
+    writeLayout(c.layout);
+    const std::string csv = out("single" + std::to_string(c.layout) + ".csv");
+    CliProcessResult r = run({"-m", "single", "-o", csv, item("520000000101"), item("520000000102")});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    ExpectTotals(r, 2, 2, 0);
+    EXPECT_TRUE(Has(r.out, "数据包存放位置：" + csv)) << r.out;
+    EXPECT_TRUE(Has(r.out, "开始下载")) << r.out;  // the log lines, as UTF-8
+    ParsedCsv package = Package(csv);
+    ASSERT_EQ(package.rows.size(), c.headerLines + 2);
+    for (std::size_t i = c.headerLines; i < package.rows.size(); ++i) EXPECT_EQ(package.rows[i].size(), c.cells);
+    // The pictures of the package sit in the folder named after it.
+    EXPECT_TRUE(fs::is_directory(m_dir / ("single" + std::to_string(c.layout))));
+  }
+}
+
+TEST_F(CliEndToEnd, ListAndShopThroughTheFetch) {
+  const std::string csv = out("list.csv");
+  CliProcessResult r = run({"--browser", "fetch", "-m", "list", "-o", csv,
+                            shop("shop-a") + "/search.htm?search=y&scid=1001&viewType=grid"});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  ExpectTotals(r, 6, 6, 0);
+  EXPECT_EQ(Package(csv).rows.size(), 3u + 6u);
+
+  const std::string list = out("shop-c.txt");
+  r = run({"--browser", "fetch", "-m", "shop", "--pages", "1-2", "--list-only", "-e", list, shop("shop-c") + "/"});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  EXPECT_TRUE(Has(r.out, "宝贝数：4")) << r.out;
+  const std::string exported = ReadFileBytes(list);
+  EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 3);  // four lines, no line end after the last
+  EXPECT_TRUE(Has(r.err, "宝贝列表已经成功导出！")) << r.err;
+}
+
+TEST_F(CliEndToEnd, ShopAndListThroughTheWebEngine) {
+  const std::string csv = out("shop-b.csv");
+  // Pages 1 and 2 of the mall shop hold none of the catalogue's stalling pictures.
+  CliProcessResult r = run({"-m", "shop", "--pages", "1-2", "-o", csv, shop("shop-b") + "/"});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  EXPECT_TRUE(Has(r.out, "正在读取宝贝列表 第：  2 /2 页")) << r.out;
+  ExpectTotals(r, 4, 4, 0);
+  EXPECT_EQ(Package(csv).rows.size(), 3u + 4u);
+  // The pages were read by the engine (its own user agent), not by the fetch.
+  bool engineRead = false;
+  for (const MarketRequest& m : s_market->requestsTo("search.htm?search=y&pageNum=2"))
+    if (m.headers.find("QtWebEngine") != std::string::npos) engineRead = true;
+  EXPECT_TRUE(engineRead);
+
+  r = run({"-m", "list", "--list-only", shop("shop-a") + "/search.htm?search=y&scid=1002&viewType=grid"});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  EXPECT_TRUE(Has(r.out, "宝贝数：4")) << r.out;
+}
+
+TEST_F(CliEndToEnd, PageRangesAreCheckedByThePageRangeRules) {
+  struct Case {
+    std::vector<std::string> pages;
+    std::string message;  // GBK part of standard error
+  };
+  const std::vector<Case> cases = {
+      {{}, "--pages START-END"},
+      {{"--pages", "1-37"}, kPageRangeIntervalMessage},
+      {{"--pages", "80-80"}, kPageRangeBoundsMessage},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--browser", "fetch", "-m", "shop", "--list-only"};
+    args.insert(args.end(), c.pages.begin(), c.pages.end());
+    args.push_back(shop("shop-b") + "/");
+    CliProcessResult r = run(args);
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_TRUE(Has(r.err, c.message)) << r.err;
+  }
+  // A range that fits is read, page by page.
+  CliProcessResult r = run({"--browser", "fetch", "-m", "shop", "--list-only", "--pages", "1-36", shop("shop-b") + "/"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "宝贝数：72")) << r.out;
+}
+
+TEST_F(CliEndToEnd, ImportThenExportKeepsTheRows) {
+  const std::string in = out("in.txt");
+  WriteFileBytes(in, "雪纺连衣裙||520000000101||99.00||" + item("520000000101") + "\r\nbad line\r\n短袖T恤||520000000102||||" +
+                         item("520000000102"));
+  const std::string copy = out("copy.txt");
+  CliProcessResult r = run({"-i", in, "-e", copy, "--list-only"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(r.err, "已经成功导入宝贝列表！")) << r.err;
+  EXPECT_TRUE(Has(r.out, "宝贝数：2")) << r.out;
+  EXPECT_EQ(ReadFileBytes(copy), "雪纺连衣裙||520000000101||99.00||" + item("520000000101") + "\r\n短袖T恤||520000000102||||" +
+                                     item("520000000102"));
+
+  // Import, then the addresses are added after the imported rows.
+  const std::string csv = out("imported.csv");
+  r = run({"-i", copy, "-o", csv, item("520000000103")});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  ExpectTotals(r, 3, 3, 0);
+}
+
+TEST_F(CliEndToEnd, NothingToRunExitsOne) {
+  // An empty list.
+  CliProcessResult r = run({});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("nothing to collect"), std::string::npos) << r.err;
+
+  // A path refused by the "更改" rules: a dot in the folder, none in the name.
+  fs::create_directories(m_dir / "v1.2");
+  r = run({"-o", (m_dir / "v1.2" / "package").string(), item("520000000101")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(Has(r.err, "请检查文件名是否正确！")) << r.err;
+
+  // More than 1000 rows.
+  std::string rows;
+  for (int i = 0; i < 1001; ++i) rows += "t" + std::to_string(i) + "||" + std::to_string(600000000000 + i) + "||1||x\r\n";
+  WriteFileBytes(m_dir / "many.txt", rows);
+  r = run({"-i", out("many.txt"), "-o", out("many.csv")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(Has(r.err, "每次采集数量不超过1000个")) << r.err;
+  EXPECT_FALSE(fs::exists(m_dir / "many.csv"));
+}
+
+TEST_F(CliEndToEnd, UsageAndConfigurationErrorsExitTwo) {
+  CliProcessResult r = run({"--colour"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("unknown option --colour"), std::string::npos) << r.err;
+
+  // No configuration where the default points.
+  r = run({item("520000000101")}, false);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--config"), std::string::npos) << r.err;
+
+  // The default is startup.ini in the data folder; credentials others may read are refused.
+  for (const char* name : {"startup.ini", "credentials.txt", "market-ca.pem"})
+    fs::copy_file(s_market->folder() / name, m_dir / "data" / name);
+  chmod((m_dir / "data" / "credentials.txt").c_str(), 0644);
+  r = run({"--list-only", item("520000000101")}, false);
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_FALSE(r.err.empty());
+  for (const MarketCredential& c : s_market->credentials()) EXPECT_EQ(r.err.find(c.appSecret), std::string::npos);
+
+  chmod((m_dir / "data" / "credentials.txt").c_str(), 0600);
+  r = run({"--list-only", item("520000000101")}, false);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+
+  r = run({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("--browser MODE"), std::string::npos);
+  r = run({"--version"});
+  EXPECT_EQ(r.out, "juhuocang-cli 3.50\n");
+}
+
+TEST_F(CliEndToEnd, DefaultLocationAndQuietOutput) {
+  CliProcessResult r = run({"-q", item("520000000101")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // Quiet: the totals and the path, nothing of the log.
+  EXPECT_FALSE(Has(r.out, "开始下载")) << r.out;
+  ExpectTotals(r, 1, 1, 0);
+  const fs::path folder = m_dir / "home" / "Desktop" / GbkToPath("聚货仓生成数据包");
+  ASSERT_TRUE(fs::is_directory(folder)) << r.out;
+  std::size_t packages = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".csv") {
+      ++packages;
+      EXPECT_EQ(entry.path().filename().string().rfind("csv", 0), 0u);
+      EXPECT_TRUE(Has(r.out, "数据包存放位置：" + PathToGbk(entry.path())));
+    }
+  EXPECT_EQ(packages, 1u);
+}
+
+TEST(CliInterrupted, CtrlCWritesTheRowsGatheredSoFar) {
+  // Slow answers, so the run is still going when Ctrl-C comes.
+  SampleMarket market({"--latency-ms", "150"});
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  const std::string csv = (dir / "stopped.csv").string();
+  CliProcessOptions o;
+  o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", "fetch", "-m", "shop",
+                 "-o", csv, "http://" + market.shopHost("shop-a") + "/"};
+  o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+  // Ctrl-C once the first item is done.
+  o.interruptWhen = [](const std::string& out) { return out.find(U8("个宝贝 下载完成！")) != std::string::npos; };
+  CliProcessResult r = RunCliProcess(o);
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+  EXPECT_TRUE(Has(r.err, "是否将已完成的宝贝生成数据包！")) << r.err;
+  ParsedCsv package = ReadPackageWithPython(csv);
+  ASSERT_TRUE(package.ok) << package.error;
+  const std::size_t rows = package.rows.size() - 3;
+  EXPECT_GE(rows, 1u);
+  EXPECT_LT(rows, 36u);
+  EXPECT_TRUE(Has(r.out, "成功下载： " + std::to_string(rows))) << r.out;
+  EXPECT_TRUE(Has(r.out, "下载总数： 36")) << r.out;
+}
+
+}  // namespace
+}  // namespace jhc::test

@@ -1,0 +1,32 @@
+#pragma once
+// Runs the juhuocang-cli binary as a child process and collects what it
+// prints, for the end-to-end tests.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace jhc::test {
+
+struct CliProcessResult {
+  int exitCode = -1;  // -1 when it did not end by itself (killed, or the limit passed)
+  std::string out;    // standard output (UTF-8)
+  std::string err;    // standard error (UTF-8)
+};
+
+struct CliProcessOptions {
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> environment;  // added to (or replacing in) the test's own
+  // Called whenever new standard output arrived, with everything so far; may
+  // return true once to have SIGINT sent to the child.
+  std::function<bool(const std::string& out)> interruptWhen;
+  std::chrono::seconds limit{50};
+};
+
+CliProcessResult RunCliProcess(const CliProcessOptions& options);
+
+// The binary under test.
+std::string CliBinary();
+
+}  // namespace jhc::test
