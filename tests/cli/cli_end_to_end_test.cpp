@@ -198,6 +198,12 @@ TEST_F(CliEndToEnd, NothingToRunExitsOne) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(Has(r.err, "请检查文件名是否正确！")) << r.err;
 
+  // A package that cannot be written (its folder is a file) is not reported as written.
+  WriteFileBytes(m_dir / "plain", "x");
+  r = run({"-o", (m_dir / "plain" / "p.csv").string(), item("520000000101")});
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
+
   // More than 1000 rows.
   std::string rows;
   for (int i = 0; i < 1001; ++i) rows += "t" + std::to_string(i) + "||" + std::to_string(600000000000 + i) + "||1||x\r\n";
