@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
@@ -62,6 +63,17 @@ int RunBatch(const StartupConfig& config, CollectionSettings& settings, ItemList
   // As the desktop program does, the collection runs on the first processor.
   PinProcessToFirstProcessor();
 
+  // The run reports no failed write, so the file itself tells: it must be
+  // there afterwards and newer than any file of that name before the run.
+  const auto fileTime = [](const std::string& gbkPath) -> std::optional<std::filesystem::file_time_type> {
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(GbkToPath(gbkPath), ec);
+    if (ec) return std::nullopt;
+    return time;
+  };
+  std::optional<std::filesystem::file_time_type> before;
+  if (!location.showsHint()) before = fileTime(location.pathBoxText());
+
   dialogs.setQuestionAnswer(MessageAnswer::Yes);
   run.generatePackage();
   if (!run.isRunning()) {
@@ -91,7 +103,8 @@ int RunBatch(const StartupConfig& config, CollectionSettings& settings, ItemList
   console.result(completion.doneLabel());
   console.result(completion.failedLabel());
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(GbkToPath(path), ec)) {
+  const auto after = fileTime(path);
+  if (!std::filesystem::is_regular_file(GbkToPath(path), ec) || !after || (before && *after <= *before)) {
     console.error("the package could not be written to " + path);
     return kExitNothingRun;
   }

@@ -6,7 +6,8 @@
 //
 // Every handle may be closed from any thread at any time: a pending send or
 // read on the request (or on a request below a closed connection or session)
-// then fails at once. Handles close themselves when the last reference goes.
+// then fails at once. Everything else on a request (add headers, send, read,
+// raw headers) belongs to the one thread that runs the transfer.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -55,8 +56,9 @@ class TransferCancel {
   std::vector<std::weak_ptr<HandleBase>> m_handles;
 };
 
-// proxyList: empty for a direct connection, else "http=host:port".
-// Null when the proxy list is malformed.
+// proxyList: empty for a direct connection; "http=host:port" for a proxy that
+// plain requests use (secure ones go direct, as the platform's list meant);
+// "host:port" for a proxy every request uses. Null when the list is malformed.
 std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, std::string proxyList);
 // Null when the session is closed or the host is empty.
 std::shared_ptr<InternetConnection> ConnectInternet(const std::shared_ptr<InternetSession>& session,
@@ -84,9 +86,14 @@ class HttpRequest : public HandleBase {
                            std::chrono::milliseconds send, std::chrono::milliseconds receive) = 0;
   // Credentials offered to the session's proxy; never logged.
   virtual void setProxyCredentials(std::string userName, std::string password) = 0;
-  // Sends the request with the extra header text and the body, and waits for
-  // the response's header block. False when the transfer failed or the
-  // handle was closed.
+  // Sends the request with the extra header text and the body and receives
+  // the response, following redirects unless kFlagNoAutoRedirect (never from
+  // https to plain http). The header lines go out as written, blank lines
+  // dropped; the client adds no Accept, Content-Type or Expect line of its
+  // own, and Content-Length is always the body's real length. Without
+  // kFlagNoCookies the jar's cookies are sent (unless the text has a Cookie
+  // line) and every Set-Cookie of every hop is stored in the jar. False when
+  // no response arrived or the handle was closed.
   virtual bool send(std::string_view headerText, std::string_view body) = 0;
   // Up to `capacity` body bytes into buffer; false on failure or close; 0
   // bytes read with true means the end of the body.

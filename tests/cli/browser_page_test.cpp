@@ -154,7 +154,9 @@ TEST_F(BrowserPage, ReadInBrowserLogsTheLockOncePerPass) {
   int steps = 0;
   BrowserReadContext context{m_browser.browser(), m_window, &log, "sec.check.test",
                              [&](std::chrono::milliseconds) {
-                               ++steps;
+                               // The page is in place within the first step, so every
+                               // pass sees the check page, however loaded the machine is.
+                               if (++steps == 1) SpinUntil([&] { return !m_browser.browser().busy(); });
                                Spin(10);
                              }};
   const std::string html = ReadPageInBrowser(m_server.url("/security"), context);

@@ -57,7 +57,7 @@ class CliEndToEnd : public ::testing::Test {
     return {{"HOME", (m_dir / "home").string()},
             {"XDG_CONFIG_HOME", (m_dir / "home" / ".config").string()},
             {"QT_QPA_PLATFORM", "offscreen"},
-            {"JHC_CLI_BROWSER_STEP_MS", "5"}};
+            {"JHC_CLI_BROWSER_STEP_MS", "20"}};
   }
 
   std::string shop(const std::string& key) const { return "http://" + s_market->shopHost(key); }
@@ -198,6 +198,12 @@ TEST_F(CliEndToEnd, NothingToRunExitsOne) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(Has(r.err, "请检查文件名是否正确！")) << r.err;
 
+  // A package that cannot be written (its folder is a file) is not reported as written.
+  WriteFileBytes(m_dir / "plain", "x");
+  r = run({"-o", (m_dir / "plain" / "p.csv").string(), item("520000000101")});
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
+
   // More than 1000 rows.
   std::string rows;
   for (int i = 0; i < 1001; ++i) rows += "t" + std::to_string(i) + "||" + std::to_string(600000000000 + i) + "||1||x\r\n";
@@ -230,6 +236,14 @@ TEST_F(CliEndToEnd, UsageAndConfigurationErrorsExitTwo) {
   chmod((m_dir / "data" / "credentials.txt").c_str(), 0600);
   r = run({"--list-only", item("520000000101")}, false);
   EXPECT_EQ(r.exitCode, 0) << r.err;
+
+  // One pair is not enough to start.
+  const std::string credentials = ReadFileBytes(m_dir / "data" / "credentials.txt");
+  WriteFileBytes(m_dir / "data" / "credentials.txt", credentials.substr(0, credentials.find('\n') + 1));
+  chmod((m_dir / "data" / "credentials.txt").c_str(), 0600);
+  r = run({"--list-only", item("520000000101")}, false);
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_TRUE(Has(r.err, "预定信息 加载失败，请重新启动--")) << r.err;
 
   r = run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
@@ -279,6 +293,37 @@ TEST(CliInterrupted, CtrlCWritesTheRowsGatheredSoFar) {
   EXPECT_LT(rows, 36u);
   EXPECT_TRUE(Has(r.out, "成功下载： " + std::to_string(rows))) << r.out;
   EXPECT_TRUE(Has(r.out, "下载总数： 36")) << r.out;
+}
+
+}  // namespace
+}  // namespace jhc::test
+
+namespace jhc::test {
+namespace {
+
+TEST(CliLockedMarket, LockLinesInTheLogThroughEitherBrowser) {
+  // Every shop result page is the marketplace's security check.
+  SampleMarket market({"--security-share", "1"});
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  // The engine logs one line per pass once the page shows (the browser tests
+  // count them exactly); the fetch one per page read.
+  for (const char* browser : {"fetch", "web"}) {
+    SCOPED_TRACE(browser);
+    CliProcessOptions o;
+    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", browser,
+                   "-m", "shop", "--list-only", "http://" + market.shopHost("shop-a") + "/"};
+    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"},
+                     {"JHC_CLI_BROWSER_STEP_MS", "20"}};
+    CliProcessResult r = RunCliProcess(o);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::size_t lockLines = 0;
+    const std::string lock = U8("  线程：1  淘宝锁定，请换账号登陆或换IP或稍后再试！");
+    for (std::size_t at = r.out.find(lock); at != std::string::npos; at = r.out.find(lock, at + 1)) ++lockLines;
+    EXPECT_GE(lockLines, 1u) << r.out;
+    EXPECT_TRUE(Has(r.out, "该店铺未识别到宝贝！")) << r.out;
+    EXPECT_TRUE(Has(r.out, "宝贝数：0")) << r.out;
+  }
 }
 
 }  // namespace

@@ -102,6 +102,17 @@ TEST_F(DownloadBytesTest, StalledServerTimesOutAndTheTransferIsStopped) {
   EXPECT_EQ(server.openConnections(), 0u);
 }
 
+TEST_F(DownloadBytesTest, ZeroTimeOutMeansTheDefaultWait) {
+  NetTestServer server([](const ReceivedRequest&) {
+    Reply r{HttpResponse(200, "slow but here")};
+    r.delay = 50ms;
+    return r;
+  });
+  DownloadOptions o = At(server.url("/"));
+  o.timeoutSeconds = 0;
+  EXPECT_EQ(DownloadBytes(o), "slow but here");
+}
+
 TEST_F(DownloadBytesTest, WaitingOnTheWindowThreadServesItAndStillEndsInTime) {
   QueueWindowThread window;
   NetTestServer server([](const ReceivedRequest&) { return Reply::Stall(); });

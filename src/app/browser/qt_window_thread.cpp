@@ -96,6 +96,14 @@ void QtWindowThread::runUntil(const std::function<bool()>& done, int pollMillise
   }
 }
 
+std::size_t QtWindowThread::waitingCalls() const {
+  std::lock_guard lock(m_shared->mutex);
+  std::size_t n = 0;
+  for (const auto& weak : m_shared->pendingCalls)
+    if (!weak.expired()) ++n;
+  return n;
+}
+
 void QtWindowThread::shutdown() {
   std::vector<std::weak_ptr<std::promise<bool>>> pending;
   {

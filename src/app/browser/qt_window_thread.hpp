@@ -28,6 +28,8 @@ class QtWindowThread final : public WindowThread {
   void runUntil(const std::function<bool()>& done, int pollMilliseconds = 20);
   // Refuses further tasks; callers blocked in call() are released with false.
   void shutdown();
+  // Callers of call() from other threads whose task has not run yet.
+  std::size_t waitingCalls() const;
 
  private:
   struct Shared;
