@@ -320,6 +320,14 @@ void BatchRun::pauseResume() {
 }
 
 void BatchRun::stopRun() {
+  // Waiting for the workers keeps the window alive, so the button can be
+  // pressed again meanwhile: one stop is enough.
+  if (m_stopping) return;
+  m_stopping = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_stopping};
   const MessageAnswer answer =
       m_parts.dialogs.messageBox(kStopQuestionText, kStopQuestionTitle, MessageButtons::YesNoCancel, MessageIcon::Question);
   if (answer == MessageAnswer::Cancel) return;

@@ -136,6 +136,7 @@ class BatchRun {
   int m_exitedWorkers = 0;
   bool m_running = false;
   bool m_finishing = false;
+  bool m_stopping = false;  // window thread only
   std::string m_csvPath;
   std::string m_outputFolder;
 };

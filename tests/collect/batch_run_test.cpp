@@ -29,6 +29,7 @@ class FakeCollector final : public ItemCollector {
   };
 
   std::set<std::string> failing;   // ids that give no row
+  std::function<void()> onAbandon;  // called by an item the stop abandons
   long checkFrom = 0;              // items n >= checkFrom call proceed() first (0: never)
   std::string picFolder;
 
@@ -42,7 +43,10 @@ class FakeCollector final : public ItemCollector {
       m_changed.notify_all();
       m_changed.wait(lock, [&] { return m_gateOpen; });
     }
-    if (checkFrom > 0 && job.position.itemNumber >= checkFrom && !proceed()) return std::nullopt;
+    if (checkFrom > 0 && job.position.itemNumber >= checkFrom && !proceed()) {
+      if (onAbandon) onAbandon();
+      return std::nullopt;
+    }
     if (failing.count(job.itemId)) return std::nullopt;
     ItemRecord record;
     record.itemId = job.itemId;
@@ -311,6 +315,27 @@ TEST_F(PausedRun, StopYesWhilePausedWritesTheGatheredRows) {
   // No worker ran the normal ending.
   EXPECT_EQ(run->state().finishedWorkers, 0);
   EXPECT_EQ(collector.seenCount(), 5u);
+}
+
+TEST_F(PausedRun, SecondStopWhileTheFirstWaitsIsIgnored) {
+  startPaused();
+  // The abandoned items end only once the window has taken a second press of
+  // the button, so that press comes while the first stop is waiting.
+  std::atomic<bool> pressedAgain{false};
+  collector.onAbandon = [&] { pressedAgain.wait(false); };
+  dialogs.answerMessage(MessageAnswer::Yes);
+  window.post([&] {
+    pressedAgain = true;
+    pressedAgain.notify_all();
+    dialogs.answerMessage(MessageAnswer::Yes);
+    run->stopRun();
+  });
+  run->stopRun();
+  window.processPendingEvents();
+  EXPECT_TRUE(pressedAgain);
+  EXPECT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(completion.timesOpened(), 1);
+  EXPECT_EQ(packageLines(), 3 + 2);
 }
 
 TEST_F(PausedRun, StopNoWritesNothing) {
