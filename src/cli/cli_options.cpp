@@ -1,6 +1,5 @@
 #include "cli/cli_options.hpp"
 
-
 namespace jhc {
 namespace {
 
@@ -11,9 +10,9 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {'c', "config", true},   {'d', "data-dir", true}, {'m', "mode", true},       {0, "pages", true},
-    {'i', "import", true},   {'e', "export", true},   {'o', "out", true},        {0, "list-only", false},
-    {0, "browser", true},    {'q', "quiet", false},   {'h', "help", false},      {0, "version", false},
+    {'c', "config", true}, {'d', "data-dir", true}, {'m', "mode", true},  {0, "pages", true},
+    {'i', "import", true}, {'e', "export", true},   {'o', "out", true},   {0, "list-only", false},
+    {0, "browser", true},  {'q', "quiet", false},   {'h', "help", false}, {0, "version", false},
 };
 
 const OptionSpec* FindLong(std::string_view name) {
@@ -114,8 +113,7 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
       }
       spec = FindLong(body);
       if (spec == nullptr) return CliUsageError{"unknown option --" + std::string(body) + " (see --help)"};
-      if (!spec->takesValue && inlineValue)
-        return CliUsageError{"option --" + std::string(body) + " takes no value"};
+      if (!spec->takesValue && inlineValue) return CliUsageError{"option --" + std::string(body) + " takes no value"};
     } else {
       spec = FindShort(arg[1]);
       if (spec == nullptr) return CliUsageError{"unknown option " + arg.substr(0, 2) + " (see --help)"};
@@ -161,7 +159,8 @@ std::string CliUsageText() {
          "  -o, --out FILE.csv     package path, taken as if chosen with the change button (same rules and messages);\n"
          "                         default: the desktop default folder and time-stamped name\n"
          "      --list-only        build (and export) the list, then stop without a run\n"
-         "      --browser MODE     web (default: the embedded browser engine) or fetch (plain page fetch) for shop and\n"
+         "      --browser MODE     web (default: the embedded browser engine) or fetch (plain page fetch) for shop "
+         "and\n"
          "                         list pages\n"
          "  -q, --quiet            nothing on standard output but errors and the final totals\n"
          "  -h, --help             this text\n"
