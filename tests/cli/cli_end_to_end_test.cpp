@@ -195,10 +195,12 @@ TEST_F(CliEndToEnd, NothingToRunExitsOne) {
 
   // A path refused by the "更改" rules: a dot in the folder, none in the name.
   fs::create_directories(m_dir / "v1.2");
+  const std::size_t itemReads = s_market->requestsTo("/item.htm?id=520000000101").size();
   r = run({"-o", (m_dir / "v1.2" / "package").string(), item("520000000101")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(Has(r.err, "请检查文件名是否正确！")) << r.err;
-  EXPECT_TRUE(s_market->requestsTo("/item.htm?id=520000000101").empty());  // refused before any listing
+  // Refused before any listing.
+  EXPECT_EQ(s_market->requestsTo("/item.htm?id=520000000101").size(), itemReads);
 
   // A package that cannot be written (its folder is a file) is not reported as written.
   WriteFileBytes(m_dir / "plain", "x");
