@@ -123,6 +123,11 @@ TEST_P(MarketRun, MallAndOrdinaryItemsThroughEachBackEnd) {
   EXPECT_EQ(Cell(mall, keys, "skuProps"), "419.00:58::1627207:3594022;20509:28316;399.00:30::1627207:28320;20509:28316;;");
 
   const auto& ordinary = byId[kOrdinaryId];
+  // What the stock service saw, for a failure message.
+  std::string stockRequests;
+  for (const auto& r : f.market.requestsTo("sib.htm"))
+    stockRequests += r.scheme + " " + r.target + " status " + std::to_string(r.status) + " fault " + r.fault + "\n";
+  SCOPED_TRACE("stock requests:\n" + stockRequests);
   EXPECT_EQ(Cell(ordinary, keys, "title"), "2015夏季新款雪纺连衣裙 修身显瘦");
   EXPECT_EQ(Cell(ordinary, keys, "price"), "128.00");
   EXPECT_EQ(Cell(ordinary, keys, "location_state"), "浙江");
