@@ -296,35 +296,32 @@ TEST_F(CliEndToEnd, DefaultLocationAndQuietOutput) {
 TEST(CliInterrupted, CtrlCWritesTheRowsGatheredSoFar) {
   // Slow answers, so the run is still going when Ctrl-C comes.
   SampleMarket market({"--latency-ms", "150"});
-  TempDir dir;
-  fs::create_directories(dir / "data");
-  const std::string csv = (dir / "stopped.csv").string();
-  CliProcessOptions o;
-  o.arguments = {"-d",
-                 (dir / "data").string(),
-                 "-c",
-                 market.startupIni().string(),
-                 "--browser",
-                 "fetch",
-                 "-m",
-                 "shop",
-                 "-o",
-                 csv,
-                 "http://" + market.shopHost("shop-a") + "/"};
-  o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
-  // Ctrl-C once the first item is done.
-  o.interruptWhen = [](const std::string& out) { return out.find(U8("个宝贝 下载完成！")) != std::string::npos; };
-  CliProcessResult r = RunCliProcess(o);
-  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
-  EXPECT_TRUE(Has(r.err, "是否将已完成的宝贝生成数据包！")) << r.err;
-  ParsedCsv package = ReadPackageWithPython(csv);
-  ASSERT_TRUE(package.ok) << package.error;
-  const std::size_t rows = package.rows.size() - 3;
-  EXPECT_GE(rows, 1u);
-  EXPECT_LT(rows, 36u);
-  EXPECT_TRUE(Has(r.out, "成功下载： " + std::to_string(rows))) << r.out;
-  EXPECT_TRUE(Has(r.out, "下载总数： 36")) << r.out;
+  // Through the queue loop (fetch) and through the Qt loop of the web engine.
+  for (const char* browser : {"fetch", "web"}) {
+    SCOPED_TRACE(browser);
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    const std::string csv = (dir / "stopped.csv").string();
+    CliProcessOptions o;
+    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", browser, "-m",
+                   "shop", "-o", csv, "http://" + market.shopHost("shop-a") + "/"};
+    o.environment = {{"HOME", (dir / "data").string()},
+                     {"QT_QPA_PLATFORM", "offscreen"},
+                     {"JHC_CLI_BROWSER_STEP_MS", "20"}};
+    // Ctrl-C once the first item is done.
+    o.interruptWhen = [](const std::string& out) { return out.find(U8("个宝贝 下载完成！")) != std::string::npos; };
+    CliProcessResult r = RunCliProcess(o);
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+    EXPECT_TRUE(Has(r.err, "是否将已完成的宝贝生成数据包！")) << r.err;
+    ParsedCsv package = ReadPackageWithPython(csv);
+    ASSERT_TRUE(package.ok) << package.error;
+    const std::size_t rows = package.rows.size() - 3;
+    EXPECT_GE(rows, 1u);
+    EXPECT_LT(rows, 36u);
+    EXPECT_TRUE(Has(r.out, "成功下载： " + std::to_string(rows))) << r.out;
+    EXPECT_TRUE(Has(r.out, "下载总数： 36")) << r.out;
+  }
 }
 
 }  // namespace
