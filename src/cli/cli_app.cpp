@@ -30,9 +30,12 @@ namespace {
 
 CollectionMode ToCollectionMode(CliMode mode) {
   switch (mode) {
-    case CliMode::Shop: return CollectionMode::Shop;
-    case CliMode::List: return CollectionMode::List;
-    case CliMode::Single: break;
+    case CliMode::Shop:
+      return CollectionMode::Shop;
+    case CliMode::List:
+      return CollectionMode::List;
+    case CliMode::Single:
+      break;
   }
   return CollectionMode::SingleItem;
 }
@@ -116,6 +119,14 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   ItemListing listing(list, log, window, dialogs, sources,
                       ItemListingHosts{config.endpoints.marketplaceItemHost, config.endpoints.mallItemHost});
 
+  // The package path is judged first, so a refused one costs no listing.
+  OutputLocation location;
+  if (options.outFile && !options.listOnly) {
+    dialogs.answerNextFile(ArgPathGbk(*options.outFile));
+    ChooseOutputLocation(location, dialogs);
+    if (dialogs.shown(kBadFileNameMessage)) return kExitNothingRun;
+  }
+
   if (options.importFile) {
     const std::filesystem::path file = AbsoluteArgPath(*options.importFile);
     std::error_code ec;
@@ -149,13 +160,6 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   if (options.listOnly) {
     console.result(std::string(kItemCountCaption) + list.countText());
     return kExitPackageWritten;
-  }
-
-  OutputLocation location;
-  if (options.outFile) {
-    dialogs.answerNextFile(ArgPathGbk(*options.outFile));
-    ChooseOutputLocation(location, dialogs);
-    if (dialogs.shown(kBadFileNameMessage)) return kExitNothingRun;
   }
 
   if (list.empty()) {

@@ -31,7 +31,8 @@ bool CliDialogs::askPageRange(const PageRangeQuestion& question) {
   if (!m_pages) {
     m_pageRangeRefusal = "this listing has " + std::to_string(question.pageCount) +
                          " result pages, more than 35: give the pages to read with --pages START-END "
-                         "(at most 36 pages, START below " + std::to_string(question.pageCount) + ")";
+                         "(at most 36 pages, START below " +
+                         std::to_string(question.pageCount) + ")";
     m_console.error(m_pageRangeRefusal);
     return false;
   }

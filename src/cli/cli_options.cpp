@@ -1,30 +1,29 @@
 #include "cli/cli_options.hpp"
 
-
 namespace jhc {
 namespace {
 
-struct OptionSpec {
+struct OptionDef {
   char shortName;  // 0 when there is none
   std::string_view longName;
   bool takesValue;
 };
 
-constexpr OptionSpec kOptions[] = {
-    {'c', "config", true},   {'d', "data-dir", true}, {'m', "mode", true},       {0, "pages", true},
-    {'i', "import", true},   {'e', "export", true},   {'o', "out", true},        {0, "list-only", false},
-    {0, "browser", true},    {'q', "quiet", false},   {'h', "help", false},      {0, "version", false},
+constexpr OptionDef kOptions[] = {
+    {'c', "config", true}, {'d', "data-dir", true}, {'m', "mode", true},  {0, "pages", true},
+    {'i', "import", true}, {'e', "export", true},   {'o', "out", true},   {0, "list-only", false},
+    {0, "browser", true},  {'q', "quiet", false},   {'h', "help", false}, {0, "version", false},
 };
 
-const OptionSpec* FindLong(std::string_view name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.longName == name) return &spec;
+const OptionDef* FindLong(std::string_view name) {
+  for (const OptionDef& def : kOptions)
+    if (def.longName == name) return &def;
   return nullptr;
 }
 
-const OptionSpec* FindShort(char name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const OptionDef* FindShort(char name) {
+  for (const OptionDef& def : kOptions)
+    if (def.shortName != 0 && def.shortName == name) return &def;
   return nullptr;
 }
 
@@ -36,8 +35,8 @@ bool AllDigits(std::string_view text) {
 }
 
 // Returns an error message, or empty text when the value was taken.
-std::string Apply(CliOptions& options, const OptionSpec& spec, const std::string& value) {
-  const std::string_view name = spec.longName;
+std::string Apply(CliOptions& options, const OptionDef& def, const std::string& value) {
+  const std::string_view name = def.longName;
   if (name == "config") {
     options.configFile = value;
   } else if (name == "data-dir") {
@@ -81,9 +80,9 @@ std::string Apply(CliOptions& options, const OptionSpec& spec, const std::string
   return {};
 }
 
-std::string Shown(const OptionSpec& spec) {
-  std::string text = "--" + std::string(spec.longName);
-  if (spec.shortName != 0) text = "-" + std::string(1, spec.shortName) + "/" + text;
+std::string Shown(const OptionDef& def) {
+  std::string text = "--" + std::string(def.longName);
+  if (def.shortName != 0) text = "-" + std::string(1, def.shortName) + "/" + text;
   return text;
 }
 
@@ -103,7 +102,7 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionDef* def = nullptr;
     std::optional<std::string> inlineValue;
     if (arg[1] == '-') {
       std::string_view body = std::string_view(arg).substr(2);
@@ -112,30 +111,29 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
         inlineValue = std::string(body.substr(eq + 1));
         body = body.substr(0, eq);
       }
-      spec = FindLong(body);
-      if (spec == nullptr) return CliUsageError{"unknown option --" + std::string(body) + " (see --help)"};
-      if (!spec->takesValue && inlineValue)
-        return CliUsageError{"option --" + std::string(body) + " takes no value"};
+      def = FindLong(body);
+      if (def == nullptr) return CliUsageError{"unknown option --" + std::string(body) + " (see --help)"};
+      if (!def->takesValue && inlineValue) return CliUsageError{"option --" + std::string(body) + " takes no value"};
     } else {
-      spec = FindShort(arg[1]);
-      if (spec == nullptr) return CliUsageError{"unknown option " + arg.substr(0, 2) + " (see --help)"};
+      def = FindShort(arg[1]);
+      if (def == nullptr) return CliUsageError{"unknown option " + arg.substr(0, 2) + " (see --help)"};
       if (arg.size() > 2) {
-        if (!spec->takesValue) return CliUsageError{"option -" + std::string(1, arg[1]) + " takes no value"};
+        if (!def->takesValue) return CliUsageError{"option -" + std::string(1, arg[1]) + " takes no value"};
         inlineValue = arg.substr(2);
       }
     }
     std::string value;
-    if (spec->takesValue) {
+    if (def->takesValue) {
       if (inlineValue) {
         value = *inlineValue;
       } else if (i + 1 < arguments.size()) {
         value = arguments[++i];
       } else {
-        return CliUsageError{"option " + Shown(*spec) + " needs a value"};
+        return CliUsageError{"option " + Shown(*def) + " needs a value"};
       }
-      if (value.empty()) return CliUsageError{"option " + Shown(*spec) + " needs a non-empty value"};
+      if (value.empty()) return CliUsageError{"option " + Shown(*def) + " needs a non-empty value"};
     }
-    std::string error = Apply(options, *spec, value);
+    std::string error = Apply(options, *def, value);
     if (!error.empty()) return CliUsageError{std::move(error)};
   }
   return options;
@@ -161,7 +159,8 @@ std::string CliUsageText() {
          "  -o, --out FILE.csv     package path, taken as if chosen with the change button (same rules and messages);\n"
          "                         default: the desktop default folder and time-stamped name\n"
          "      --list-only        build (and export) the list, then stop without a run\n"
-         "      --browser MODE     web (default: the embedded browser engine) or fetch (plain page fetch) for shop and\n"
+         "      --browser MODE     web (default: the embedded browser engine) or fetch (plain page fetch) for shop "
+         "and\n"
          "                         list pages\n"
          "  -q, --quiet            nothing on standard output but errors and the final totals\n"
          "  -h, --help             this text\n"

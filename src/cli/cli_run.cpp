@@ -2,9 +2,9 @@
 
 #include <QStandardPaths>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <optional>
-#include <filesystem>
 #include <system_error>
 
 #include "cli/cli_interrupt.hpp"
@@ -43,8 +43,8 @@ int RunBatch(const StartupConfig& config, CollectionSettings& settings, ItemList
 
   RunControls controls;
   CompletionWindow completion;
-  BatchRun run(BatchRunParts{window, list, log, dialogs, settings, location, controls, completion,
-                             config.credentials, collector, CliDesktopFolder});
+  BatchRun run(BatchRunParts{window, list, log, dialogs, settings, location, controls, completion, config.credentials,
+                             collector, CliDesktopFolder});
 
   // The progress bar counts the items whose "下载完成！" line came, and the
   // failures among them.

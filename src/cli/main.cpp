@@ -63,12 +63,14 @@ int main(int argc, char** argv) {
 
   if (!jhc::NeedsWebEngine(options)) {
     jhc::QueueWindowThread window;
-    jhc::CliEnvironment env{console, window,
+    jhc::CliEnvironment env{console,
+                            window,
                             [&window](const std::function<bool()>& done) {
                               while (!window.runUntil(done, std::chrono::hours(1))) {
                               }
                             },
-                            nullptr, {}};
+                            nullptr,
+                            {}};
     return jhc::RunCli(options, env);
   }
 
@@ -91,9 +93,8 @@ int main(int argc, char** argv) {
         loop.exec();
       };
     }
-    jhc::CliEnvironment env{console, window,
-                            [&window](const std::function<bool()>& done) { window.runUntil(done); }, &browser.browser(),
-                            step};
+    jhc::CliEnvironment env{console, window, [&window](const std::function<bool()>& done) { window.runUntil(done); },
+                            &browser.browser(), step};
     code = jhc::RunCli(options, env);
     window.shutdown();
   }

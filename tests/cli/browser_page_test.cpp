@@ -49,24 +49,27 @@ class PageServer {
  public:
   PageServer() {
     m_server.Get("/utf8", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(GbkToUtf8("<!DOCTYPE html><html><head><title>测试页</title></head><body><p>货品搬运</p></body></html>"),
-                      "text/html; charset=utf-8");
+      res.set_content(
+          GbkToUtf8("<!DOCTYPE html><html><head><title>测试页</title></head><body><p>货品搬运</p></body></html>"),
+          "text/html; charset=utf-8");
     });
     m_server.Get("/gbk", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html><head><meta charset=\"gbk\"><title>店铺</title></head><body>宝贝列表</body></html>",
                       "text/html; charset=gbk");
     });
     m_server.Get("/script", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("<html><head><title>before</title></head><body><script>"
-                      "document.title='after';document.body.appendChild(document.createElement('b')).textContent='made';"
-                      "</script></body></html>",
-                      "text/html");
+      res.set_content(
+          "<html><head><title>before</title></head><body><script>"
+          "document.title='after';document.body.appendChild(document.createElement('b')).textContent='made';"
+          "</script></body></html>",
+          "text/html");
     });
     m_server.Get("/set-cookie", [](const httplib::Request&, httplib::Response& res) {
       res.set_header("Set-Cookie", "fromHeader=h1; Path=/");
-      res.set_content("<html><head><title>c</title></head><body><script>document.cookie='fromScript=s1; path=/';"
-                      "</script></body></html>",
-                      "text/html");
+      res.set_content(
+          "<html><head><title>c</title></head><body><script>document.cookie='fromScript=s1; path=/';"
+          "</script></body></html>",
+          "text/html");
     });
     m_server.Get("/echo", [this](const httplib::Request& req, httplib::Response& res) {
       const std::string cookie = req.get_header_value("Cookie");
@@ -78,8 +81,10 @@ class PageServer {
                       "text/html");
     });
     m_server.Get("/security", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(GbkToUtf8("<html><head><title>http://sec.check.test/query.htm - 安全验证</title></head><body>x</body></html>"),
-                      "text/html; charset=utf-8");
+      res.set_content(
+          GbkToUtf8(
+              "<html><head><title>http://sec.check.test/query.htm - 安全验证</title></head><body>x</body></html>"),
+          "text/html; charset=utf-8");
     });
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -152,8 +157,7 @@ TEST_F(BrowserPage, DocumentIsTheRenderingNotTheBytesSent) {
 TEST_F(BrowserPage, ReadInBrowserLogsTheLockOncePerPass) {
   OperationLog log(m_window);
   int steps = 0;
-  BrowserReadContext context{m_browser.browser(), m_window, &log, "sec.check.test",
-                             [&](std::chrono::milliseconds) {
+  BrowserReadContext context{m_browser.browser(), m_window, &log, "sec.check.test", [&](std::chrono::milliseconds) {
                                // The page is in place within the first step, so every
                                // pass sees the check page, however loaded the machine is.
                                if (++steps == 1) SpinUntil([&] { return !m_browser.browser().busy(); });
@@ -172,9 +176,8 @@ TEST_F(BrowserPage, ReadInBrowserLogsTheLockOncePerPass) {
 
   // An ordinary page logs nothing.
   OperationLog quiet(m_window);
-  BrowserReadContext plain{m_browser.browser(), m_window, &quiet, "sec.check.test", [](std::chrono::milliseconds) {
-                             Spin(10);
-                           }};
+  BrowserReadContext plain{m_browser.browser(), m_window, &quiet, "sec.check.test",
+                           [](std::chrono::milliseconds) { Spin(10); }};
   EXPECT_NE(FindGbk(ReadPageInBrowser(m_server.url("/utf8"), plain), "货品搬运"), std::string::npos);
   EXPECT_EQ(quiet.text(), "");
 }
@@ -218,7 +221,8 @@ TEST_F(BrowserPage, CookiesOfTheJarAreSeenByThePage) {
   EXPECT_NE(m_server.lastCookieHeader().find("fromJar=j1"), std::string::npos) << m_server.lastCookieHeader();
 
   // A removal in the jar reaches the page too.
-  ASSERT_TRUE(ProcessCookieJar().setCookie(m_server.url("/"), "fromJar", "gone; path=/; expires=Thu, 01 Jan 1970 00:00:01 GMT"));
+  ASSERT_TRUE(ProcessCookieJar().setCookie(m_server.url("/"), "fromJar",
+                                           "gone; path=/; expires=Thu, 01 Jan 1970 00:00:01 GMT"));
   Spin(200);
   Load(m_server.url("/echo"));
   EXPECT_EQ(m_server.lastCookieHeader().find("fromJar"), std::string::npos) << m_server.lastCookieHeader();

@@ -108,8 +108,8 @@ TEST_F(CliEndToEnd, SingleItemsIntoBothLayouts) {
 
 TEST_F(CliEndToEnd, ListAndShopThroughTheFetch) {
   const std::string csv = out("list.csv");
-  CliProcessResult r = run({"--browser", "fetch", "-m", "list", "-o", csv,
-                            shop("shop-a") + "/search.htm?search=y&scid=1001&viewType=grid"});
+  CliProcessResult r = run(
+      {"--browser", "fetch", "-m", "list", "-o", csv, shop("shop-a") + "/search.htm?search=y&scid=1001&viewType=grid"});
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   ExpectTotals(r, 6, 6, 0);
   EXPECT_EQ(Package(csv).rows.size(), 3u + 6u);
@@ -162,22 +162,23 @@ TEST_F(CliEndToEnd, PageRangesAreCheckedByThePageRangeRules) {
     EXPECT_TRUE(Has(r.err, c.message)) << r.err;
   }
   // A range that fits is read, page by page.
-  CliProcessResult r = run({"--browser", "fetch", "-m", "shop", "--list-only", "--pages", "1-36", shop("shop-b") + "/"});
+  CliProcessResult r =
+      run({"--browser", "fetch", "-m", "shop", "--list-only", "--pages", "1-36", shop("shop-b") + "/"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "宝贝数：72")) << r.out;
 }
 
 TEST_F(CliEndToEnd, ImportThenExportKeepsTheRows) {
   const std::string in = out("in.txt");
-  WriteFileBytes(in, "雪纺连衣裙||520000000101||99.00||" + item("520000000101") + "\r\nbad line\r\n短袖T恤||520000000102||||" +
-                         item("520000000102"));
+  WriteFileBytes(in, "雪纺连衣裙||520000000101||99.00||" + item("520000000101") +
+                         "\r\nbad line\r\n短袖T恤||520000000102||||" + item("520000000102"));
   const std::string copy = out("copy.txt");
   CliProcessResult r = run({"-i", in, "-e", copy, "--list-only"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.err, "已经成功导入宝贝列表！")) << r.err;
   EXPECT_TRUE(Has(r.out, "宝贝数：2")) << r.out;
-  EXPECT_EQ(ReadFileBytes(copy), "雪纺连衣裙||520000000101||99.00||" + item("520000000101") + "\r\n短袖T恤||520000000102||||" +
-                                     item("520000000102"));
+  EXPECT_EQ(ReadFileBytes(copy), "雪纺连衣裙||520000000101||99.00||" + item("520000000101") +
+                                     "\r\n短袖T恤||520000000102||||" + item("520000000102"));
 
   // Import, then the addresses are added after the imported rows.
   const std::string csv = out("imported.csv");
@@ -194,9 +195,12 @@ TEST_F(CliEndToEnd, NothingToRunExitsOne) {
 
   // A path refused by the "更改" rules: a dot in the folder, none in the name.
   fs::create_directories(m_dir / "v1.2");
+  const std::size_t itemReads = s_market->requestsTo("/item.htm?id=520000000101").size();
   r = run({"-o", (m_dir / "v1.2" / "package").string(), item("520000000101")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(Has(r.err, "请检查文件名是否正确！")) << r.err;
+  // Refused before any listing.
+  EXPECT_EQ(s_market->requestsTo("/item.htm?id=520000000101").size(), itemReads);
 
   // A package that cannot be written (its folder is a file) is not reported as written.
   WriteFileBytes(m_dir / "plain", "x");
@@ -206,7 +210,8 @@ TEST_F(CliEndToEnd, NothingToRunExitsOne) {
 
   // More than 1000 rows.
   std::string rows;
-  for (int i = 0; i < 1001; ++i) rows += "t" + std::to_string(i) + "||" + std::to_string(600000000000 + i) + "||1||x\r\n";
+  for (int i = 0; i < 1001; ++i)
+    rows += "t" + std::to_string(i) + "||" + std::to_string(600000000000 + i) + "||1||x\r\n";
   WriteFileBytes(m_dir / "many.txt", rows);
   r = run({"-i", out("many.txt"), "-o", out("many.csv")});
   EXPECT_EQ(r.exitCode, 1);
@@ -252,6 +257,24 @@ TEST_F(CliEndToEnd, UsageAndConfigurationErrorsExitTwo) {
   EXPECT_EQ(r.out, "juhuocang-cli 3.50\n");
 }
 
+TEST_F(CliEndToEnd, DataFolderDefaultsToTheUsersConfigFolder) {
+  const fs::path options = m_dir / "xdg" / "juhuocang" / "options";
+  fs::create_directories(options);
+  for (const char* name : {"startup.ini", "credentials.txt", "market-ca.pem"})
+    fs::copy_file(s_market->folder() / name, options / name);
+  WriteFileBytes(options / "options.ini", "[SAVE]\r\ntype=4\r\n");
+  CliProcessOptions o;
+  o.arguments = {"-o", out("xdg.csv"), item("520000000101")};
+  o.environment = environment();
+  o.environment["XDG_CONFIG_HOME"] = (m_dir / "xdg").string();
+  CliProcessResult r = RunCliProcess(o);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // options.ini of that folder chose the 4.X layout: one header line.
+  ParsedCsv package = Package(out("xdg.csv"));
+  ASSERT_EQ(package.rows.size(), 2u);
+  EXPECT_EQ(package.rows[1].size(), 46u);
+}
+
 TEST_F(CliEndToEnd, DefaultLocationAndQuietOutput) {
   CliProcessResult r = run({"-q", item("520000000101")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -273,26 +296,32 @@ TEST_F(CliEndToEnd, DefaultLocationAndQuietOutput) {
 TEST(CliInterrupted, CtrlCWritesTheRowsGatheredSoFar) {
   // Slow answers, so the run is still going when Ctrl-C comes.
   SampleMarket market({"--latency-ms", "150"});
-  TempDir dir;
-  fs::create_directories(dir / "data");
-  const std::string csv = (dir / "stopped.csv").string();
-  CliProcessOptions o;
-  o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", "fetch", "-m", "shop",
-                 "-o", csv, "http://" + market.shopHost("shop-a") + "/"};
-  o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
-  // Ctrl-C once the first item is done.
-  o.interruptWhen = [](const std::string& out) { return out.find(U8("个宝贝 下载完成！")) != std::string::npos; };
-  CliProcessResult r = RunCliProcess(o);
-  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
-  EXPECT_TRUE(Has(r.err, "是否将已完成的宝贝生成数据包！")) << r.err;
-  ParsedCsv package = ReadPackageWithPython(csv);
-  ASSERT_TRUE(package.ok) << package.error;
-  const std::size_t rows = package.rows.size() - 3;
-  EXPECT_GE(rows, 1u);
-  EXPECT_LT(rows, 36u);
-  EXPECT_TRUE(Has(r.out, "成功下载： " + std::to_string(rows))) << r.out;
-  EXPECT_TRUE(Has(r.out, "下载总数： 36")) << r.out;
+  // Through the queue loop (fetch) and through the Qt loop of the web engine.
+  for (const char* browser : {"fetch", "web"}) {
+    SCOPED_TRACE(browser);
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    const std::string csv = (dir / "stopped.csv").string();
+    CliProcessOptions o;
+    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", browser, "-m",
+                   "shop", "-o", csv, "http://" + market.shopHost("shop-a") + "/"};
+    o.environment = {{"HOME", (dir / "data").string()},
+                     {"QT_QPA_PLATFORM", "offscreen"},
+                     {"JHC_CLI_BROWSER_STEP_MS", "20"}};
+    // Ctrl-C once the first item is done.
+    o.interruptWhen = [](const std::string& out) { return out.find(U8("个宝贝 下载完成！")) != std::string::npos; };
+    CliProcessResult r = RunCliProcess(o);
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+    EXPECT_TRUE(Has(r.err, "是否将已完成的宝贝生成数据包！")) << r.err;
+    ParsedCsv package = ReadPackageWithPython(csv);
+    ASSERT_TRUE(package.ok) << package.error;
+    const std::size_t rows = package.rows.size() - 3;
+    EXPECT_GE(rows, 1u);
+    EXPECT_LT(rows, 36u);
+    EXPECT_TRUE(Has(r.out, "成功下载： " + std::to_string(rows))) << r.out;
+    EXPECT_TRUE(Has(r.out, "下载总数： 36")) << r.out;
+  }
 }
 
 }  // namespace
@@ -311,10 +340,13 @@ TEST(CliLockedMarket, LockLinesInTheLogThroughEitherBrowser) {
   for (const char* browser : {"fetch", "web"}) {
     SCOPED_TRACE(browser);
     CliProcessOptions o;
-    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", browser,
-                   "-m", "shop", "--list-only", "http://" + market.shopHost("shop-a") + "/"};
-    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"},
-                     {"JHC_CLI_BROWSER_STEP_MS", "20"}};
+    o.arguments = {"-d",          (dir / "data").string(),
+                   "-c",          market.startupIni().string(),
+                   "--browser",   browser,
+                   "-m",          "shop",
+                   "--list-only", "http://" + market.shopHost("shop-a") + "/"};
+    o.environment = {
+        {"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}, {"JHC_CLI_BROWSER_STEP_MS", "20"}};
     CliProcessResult r = RunCliProcess(o);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::size_t lockLines = 0;

@@ -17,7 +17,9 @@ struct WritingForBrowser {
   ~WritingForBrowser() { tWritingForBrowser = false; }
 };
 
-std::string ToStd(const QByteArray& bytes) { return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
+std::string ToStd(const QByteArray& bytes) {
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 QByteArray ToBytes(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
 
 QUrl OriginOf(const Cookie& cookie) {

@@ -4,8 +4,8 @@
 // without explicit cookies, and what a request stores is seen by the page.
 // Created on the window thread; jar changes from HTTP worker threads are
 // carried over to the store there.
-#include <QObject>
 #include <QNetworkCookie>
+#include <QObject>
 #include <memory>
 
 #include "net/cookie_jar.hpp"

@@ -61,8 +61,8 @@ bool WebEngineBrowser::busy() { return m_page && m_loading; }
 
 std::string WebEngineBrowser::documentHtml() {
   if (!m_page) return {};
-  std::optional<QVariant> html = evaluate(
-      QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''"));
+  std::optional<QVariant> html =
+      evaluate(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''"));
   if (!html) return {};
   return ToGbk(html->toString());
 }

@@ -1,8 +1,8 @@
 #include "app/browser/web_engine_setup.hpp"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace jhc {
 
