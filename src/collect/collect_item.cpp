@@ -138,7 +138,7 @@ void CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
 
 std::optional<GatheredRow> GatherRow(const ItemRecord& record, int packageVersion, std::string_view mallItemHost) {
   // A marker no scraped text carries shows where the description cell lands.
-  static constexpr std::string_view kMarker = "\x01\x02\x03description\x03\x02\x01";
+  static constexpr std::string_view kMarker = "\x01\x02\x03" "description" "\x03\x02\x01";
   ItemRecord probe = record;
   probe.description = std::string(kMarker);
   std::optional<PackageRow> laidOut = AssemblePackageRow(probe, packageVersion, mallItemHost);

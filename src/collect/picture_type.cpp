@@ -25,7 +25,7 @@ std::string PictureHeadHex(std::string_view bytes) {
 }
 
 std::string PictureType(std::string_view bytes) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 17> kTable = {{
+  static const std::array<std::pair<std::string_view, std::string_view>, 15> kTable = {{
       {"FFD8", "jpg"},
       {"0000020000", "tga"},
       {"0000100000", "tga"},
@@ -44,7 +44,7 @@ std::string PictureType(std::string_view bytes) {
   }};
   const std::string head = PictureHeadHex(bytes);
   for (const auto& [begin, type] : kTable)
-    if (!begin.empty() && head.starts_with(begin)) return std::string(type);
+    if (head.starts_with(begin)) return std::string(type);
   return head.substr(0, 10) + ".JPG";
 }
 

@@ -417,7 +417,9 @@ TEST_F(RunFixture, EndOfRunCleaningFollowsTheLiveOptions) {
     ASSERT_TRUE(runToEnd()) << c.name;
     const std::string text = packageText();
     EXPECT_NE(text.find("\"" + std::string(c.expected) + "\""), std::string::npos) << c.name << "\n" << text;
-    if (c.logLine) EXPECT_TRUE(logHas(c.logLine)) << c.name;
+    if (c.logLine) {
+      EXPECT_TRUE(logHas(c.logLine)) << c.name;
+    }
   }
 }
 

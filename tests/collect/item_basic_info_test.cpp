@@ -102,7 +102,9 @@ TEST(ParseDateText, AcceptsCalendarDatesOnly) {
   for (const Case& c : cases) {
     int y = 0, m = 0, d = 0;
     EXPECT_EQ(ParseDateText(c.text, y, m, d), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(std::tie(y, m, d), std::tie(c.y, c.m, c.d)) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(std::tie(y, m, d), std::tie(c.y, c.m, c.d)) << c.text;
+    }
   }
 }
 

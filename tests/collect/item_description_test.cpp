@@ -170,10 +170,14 @@ TEST_F(DescriptionFixture, FailedPicturesFollowTheFailureMode) {
     DescriptionTexts t = WithPicture(address);
     LocalizeDescriptionPictures(t, "T", picFolder, {1, c.failureMode}, position, e);
     EXPECT_EQ(t.description.find("http://" + address) != std::string::npos, c.addressStays) << c.name;
-    if (!c.addressStays) EXPECT_EQ(t.description, "<IMG class=\"\"p\"\" src=\"\"\"\" /> and again ") << c.name;
+    if (!c.addressStays) {
+      EXPECT_EQ(t.description, "<IMG class=\"\"p\"\" src=\"\"\"\" /> and again ") << c.name;
+    }
     // An answer of unknown type makes a try two requests; the placeholder is a gif.
     EXPECT_EQ(net.count("http://" + address), c.requests) << c.name;
-    if (c.logLine) EXPECT_NE(std::find(lines.begin(), lines.end(), c.logLine), lines.end()) << c.name;
+    if (c.logLine) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.logLine), lines.end()) << c.name;
+    }
   }
 }
 
