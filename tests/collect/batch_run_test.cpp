@@ -345,6 +345,32 @@ TEST_F(PausedRun, SecondStopWhileTheFirstWaitsIsIgnored) {
   EXPECT_EQ(packageLines(), 3 + 2);
 }
 
+TEST_F(PausedRun, StopYesLooksForLinksWithCaseRespected) {
+  collector.setDescription("1", "<A HREF=\"\"http://x\"\">one</A>");
+  collector.setDescription("2", "<A HREF=\"\"http://y\"\">two</A>");
+  startPaused();
+  dialogs.answerMessage(MessageAnswer::Yes);
+  run->stopRun();
+  window.processPendingEvents();
+  // Only "href" in lower case starts the link step on this path.
+  EXPECT_NE(packageText().find("<A HREF=\"\"http://x\"\">one</A>"), std::string::npos);
+  EXPECT_FALSE(logHas("描述超链接处理"));
+}
+
+TEST_F(PausedRun, StopYesRemovesLinksWhenHrefIsThere) {
+  collector.setDescription("1", "<A HREF=\"\"http://x\"\">one</A>");
+  collector.setDescription("2", "<a href=\"\"http://y\"\">two</a>");
+  startPaused();
+  dialogs.answerMessage(MessageAnswer::Yes);
+  run->stopRun();
+  window.processPendingEvents();
+  const std::string text = packageText();
+  EXPECT_NE(text.find("\"one\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"two\""), std::string::npos) << text;
+  EXPECT_TRUE(logHas("  根据设置，正在进行描述超链接处理……\r\n"));
+  EXPECT_FALSE(logHas("去除促销表格"));
+}
+
 TEST_F(PausedRun, StopNoWritesNothing) {
   startPaused();
   dialogs.answerMessage(MessageAnswer::No);
