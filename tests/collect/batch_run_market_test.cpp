@@ -13,6 +13,7 @@
 #include "support/market_sample_market.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 
 namespace jhc {
@@ -21,6 +22,31 @@ namespace {
 constexpr const char* kMallId = "530000000201";
 constexpr const char* kOrdinaryId = "520000000101";
 constexpr const char* kUnknownId = "599999999999";
+
+// The web layer with a note of every page fetch, for failure messages.
+class NotedNetwork final : public CollectNetwork {
+ public:
+  explicit NotedNetwork(CollectTimeouts timeouts) : m_net(timeouts) {}
+  std::string downloadBytes(std::string_view a, std::string_view m, std::string_view b) override {
+    return m_net.downloadBytes(a, m, b);
+  }
+  std::string fetchPage(std::string_view a, std::string_view h) override {
+    std::string answer = m_net.fetchPage(a, h);
+    std::lock_guard lock(m_mutex);
+    m_notes += std::string(a) + " -> " + std::to_string(answer.size()) + " bytes: " + answer.substr(0, 80) + "\n";
+    return answer;
+  }
+  std::string fetchWithHttpObject(std::string_view a) override { return m_net.fetchWithHttpObject(a); }
+  std::string notes() const {
+    std::lock_guard lock(m_mutex);
+    return m_notes;
+  }
+
+ private:
+  NetCollectNetwork m_net;
+  mutable std::mutex m_mutex;
+  std::string m_notes;
+};
 
 struct MarketRunFixture {
   explicit MarketRunFixture(std::vector<std::string> marketArguments = {}, CollectTimeouts timeouts = {})
@@ -65,7 +91,7 @@ struct MarketRunFixture {
   StartupConfig config;
   test::TempDir dir;
   CategoryPropsCache cache{dir.path() / "options"};
-  NetCollectNetwork network;
+  NotedNetwork network;
   QueueWindowThread window;
   ItemList list;
   OperationLog log{window};
@@ -98,6 +124,14 @@ TEST_P(MarketRun, MallAndOrdinaryItemsThroughEachBackEnd) {
   f.start();
   ASSERT_TRUE(f.runToEnd());
 
+  // What the marketplace saw, for a failure message.
+  std::string seen;
+  for (const auto& r : f.market.requests())
+    seen += r.method + " " + r.target.substr(0, 60) + " " + std::to_string(r.status) + " " + r.fault + "\n";
+  SCOPED_TRACE("requests:\n" + seen);
+  SCOPED_TRACE("page fetches:\n" + GbkToUtf8(f.network.notes()));
+  SCOPED_TRACE("done " + std::to_string(f.completion.summary().doneItems) + " failed " +
+               std::to_string(f.completion.summary().failedItems) + "\nlog:\n" + GbkToUtf8(f.log.text()));
   const test::ParsedCsv csv = f.package();
   ASSERT_TRUE(csv.ok) << csv.error;
   ASSERT_EQ(csv.rows.size(), 3u + 2u);

@@ -30,6 +30,7 @@ class FakeCollector final : public ItemCollector {
 
   std::set<std::string> failing;   // ids that give no row
   std::function<void()> onAbandon;  // called by an item the stop abandons
+  std::function<void()> onSeen;     // called once an item has been taken
   long checkFrom = 0;              // items n >= checkFrom call proceed() first (0: never)
   std::string picFolder;
 
@@ -41,6 +42,10 @@ class FakeCollector final : public ItemCollector {
       m_seen.push_back({job.position.worker, job.position.itemNumber, job.itemId,
                         job.credential ? job.credential->appKey : ""});
       m_changed.notify_all();
+    }
+    if (onSeen) onSeen();
+    {
+      std::unique_lock lock(m_mutex);
       m_changed.wait(lock, [&] { return m_gateOpen; });
     }
     if (checkFrom > 0 && job.position.itemNumber >= checkFrom && !proceed()) {
@@ -283,6 +288,8 @@ struct PausedRun : RunFixture {
   // Ten items; five taken and held, then the run is paused and the first
   // two finish; items 3 to 5 wait at their check point.
   void startPaused() {
+    // Wakes the window's wait below once an item is taken.
+    collector.onSeen = [this] { window.post([] {}); };
     addRows(10);
     collector.checkFrom = 3;
     collector.closeGate();
@@ -338,6 +345,32 @@ TEST_F(PausedRun, SecondStopWhileTheFirstWaitsIsIgnored) {
   EXPECT_EQ(packageLines(), 3 + 2);
 }
 
+TEST_F(PausedRun, StopYesLooksForLinksWithCaseRespected) {
+  collector.setDescription("1", "<A HREF=\"\"http://x\"\">one</A>");
+  collector.setDescription("2", "<A HREF=\"\"http://y\"\">two</A>");
+  startPaused();
+  dialogs.answerMessage(MessageAnswer::Yes);
+  run->stopRun();
+  window.processPendingEvents();
+  // Only "href" in lower case starts the link step on this path.
+  EXPECT_NE(packageText().find("<A HREF=\"\"http://x\"\">one</A>"), std::string::npos);
+  EXPECT_FALSE(logHas("描述超链接处理"));
+}
+
+TEST_F(PausedRun, StopYesRemovesLinksWhenHrefIsThere) {
+  collector.setDescription("1", "<A HREF=\"\"http://x\"\">one</A>");
+  collector.setDescription("2", "<a href=\"\"http://y\"\">two</a>");
+  startPaused();
+  dialogs.answerMessage(MessageAnswer::Yes);
+  run->stopRun();
+  window.processPendingEvents();
+  const std::string text = packageText();
+  EXPECT_NE(text.find("\"one\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"two\""), std::string::npos) << text;
+  EXPECT_TRUE(logHas("  根据设置，正在进行描述超链接处理……\r\n"));
+  EXPECT_FALSE(logHas("去除促销表格"));
+}
+
 TEST_F(PausedRun, StopNoWritesNothing) {
   startPaused();
   dialogs.answerMessage(MessageAnswer::No);
@@ -375,6 +408,7 @@ TEST_F(RunFixture, StopWhenIdleChangesNothing) {
 
 TEST_F(RunFixture, DestroyingARunningRunStopsItsWorkers) {
   addRows(10);
+  collector.onSeen = [this] { window.post([] {}); };
   collector.checkFrom = 1;
   collector.closeGate();
   run->generatePackage();
