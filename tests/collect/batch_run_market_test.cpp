@@ -238,7 +238,12 @@ TEST(MarketRunFaults, DroppedAndStalledConnectionsAreCountedAsFailures) {
   timeouts.download = std::chrono::milliseconds(400);
   timeouts.page = std::chrono::milliseconds(400);
   timeouts.httpObject = std::chrono::milliseconds(200);
-  MarketRunFixture f({"--drop-share", "0.15", "--stall-share", "0.1", "--stall-seconds", "3"}, timeouts);
+  // Faults go to the item-data calls only: the marketplace counts its shares
+  // over the requests they may touch, so a fixed number of items is hit
+  // whatever order the five workers ask in.
+  MarketRunFixture f({"--drop-share", "0.15", "--stall-share", "0.1", "--stall-seconds", "3", "--fault-match",
+                      "/router/rest"},
+                     timeouts);
   f.useBackEnd("12");
   constexpr int kRows = 20;
   for (int i = 0; i < kRows; ++i) f.list.append({"row " + std::to_string(i), "", "", i % 2 ? kMallId : kOrdinaryId});
