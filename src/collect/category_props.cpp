@@ -12,7 +12,7 @@ std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> out;
   std::size_t start = 0;
   while (true) {
-    const std::size_t p = FindGbk(text, std::string_view(&separator, 1), start);
+    const std::size_t p = FindGbkFromBoundary(text, std::string_view(&separator, 1), start);
     if (p == std::string_view::npos) {
       out.emplace_back(text.substr(start));
       return out;

@@ -106,7 +106,7 @@ std::string DetailPropsFromMobileJson(std::string_view mobileDetailJson) {
     const std::string value = matcher.groupText(i, 2);
     std::size_t start = 0;
     while (true) {
-      const std::size_t comma = FindGbk(value, ",", start);
+      const std::size_t comma = FindGbkFromBoundary(value, ",", start);
       const std::string_view piece =
           std::string_view(value).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       out += name + ":" + std::string(piece) + ";";

@@ -24,7 +24,7 @@ std::vector<std::string> SplitItemListLine(std::string_view line) {
   std::vector<std::string> fields;
   std::size_t start = 0;
   while (true) {
-    const std::size_t sep = FindGbk(line, "||", start);
+    const std::size_t sep = FindGbkFromBoundary(line, "||", start);
     if (sep == std::string_view::npos) break;
     fields.emplace_back(line.substr(start, sep - start));
     start = sep + 2;
