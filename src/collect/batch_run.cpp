@@ -303,7 +303,9 @@ void BatchRun::writeAndClose(const std::string& rows, long total, long done, lon
       m_running = false;
     }
     m_parts.output.setPathBoxText(kOutputPathHint);
-    if (written.ok) DeleteSelectedRows(m_parts.list);
+    // The collected rows go by position, not by title: a failed row with the
+    // same title as a collected one must stay for the next try.
+    if (written.ok) RemoveSelectedRows(m_parts.list);
     m_parts.completion.open({total, done, failed, outputFolder});
     m_parts.controls.setIdle();
   });

@@ -1,5 +1,8 @@
 #include "itemlist/list_commands.hpp"
 
+#include <algorithm>
+#include <functional>
+
 #include "itemlist/item_list_file.hpp"
 #include "itemlist/xls_workbook.hpp"
 #include "text/fs_path.hpp"
@@ -26,6 +29,13 @@ void DeleteSelectedRows(ItemList& list) {
 
 bool DeleteSelectedRowsOnWindow(WindowThread& window, ItemList& list) {
   return window.call([&list] { DeleteSelectedRows(list); });
+}
+
+void RemoveSelectedRows(ItemList& list) {
+  std::vector<std::size_t> rows = list.selectedRows();
+  std::sort(rows.begin(), rows.end(), std::greater<>());
+  for (std::size_t index : rows) list.removeAt(index);
+  list.updateCountText();
 }
 
 void ClearItemList(ItemList& list) {

@@ -25,6 +25,10 @@ void DeleteSelectedRows(ItemList& list);
 // the rows are gone (false when the window thread has shut down).
 bool DeleteSelectedRowsOnWindow(WindowThread& window, ItemList& list);
 
+// Removes exactly the selected rows, whatever their titles (the end of a run:
+// a failed row that shares a collected row's title must stay). Sets the count.
+void RemoveSelectedRows(ItemList& list);
+
 // "清空": every row goes, the count shows "0".
 void ClearItemList(ItemList& list);
 

@@ -270,6 +270,16 @@ TEST_F(RunFixture, FailedItemsStayAndPreselectedRowsGo) {
   EXPECT_TRUE(logHas("/6 个宝贝 下载完成！\r\n"));
 }
 
+TEST_F(RunFixture, AFailedRowSharingACollectedRowsTitleStays) {
+  list.append({"same title", "1.00", "http://item/1", "1"});
+  list.append({"same title", "1.00", "http://item/2", "2"});
+  collector.failing = {"1"};
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  ASSERT_EQ(list.rowCount(), 1u);
+  EXPECT_EQ(list.cell(0, ItemColumn::ItemId), "1");
+}
+
 TEST_F(RunFixture, EachWorkerWalksTheCredentialsFromTheFirst) {
   addRows(30);
   run->generatePackage();
