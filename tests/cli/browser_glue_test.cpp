@@ -81,7 +81,7 @@ TEST(BrowserCookieConversion, DomainFormsAndExpiryRoundTrip) {
   hostOnly.name = "a";
   hostOnly.value = "1";
   Cookie subdomains;
-  subdomains.domain = ".shop.test";
+  subdomains.domain = "shop.test";  // the jar keeps no leading dot
   subdomains.includeSubdomains = true;
   subdomains.path = "/p";
   subdomains.secure = true;

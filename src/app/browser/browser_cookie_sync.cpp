@@ -38,7 +38,8 @@ Cookie CookieFromQt(const QNetworkCookie& qc) {
   Cookie c;
   const std::string domain = qc.domain().toStdString();
   c.includeSubdomains = !domain.empty() && domain.front() == '.';
-  c.domain = domain;
+  // The jar keeps domains without the leading dot; the flag carries it.
+  c.domain = c.includeSubdomains ? domain.substr(1) : domain;
   c.path = qc.path().isEmpty() ? std::string("/") : qc.path().toStdString();
   c.secure = qc.isSecure();
   c.httpOnly = qc.isHttpOnly();
