@@ -35,7 +35,7 @@ int RunBatch(const StartupConfig& config, CollectionSettings& settings, ItemList
   NetCollectNetwork network;
   CategoryPropsCache categoryCache(DataFolder());
   CollectItemSetup setup;
-  setup.endpoints = CollectEndpointsFrom(config.endpoints);
+  setup.endpoints = config.endpoints;
   setup.categoryCache = &categoryCache;
   setup.applied = [&settings] { return settings.applied(); };
   setup.live = [&window, &settings] { return ReadLiveOptions(window, settings); };

@@ -12,24 +12,10 @@
 
 namespace jhc {
 
-CollectEndpoints CollectEndpointsFrom(const EndpointSettings& e) {
-  CollectEndpoints out;
-  out.marketplaceItemHost = e.marketplaceItemHost;
-  out.mallItemHost = e.mallItemHost;
-  out.mobileDetailHost = e.mobileDetailHost;
-  out.descCdnHost = e.descCdnHost;
-  out.categoryPropsHost = e.categoryPropsHost;
-  out.skuStockHost = e.skuStockHost;
-  out.openPlatformHost = e.openPlatformHost;
-  out.proxyItemHost = e.proxyItemHost;
-  out.directItemServiceBase = e.directItemServiceBase;
-  return out;
-}
-
 CollectItemSetup MakeCollectItemSetup(const EndpointSettings& endpoints, const CollectionSettings& settings,
                                       WindowThread& window, const CategoryPropsCache& cache) {
   CollectItemSetup setup;
-  setup.endpoints = CollectEndpointsFrom(endpoints);
+  setup.endpoints = endpoints;
   setup.categoryCache = &cache;
   setup.applied = [&settings] { return settings.applied(); };
   setup.live = [&settings, &window] { return ReadLiveOptions(window, settings); };
@@ -65,7 +51,7 @@ void CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   const ItemPosition& at = job.position;
   const std::string w = std::to_string(at.worker);
   const std::string idInAddress = UrlComponent(job.itemId);
-  const CollectEndpoints& hosts = setup.endpoints;
+  const EndpointSettings& hosts = setup.endpoints;
   record.itemId = job.itemId;
 
   std::string answer;

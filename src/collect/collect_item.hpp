@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "collect/category_props_cache.hpp"
-#include "collect/collect_endpoints.hpp"
+#include "settings/startup_config.hpp"
 #include "collect/collect_environment.hpp"
 #include "package/item_record.hpp"
 #include "settings/collection_settings.hpp"
@@ -16,8 +16,6 @@
 #include "settings/startup_config.hpp"
 
 namespace jhc {
-
-CollectEndpoints CollectEndpointsFrom(const EndpointSettings& endpoints);
 
 // A gathered row and where its description cell lies in it, so that the
 // end-of-run cleaning can work on each row's description alone.
@@ -29,7 +27,7 @@ struct GatheredRow {
 
 // What stays the same for every item of a run.
 struct CollectItemSetup {
-  CollectEndpoints endpoints;
+  EndpointSettings endpoints;
   std::string picFolder;  // GBK: OutputFolder + PackageName
   const CategoryPropsCache* categoryCache = nullptr;
   // The applied values, read when each step needs them.

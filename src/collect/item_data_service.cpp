@@ -92,7 +92,7 @@ ItemDataBackEnd ChooseItemDataBackEnd(std::string_view appKey) {
 }
 
 ItemDataRequest BuildItemDataRequest(std::string_view itemId, std::string_view appKey, std::string_view appSecret,
-                                     const CollectEndpoints& endpoints, const Clock& clock) {
+                                     const EndpointSettings& endpoints, const Clock& clock) {
   ItemDataRequest out;
   out.backEnd = ChooseItemDataBackEnd(appKey);
   switch (out.backEnd) {
@@ -123,7 +123,7 @@ ItemDataRequest BuildItemDataRequest(std::string_view itemId, std::string_view a
 }
 
 std::string GetItemData(CollectNetwork& network, std::string_view itemId, std::string_view appKey,
-                        std::string_view appSecret, const CollectEndpoints& endpoints, const Clock& clock) {
+                        std::string_view appSecret, const EndpointSettings& endpoints, const Clock& clock) {
   const ItemDataRequest request = BuildItemDataRequest(itemId, appKey, appSecret, endpoints, clock);
   if (request.address.empty()) return {};
   switch (request.backEnd) {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "collect/collect_endpoints.hpp"
+#include "settings/startup_config.hpp"
 #include "text/clock.hpp"
 
 namespace jhc {
@@ -51,12 +51,12 @@ struct ItemDataRequest {
   std::string body;
 };
 ItemDataRequest BuildItemDataRequest(std::string_view itemId, std::string_view appKey, std::string_view appSecret,
-                                     const CollectEndpoints& endpoints, const Clock& clock = SystemClock());
+                                     const EndpointSettings& endpoints, const Clock& clock = SystemClock());
 
 // Sends the request of the chosen back end and gives the answer as it came;
 // empty when nothing was received or nothing could be sent.
 std::string GetItemData(CollectNetwork& network, std::string_view itemId, std::string_view appKey,
-                        std::string_view appSecret, const CollectEndpoints& endpoints,
+                        std::string_view appSecret, const EndpointSettings& endpoints,
                         const Clock& clock = SystemClock());
 
 }  // namespace jhc

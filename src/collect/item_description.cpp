@@ -73,7 +73,7 @@ std::string FileAddress(std::string_view fullPath) {
 }
 
 DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, std::string_view itemId,
-                                      const CollectEndpoints& endpoints, const ItemPosition& position,
+                                      const EndpointSettings& endpoints, const ItemPosition& position,
                                       CollectEnvironment& env) {
   DescriptionTexts out;
   env.log("线程：" + std::to_string(position.worker) + "  开始获取 第：" + Position(position) +

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "collect/collect_endpoints.hpp"
+#include "settings/startup_config.hpp"
 #include "collect/collect_environment.hpp"
 
 namespace jhc {
@@ -26,7 +26,7 @@ std::string NormaliseWirelessDescription(std::string_view wirelessDesc);
 
 // Reads the three texts (logging the two description lines).
 DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, std::string_view itemId,
-                                      const CollectEndpoints& endpoints, const ItemPosition& position,
+                                      const EndpointSettings& endpoints, const ItemPosition& position,
                                       CollectEnvironment& env);
 
 struct DescriptionPictureOptions {

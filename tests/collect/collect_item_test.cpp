@@ -16,8 +16,8 @@ using Via = FakeCollectNetwork::Via;
 
 const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg";
 
-CollectEndpoints Hosts() {
-  CollectEndpoints e;
+EndpointSettings Hosts() {
+  EndpointSettings e;
   e.marketplaceItemHost = "item.test";
   e.mallItemHost = "mall.test";
   e.mobileDetailHost = "detail.test";

@@ -11,8 +11,8 @@ namespace {
 
 using test::FakeCollectNetwork;
 
-CollectEndpoints Endpoints() {
-  CollectEndpoints e;
+EndpointSettings Endpoints() {
+  EndpointSettings e;
   e.proxyItemHost = "127.0.0.1:9001";
   e.directItemServiceBase = "http://127.0.0.1:9002/item?id=";
   e.openPlatformHost = "127.0.0.1:9003";

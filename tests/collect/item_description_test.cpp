@@ -18,8 +18,8 @@ using Via = FakeCollectNetwork::Via;
 const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg body";
 const std::string kPng = std::string("\x89PNG\r\n\x1A\n", 8) + "png body";
 
-CollectEndpoints Endpoints() {
-  CollectEndpoints e;
+EndpointSettings Endpoints() {
+  EndpointSettings e;
   e.mobileDetailHost = "127.0.0.1:9010";
   e.descCdnHost = "127.0.0.1:9011";
   return e;

@@ -30,8 +30,8 @@ class MarketItemData : public ::testing::Test {
     delete s_market;
     s_market = nullptr;
   }
-  static CollectEndpoints Endpoints() {
-    CollectEndpoints e;
+  static EndpointSettings Endpoints() {
+    EndpointSettings e;
     e.marketplaceItemHost = s_market->marketHost();
     e.mallItemHost = s_market->mallHost();
     e.mobileDetailHost = e.descCdnHost = e.categoryPropsHost = e.openPlatformHost = e.proxyItemHost =
