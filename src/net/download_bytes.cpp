@@ -13,6 +13,19 @@ namespace jhc {
 using namespace netrules;
 namespace {
 
+// Calls f with every header line of the block that sets a cookie.
+template <typename F>
+void ForEachSetCookieLine(const std::string& block, F&& f) {
+  std::size_t pos = 0;
+  while (pos < block.size()) {
+    std::size_t end = block.find("\r\n", pos);
+    if (end == std::string::npos) end = block.size();
+    std::string line = block.substr(pos, end - pos);
+    pos = end + 2;
+    if (line.find("Set-Cookie") != std::string::npos) f(line);
+  }
+}
+
 constexpr std::string_view kDownloadAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr std::string_view kDownloadAccept =
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
@@ -127,34 +140,22 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
     if (auto raw = request->rawHeaders(2048)) block = std::string(UpToFirstZero(*raw));
   }
   if (in.wantCookies && block.find("Set-Cookie:") != std::string::npos) {
-    std::size_t pos = 0;
-    while (pos < block.size()) {
-      std::size_t end = block.find("\r\n", pos);
-      if (end == std::string::npos) end = block.size();
-      std::string line = block.substr(pos, end - pos);
-      pos = end + 2;
-      if (line.find("Set-Cookie") == std::string::npos) continue;
+    ForEachSetCookieLine(block, [&](const std::string& line) {
       std::size_t eq = line.find('=');
       std::size_t semi = eq == std::string::npos ? std::string::npos : line.find(';', eq);
-      if (semi == std::string::npos || semi == eq + 1) continue;
+      if (semi == std::string::npos || semi == eq + 1) return;
       std::string cookie = Trim(TextAround(line, "Set-Cookie:", ";"));
       if (!result.receivedCookies.empty()) result.receivedCookies += "; ";
       result.receivedCookies += cookie;
-    }
+    });
   }
   if (in.saveCookies) {
-    std::size_t pos = 0;
-    while (pos < block.size()) {
-      std::size_t end = block.find("\r\n", pos);
-      if (end == std::string::npos) end = block.size();
-      std::string line = block.substr(pos, end - pos);
-      pos = end + 2;
-      if (line.find("Set-Cookie") == std::string::npos) continue;
+    ForEachSetCookieLine(block, [&](const std::string& line) {
       std::string rest = line.size() > 12 ? line.substr(12) : std::string();
       std::size_t eq = rest.find('=');
       if (eq != std::string::npos)
         ProcessCookieJar().setCookie("http://" + host, rest.substr(0, eq), rest.substr(eq + 1));
-    }
+    });
   }
   if (in.wantHeaders) result.responseHeaders = block;
   result.completed = true;
