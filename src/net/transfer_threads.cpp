@@ -3,6 +3,9 @@
 #include "net/cookie_jar.hpp"
 #include "net/net_config.hpp"
 
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
 #include <atomic>
 #include <list>
 #include <thread>
@@ -15,6 +18,11 @@ class Registry {
   // What the transfers use must be built first so that it is torn down after
   // the last transfer has been joined.
   Registry() {
+    // OpenSSL (through libcurl) tears itself down from an exit handler;
+    // starting it first puts that handler after our destructor, so the
+    // transfers are joined before their TLS state goes.
+    OPENSSL_init_ssl(0, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)ProcessCookieJar();
     (void)CurrentNetConfig();
   }
