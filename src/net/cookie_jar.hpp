@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/gbk.hpp"
+
 namespace jhc {
 
 struct Cookie {
@@ -28,14 +30,7 @@ struct Cookie {
   static bool SameDomain(std::string_view a, std::string_view b) {
     if (!a.empty() && a.front() == '.') a.remove_prefix(1);
     if (!b.empty() && b.front() == '.') b.remove_prefix(1);
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      char x = a[i], y = b[i];
-      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-      if (x != y) return false;
-    }
-    return true;
+    return EqualsNoCase(a, b);
   }
   bool operator==(const Cookie&) const = default;
 };

@@ -13,19 +13,6 @@ namespace jhc {
 using namespace netrules;
 namespace {
 
-// Calls f with every header line of the block that sets a cookie.
-template <typename F>
-void ForEachSetCookieLine(const std::string& block, F&& f) {
-  std::size_t pos = 0;
-  while (pos < block.size()) {
-    std::size_t end = block.find("\r\n", pos);
-    if (end == std::string::npos) end = block.size();
-    std::string line = block.substr(pos, end - pos);
-    pos = end + 2;
-    if (line.find("Set-Cookie") != std::string::npos) f(line);
-  }
-}
-
 constexpr std::string_view kDownloadAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr std::string_view kDownloadAccept =
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
@@ -140,7 +127,8 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
     if (auto raw = request->rawHeaders(2048)) block = std::string(UpToFirstZero(*raw));
   }
   if (in.wantCookies && block.find("Set-Cookie:") != std::string::npos) {
-    ForEachSetCookieLine(block, [&](const std::string& line) {
+    ForEachHeaderLine(block, [&](const std::string& line) {
+      if (line.find("Set-Cookie") == std::string::npos) return;
       std::size_t eq = line.find('=');
       std::size_t semi = eq == std::string::npos ? std::string::npos : line.find(';', eq);
       if (semi == std::string::npos || semi == eq + 1) return;
@@ -150,7 +138,8 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
     });
   }
   if (in.saveCookies) {
-    ForEachSetCookieLine(block, [&](const std::string& line) {
+    ForEachHeaderLine(block, [&](const std::string& line) {
+      if (line.find("Set-Cookie") == std::string::npos) return;
       std::string rest = line.size() > 12 ? line.substr(12) : std::string();
       std::size_t eq = rest.find('=');
       if (eq != std::string::npos)

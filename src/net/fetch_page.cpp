@@ -26,10 +26,6 @@ constexpr std::string_view kPageAccept =
     "Accept: image/gif, image/bmp, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && AsciiLowerGbk(text.substr(0, prefix.size())) == AsciiLowerGbk(prefix);
-}
-
 struct PageTarget {
   bool secure = false;
   std::string host;
@@ -75,13 +71,8 @@ void AppendDefaults(std::string& headers, const std::string& address) {
 void TakeReceivedCookies(FetchRecord& record, const std::string& host) {
   const std::string& block = record.responseHeaders;
   if (!ContainsNoCase(block, "Set-Cookie: ")) return;
-  std::size_t start = 0;
-  while (start < block.size()) {
-    std::size_t end = block.find("\r\n", start);
-    if (end == std::string::npos) end = block.size();
-    std::string line = block.substr(start, end - start);
-    start = end + 2;
-    if (!ContainsNoCase(line, "Set-Cookie: ")) continue;
+  ForEachHeaderLine(block, [&](const std::string& line) {
+    if (!ContainsNoCase(line, "Set-Cookie: ")) return;
     std::string rest = line.size() > 12 ? line.substr(12) : std::string();
     std::size_t semi = rest.find(';');
     std::string cookie = semi == std::string::npos ? std::string() : rest.substr(0, semi);
@@ -89,7 +80,7 @@ void TakeReceivedCookies(FetchRecord& record, const std::string& host) {
     std::size_t eq = rest.find('=');
     if (eq != std::string::npos)
       ProcessCookieJar().setCookie("http://" + host, rest.substr(0, eq), rest.substr(eq + 1));
-  }
+  });
 }
 
 }  // namespace

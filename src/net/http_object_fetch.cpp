@@ -1,5 +1,7 @@
 #include "net/http_object_fetch.hpp"
 
+#include "net/request_text.hpp"
+
 #include <array>
 
 #include "net/http_session.hpp"
@@ -71,19 +73,14 @@ std::string FetchWithHttpObject(const HttpObjectOptions& options) {
   if (options.receivedCookies) {
     std::string all = AllResponseHeaders(request->rawHeaders(1u << 20).value_or(std::string()));
     if (all.find("Set-Cookie") != std::string::npos) {
-      std::size_t pos = 0;
-      while (pos < all.size()) {
-        std::size_t end = all.find("\r\n", pos);
-        if (end == std::string::npos) end = all.size();
-        std::string line = all.substr(pos, end - pos);
-        pos = end + 2;
-        if (line.find("Set-Cookie") == std::string::npos) continue;
+      netrules::ForEachHeaderLine(all, [&](const std::string& line) {
+        if (line.find("Set-Cookie") == std::string::npos) return;
         std::size_t eq = line.find('=');
         std::size_t semi = eq == std::string::npos ? std::string::npos : line.find(';', eq);
-        if (semi == std::string::npos || semi == eq + 1) continue;
+        if (semi == std::string::npos || semi == eq + 1) return;
         if (!options.receivedCookies->empty()) *options.receivedCookies += "; ";
         *options.receivedCookies += Trim(TextAround(line, "Set-Cookie:", ";"));
-      }
+      });
     }
   }
   request->close();

@@ -12,6 +12,7 @@
 #include "net/cookie_jar.hpp"
 #include "net/net_config.hpp"
 #include "net/url_parts.hpp"
+#include "net/request_text.hpp"
 #include "text/gbk.hpp"
 
 namespace jhc {
@@ -26,17 +27,6 @@ void EnsureCurl() {
 }
 
 constexpr int kMaxRedirects = 10;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i], b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
 
 // Header text as the platform took it: lines split at line breaks, blank
 // lines and lines without a name dropped.
@@ -463,18 +453,12 @@ HopResult RequestImpl::runHop(const std::string& url, const std::string& method,
 // Stores the cookies a response set, as the platform did for requests that
 // were not sent with explicit cookies.
 void StoreResponseCookies(const std::string& url, const std::string& block) {
-  std::size_t start = 0;
-  while (start < block.size()) {
-    std::size_t end = block.find("\r\n", start);
-    if (end == std::string::npos) end = block.size();
-    std::string_view line(block.data() + start, end - start);
-    if (StartsWithNoCase(line, "Set-Cookie:")) {
-      std::string_view value = line.substr(11);
-      while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-      ProcessCookieJar().setCookieHeader(url, value);
-    }
-    start = end + 2;
-  }
+  netrules::ForEachHeaderLine(block, [&](const std::string& line) {
+    if (!StartsWithNoCase(line, "Set-Cookie:")) return;
+    std::string_view value = std::string_view(line).substr(11);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    ProcessCookieJar().setCookieHeader(url, value);
+  });
 }
 
 bool RequestImpl::send(std::string_view headerText, std::string_view body) {

@@ -11,6 +11,18 @@ bool ContainsNoCase(std::string_view text, std::string_view name);
 std::string RemoveAllNoCase(std::string_view text, std::string_view marker);
 // Removes every occurrence of needle, exact case.
 std::string RemoveAll(std::string_view text, std::string_view needle);
+// Calls f with every CR LF separated line of a raw response header block.
+template <typename F>
+void ForEachHeaderLine(std::string_view block, F&& f) {
+  std::size_t start = 0;
+  while (start < block.size()) {
+    std::size_t end = block.find("\r\n", start);
+    if (end == std::string_view::npos) end = block.size();
+    f(std::string(block.substr(start, end - start)));
+    start = end + 2;
+  }
+}
+
 // The number at the start of text (digits only), 0 when there is none.
 int LeadingNumber(std::string_view text);
 // Text without any ASCII space.

@@ -49,6 +49,11 @@ std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
+// Protocol texts (header names, schemes, domains) compared with ASCII letters
+// folded; no GBK awareness is needed for them.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+
 // ASCII-only lower case that leaves every byte of a double-byte character alone.
 std::string AsciiLowerGbk(std::string_view text);
 
