@@ -2,23 +2,17 @@
 
 namespace jhc {
 
-void RunControls::setRunning() {
-  RunControlState s = m_state;
-  s.generateEnabled = false;
-  s.pauseEnabled = true;
-  s.stopEnabled = true;
-  s.addToListEnabled = s.importEnabled = s.changeEnabled = s.listEnabled = s.deleteEnabled = s.clearEnabled = false;
-  if (s == m_state) return;
-  m_state = std::move(s);
-  notify();
-}
+void RunControls::setRunning() { setBusy(true); }
 
-void RunControls::setIdle() {
+void RunControls::setIdle() { setBusy(false); }
+
+void RunControls::setBusy(bool running) {
   RunControlState s = m_state;
-  s.generateEnabled = true;
-  s.pauseEnabled = false;
-  s.stopEnabled = false;
-  s.addToListEnabled = s.importEnabled = s.changeEnabled = s.listEnabled = s.deleteEnabled = s.clearEnabled = true;
+  s.generateEnabled = !running;
+  s.pauseEnabled = running;
+  s.stopEnabled = running;
+  s.addToListEnabled = s.importEnabled = s.changeEnabled = s.listEnabled = s.deleteEnabled = s.clearEnabled =
+      !running;
   if (s == m_state) return;
   m_state = std::move(s);
   notify();

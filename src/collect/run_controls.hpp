@@ -41,6 +41,8 @@ class RunControls {
   void subscribe(Listener listener) { m_listeners.push_back(std::move(listener)); }
 
  private:
+  // A run in progress disables what must not be used meanwhile, and back.
+  void setBusy(bool running);
   void notify();
   RunControlState m_state;
   std::vector<Listener> m_listeners;
