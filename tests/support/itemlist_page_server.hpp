@@ -3,12 +3,13 @@
 // target answers its body, anything else 404. Started on 127.0.0.1 on a free
 // port; stopped when the object goes.
 #include <map>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace jhc::test {
+
+class NetTestServer;
 
 class ItemListPageServer {
  public:
@@ -24,15 +25,8 @@ class ItemListPageServer {
   std::vector<std::string> targets() const;  // every target asked, in order
 
  private:
-  void serve();
-  std::string Resolve(std::string text) const;
-
-  std::map<std::string, std::string> m_pages;
-  int m_listener = -1;
-  int m_port = 0;
-  mutable std::mutex m_mutex;
-  std::vector<std::string> m_targets;
-  std::thread m_thread;
+  std::map<std::string, std::string> m_pages;  // resolved once the port is known
+  std::unique_ptr<NetTestServer> m_server;
 };
 
 }  // namespace jhc::test
