@@ -5,6 +5,7 @@
 
 #include "collect/collect_network.hpp"
 #include "collect/url_component.hpp"
+#include "text/gbk.hpp"
 #include "text/md5_hex.hpp"
 
 namespace jhc {
@@ -23,12 +24,6 @@ std::string GatewayTimestamp(const Clock& clock) {
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                 t.second);
   return buffer;
-}
-
-std::string UpperHex(std::string hex) {
-  for (char& c : hex)
-    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-  return hex;
 }
 
 // Byte-wise unsigned comparison: upper case before lower case, a prefix first.
@@ -66,7 +61,7 @@ std::string OpenPlatformSignature(std::string_view appSecret, const OpenPlatform
   std::string text(appSecret);
   for (const auto& [name, value] : pairs) text += name + value;
   text += appSecret;
-  return UpperHex(Md5Hex(text));
+  return AsciiUpperGbk(Md5Hex(text));
 }
 
 std::string BuildOpenPlatformUrl(const OpenPlatformRequest& request, std::string_view openPlatformHost,

@@ -18,13 +18,6 @@ constexpr std::string_view kDownloadAccept =
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 void CloseAll(const std::shared_ptr<HttpRequest>& request, const std::shared_ptr<InternetConnection>& connection,
               const std::shared_ptr<InternetSession>& internet) {
   if (request) request->close();
@@ -103,7 +96,7 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
   }
 
   DownloadResult result;
-  std::string upper = Upper(in.method);
+  std::string upper = AsciiUpperGbk(in.method);
   if (upper.empty() || upper == "GET") {
     request->send(headers, {});
   } else if (upper == "POST") {

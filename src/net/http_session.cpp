@@ -368,9 +368,7 @@ HopResult RequestImpl::runHop(const std::string& url, const std::string& method,
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &RequestImpl::onProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
 
-  std::string upper = AsciiLowerGbk(method);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+  const std::string upper = AsciiUpperGbk(method);
   if (upper == "GET") {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (upper == "POST") {

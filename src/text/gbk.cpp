@@ -125,6 +125,16 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+std::string AsciiUpperGbk(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size();) {
+    std::size_t n = GbkCharLength(out, i);
+    if (n == 1 && out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    i += n;
+  }
+  return out;
+}
+
 std::string AsciiLowerGbk(std::string_view text) {
   std::string out(text);
   for (std::size_t i = 0; i < out.size();) {

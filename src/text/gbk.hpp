@@ -54,6 +54,9 @@ std::string TrimRight(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
+// ASCII-only upper case, likewise leaving double-byte characters alone.
+std::string AsciiUpperGbk(std::string_view text);
+
 // ASCII-only lower case that leaves every byte of a double-byte character alone.
 std::string AsciiLowerGbk(std::string_view text);
 

@@ -38,6 +38,11 @@ TEST(FindGbk, IgnoringCaseFoldsOnlyStandaloneAsciiLetters) {
   EXPECT_EQ(FindGbk(kHiddenA + "b", "ab", 0, Case::Ignore), std::string::npos);
   EXPECT_EQ(FindGbk("xx" + kHiddenA + "TITLE", "title", 0, Case::Ignore), 4u);
   EXPECT_EQ(AsciiLowerGbk(kHiddenA + "AB"), kHiddenA + "ab");
+  EXPECT_EQ(AsciiUpperGbk(kHiddenLowerA + "ab"), kHiddenLowerA + "AB");
+  EXPECT_TRUE(StartsWithNoCase("HTTPS://x", "https://"));
+  EXPECT_FALSE(StartsWithNoCase("http", "https://"));
+  EXPECT_TRUE(EqualsNoCase("Shop.Test", "shop.test"));
+  EXPECT_FALSE(EqualsNoCase("shop.test", "shop.tes"));
 }
 
 TEST(TextBetween, Cases) {
