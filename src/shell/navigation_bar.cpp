@@ -71,13 +71,13 @@ void NavigationBar::mouseMove(double x) {
   m_hovered = under;
   // A press belongs to the button it started on; leaving it ends the look.
   if (m_pressed != m_hovered) m_pressed.reset();
-  changed();
+  m_changed.emit();
 }
 
 void NavigationBar::leftButtonDown() {
   if (!m_hovered || m_pressed == m_hovered) return;
   m_pressed = m_hovered;
-  changed();
+  m_changed.emit();
 }
 
 void NavigationBar::leftButtonUp(double x) {
@@ -85,23 +85,21 @@ void NavigationBar::leftButtonUp(double x) {
   m_pressed.reset();
   const std::optional<int> under = ButtonAt(x);
   if (!under) {
-    if (wasPressed) changed();
+    if (wasPressed) m_changed.emit();
     return;
   }
   const bool wasSelected = m_selected == *under;
   m_selected = *under;
-  changed();
+  m_changed.emit();
   if (wasSelected) return;
-  // Copied first: a click may end in a listener that subscribes again.
-  const std::vector<ClickListener> listeners = m_clicked;
-  for (const ClickListener& l : listeners) l(*under + 1);
+  m_clicked.emit(*under + 1);
 }
 
 void NavigationBar::mouseLeave() {
   if (!m_hovered && !m_pressed) return;
   m_hovered.reset();
   m_pressed.reset();
-  changed();
+  m_changed.emit();
 }
 
 ButtonLook NavigationBar::look(int index) const {
@@ -109,10 +107,6 @@ ButtonLook NavigationBar::look(int index) const {
   if (m_selected == index) return ButtonLook::Selected;
   if (m_hovered == index) return ButtonLook::Hovered;
   return ButtonLook::Plain;
-}
-
-void NavigationBar::changed() {
-  for (const ChangeListener& l : m_changed) l();
 }
 
 }  // namespace jhc

@@ -7,7 +7,8 @@
 #include <functional>
 #include <optional>
 #include <utility>
-#include <vector>
+
+#include "core/signal.hpp"
 
 namespace jhc {
 
@@ -100,17 +101,18 @@ class NavigationBar {
   std::optional<int> hovered() const { return m_hovered; }
 
   // Any look changed: the widget repaints the bar.
-  void subscribeChanged(ChangeListener listener) { m_changed.push_back(std::move(listener)); }
+  [[nodiscard]] Subscription subscribeChanged(ChangeListener listener) {
+    return m_changed.connect(std::move(listener));
+  }
   // A button that was not selected was clicked.
-  void subscribeClicked(ClickListener listener) { m_clicked.push_back(std::move(listener)); }
+  [[nodiscard]] Subscription subscribeClicked(ClickListener listener) { return m_clicked.connect(std::move(listener)); }
 
  private:
-  void changed();
   int m_selected = 0;  // button 1 at creation
   std::optional<int> m_hovered;
   std::optional<int> m_pressed;
-  std::vector<ChangeListener> m_changed;
-  std::vector<ClickListener> m_clicked;
+  Signal<> m_changed;
+  Signal<int> m_clicked;
 };
 
 }  // namespace jhc

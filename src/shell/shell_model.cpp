@@ -66,7 +66,7 @@ bool IsAddressPlaceholder(std::string_view text) {
 
 ShellModel::ShellModel(ExitQuestion& exitQuestion) : m_exitQuestion(exitQuestion) {
   m_state.addressText = kSinglePlaceholder;
-  m_navigationBar.subscribeClicked([this](int number) {
+  m_barClicks = m_navigationBar.subscribeClicked([this](int number) {
     if (const std::optional<NavigationCommand> command = CommandOfButton(number)) run(*command);
   });
 }
@@ -74,7 +74,7 @@ ShellModel::ShellModel(ExitQuestion& exitQuestion) : m_exitQuestion(exitQuestion
 void ShellModel::enterStartMode() {
   m_state.banner = PageRowOf(CollectionMode::SingleItem).banner;
   m_state.mode = CollectionMode::SingleItem;
-  notify();
+  m_changed.emit(m_state);
 }
 
 CommandOutcome ShellModel::run(NavigationCommand command) {
@@ -109,7 +109,7 @@ void ShellModel::switchMode(CollectionMode mode) {
   // Switching to the mode already current keeps what the user typed.
   if (m_state.mode != mode) m_state.addressText = row.placeholder;
   m_state.mode = mode;
-  notify();
+  m_changed.emit(m_state);
 }
 
 void ShellModel::showSettingsPage() { showRow(PageRowOf(NavigationCommand::Settings)); }
@@ -119,36 +119,31 @@ void ShellModel::showRow(const PageRow& row) {
   m_state.banner = row.banner;
   m_state.bannerText = row.bannerText;
   m_state.page = row.page;
-  notify();
+  m_changed.emit(m_state);
 }
 
 CommandOutcome ShellModel::confirmExit() {
   if (m_exitQuestion.askExit() == ExitAnswer::Cancel) return CommandOutcome::Done;
-  const std::vector<QuitListener> listeners = m_quitListeners;
-  for (const QuitListener& l : listeners) l();
+  m_quit.emit();
   return CommandOutcome::Quit;
 }
 
 void ShellModel::setAddressText(std::string text) {
   if (text == m_state.addressText) return;
   m_state.addressText = std::move(text);
-  notify();
+  m_changed.emit(m_state);
 }
 
 void ShellModel::pressAddressBox() {
   if (!IsAddressPlaceholder(m_state.addressText)) return;
   m_state.addressText.clear();
-  notify();
+  m_changed.emit(m_state);
 }
 
 void ShellModel::addressFocusLost() {
   if (!m_state.addressText.empty()) return;
   m_state.addressText = PageRowOf(m_state.mode).placeholder;
-  notify();
-}
-
-void ShellModel::notify() {
-  for (const Listener& l : m_listeners) l(m_state);
+  m_changed.emit(m_state);
 }
 
 }  // namespace jhc

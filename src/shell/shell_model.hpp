@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "core/signal.hpp"
 #include "itemlist/collection_mode.hpp"
 #include "shell/navigation_bar.hpp"
 
@@ -113,18 +113,18 @@ class ShellModel {
   void pressAddressBox();
   void addressFocusLost();
 
-  void subscribe(Listener listener) { m_listeners.push_back(std::move(listener)); }
-  void subscribeQuit(QuitListener listener) { m_quitListeners.push_back(std::move(listener)); }
+  [[nodiscard]] Subscription subscribe(Listener listener) { return m_changed.connect(std::move(listener)); }
+  [[nodiscard]] Subscription subscribeQuit(QuitListener listener) { return m_quit.connect(std::move(listener)); }
 
  private:
   void showRow(const PageRow& row);
-  void notify();
 
   ExitQuestion& m_exitQuestion;
   NavigationBar m_navigationBar;
   ShellState m_state;
-  std::vector<Listener> m_listeners;
-  std::vector<QuitListener> m_quitListeners;
+  Signal<const ShellState&> m_changed;
+  Signal<> m_quit;
+  Subscription m_barClicks;
 };
 
 }  // namespace jhc

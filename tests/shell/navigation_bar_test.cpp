@@ -49,7 +49,7 @@ TEST(NavigationBarTest, HitTestingUsesXAloneStrictlyInsideAButton) {
 TEST(NavigationBarTest, HoverPressAndLeaveChangeTheLooks) {
   NavigationBar bar;
   int changes = 0;
-  bar.subscribeChanged([&changes] { ++changes; });
+  const Subscription watch = bar.subscribeChanged([&changes] { ++changes; });
   EXPECT_EQ(bar.look(0), ButtonLook::Selected);
   EXPECT_EQ(bar.look(1), ButtonLook::Plain);
 
@@ -90,7 +90,7 @@ TEST(NavigationBarTest, HoverPressAndLeaveChangeTheLooks) {
 TEST(NavigationBarTest, ReleaseSelectsAndClicksOnlyAButtonNotSelectedBefore) {
   NavigationBar bar;
   std::vector<int> clicks;
-  bar.subscribeClicked([&clicks](int number) { clicks.push_back(number); });
+  const Subscription watch = bar.subscribeClicked([&clicks](int number) { clicks.push_back(number); });
   struct Step {
     double x;
     int selectedAfter;

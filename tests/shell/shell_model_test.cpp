@@ -134,7 +134,7 @@ TEST(ShellModelTest, ListenersHearEachChangeAndNotAnUnchangedOne) {
   ScriptedExitQuestion exit;
   ShellModel shell(exit);
   std::vector<ShellState> heard;
-  shell.subscribe([&heard](const ShellState& s) { heard.push_back(s); });
+  const Subscription watch = shell.subscribe([&heard](const ShellState& s) { heard.push_back(s); });
   shell.switchMode(CollectionMode::List);
   shell.pressAddressBox();
   shell.pressAddressBox();  // already empty: the box holds no placeholder
@@ -171,7 +171,7 @@ TEST(ShellModelTest, ExitOnTheBarThenCancelKeepsItSelectedAndASecondClickAsksNot
   ScriptedExitQuestion exit;
   ShellModel shell(exit);
   int quits = 0;
-  shell.subscribeQuit([&quits] { ++quits; });
+  const Subscription watch = shell.subscribeQuit([&quits] { ++quits; });
   NavigationBar& bar = shell.navigationBar();
   const double exitX = NavigationBarGeometry::button(5).x + 30;
   const double helpX = NavigationBarGeometry::button(4).x + 30;
@@ -195,7 +195,7 @@ TEST(ShellModelTest, ExitCommandAnswersWithItsOutcome) {
   ScriptedExitQuestion exit;
   ShellModel shell(exit);
   int quits = 0;
-  shell.subscribeQuit([&quits] { ++quits; });
+  const Subscription watch = shell.subscribeQuit([&quits] { ++quits; });
   exit.answer(ExitAnswer::Cancel);
   exit.answer(ExitAnswer::Confirm);
   const ShellState before = shell.state();
