@@ -18,10 +18,23 @@ int ItemListModel::columnCount(const QModelIndex& parent) const { return parent.
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole) return {};
-  // Between the list's change and its announcement a row may already be gone.
-  const auto row = static_cast<std::size_t>(index.row());
-  if (row >= m_list.rowCount()) return QString();
-  return QtText(m_list.cell(row, static_cast<ItemColumn>(index.column())));
+  const std::optional<std::size_t> row = listRow(index.row());
+  if (!row) return QString();
+  return QtText(m_list.cell(*row, static_cast<ItemColumn>(index.column())));
+}
+
+std::optional<std::size_t> ItemListModel::listRow(int row) const {
+  if (m_pending && row >= m_pending->first) {
+    if (m_pending->inserted) {
+      row += m_pending->count;
+    } else if (row < m_pending->first + m_pending->count) {
+      return std::nullopt;  // already gone from the list
+    } else {
+      row -= m_pending->count;
+    }
+  }
+  if (row < 0 || static_cast<std::size_t>(row) >= m_list.rowCount()) return std::nullopt;
+  return static_cast<std::size_t>(row);
 }
 
 QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -42,14 +55,18 @@ void ItemListModel::adopt(const ItemListChange& change) {
   switch (change.kind) {
     case ItemListChange::Kind::RowsInserted:
       if (count <= 0) return;
+      m_pending = Pending{true, first, count};
       beginInsertRows(QModelIndex(), first, first + count - 1);
       m_rows += count;
+      m_pending.reset();
       endInsertRows();
       return;
     case ItemListChange::Kind::RowsRemoved:
       if (count <= 0 || first + count > m_rows) break;  // out of step: start again from the list
+      m_pending = Pending{false, first, count};
       beginRemoveRows(QModelIndex(), first, first + count - 1);
       m_rows -= count;
+      m_pending.reset();
       endRemoveRows();
       return;
     case ItemListChange::Kind::CellChanged: {

@@ -5,6 +5,7 @@
 // announces each change to Qt around the moment it adopts it.
 #include <QAbstractTableModel>
 #include <cstddef>
+#include <optional>
 
 #include "core/signal.hpp"
 #include "itemlist/item_list.hpp"
@@ -29,10 +30,20 @@ class ItemListModel final : public QAbstractTableModel {
  private:
   void onChange(const ItemListChange& change);
   void adopt(const ItemListChange& change);
+  // The list row that model row `row` shows: while a change is being
+  // announced the model still counts rows as before it.
+  std::optional<std::size_t> listRow(int row) const;
+
+  struct Pending {
+    bool inserted = false;  // else removed
+    int first = 0;
+    int count = 0;
+  };
 
   ItemList& m_list;
   int m_rows = 0;
   bool m_changing = false;
+  std::optional<Pending> m_pending;
   Subscription m_subscription;
 };
 

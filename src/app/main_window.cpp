@@ -27,9 +27,6 @@
 namespace jhc {
 namespace {
 
-// The items of "功能菜单", in the order of the navigation commands 1 to 6.
-constexpr const char* kFunctionMenuItems[] = {"单个采集", "列表采集", "店铺采集", "下载配置", "帮助", "退出"};
-
 // A press is handed on once the click has returned, so a dialog it opens
 // does not hold up whoever pressed (the accessibility bus waits for clicks).
 template <typename Signal>
@@ -140,7 +137,7 @@ MainWindow::~MainWindow() = default;
 
 QWidget* MainWindow::buildCollectPage() {
   auto* page = new QWidget();
-  m_addressLabel = PlateLabel(kStartAddressLabel, page, 7, 2);
+  m_addressLabel = PlateLabel(kInitialAddressLabel, page, 7, 2);
   m_addressBox = new QLineEdit(page);
   m_addressBox->setGeometry(122, 2, 448, 30);
   m_addressBox->setAccessibleName(QtText(kAddressBoxName));
@@ -221,13 +218,12 @@ QWidget* MainWindow::buildCollectPage() {
 
 void MainWindow::buildFunctionMenu() {
   QMenu* menu = menuBar()->addMenu(QtText(kFunctionMenuTitle));
-  int number = 1;
-  for (const char* caption : kFunctionMenuItems) {
-    QAction* action = menu->addAction(QtText(caption));
-    connect(action, &QAction::triggered, this, [this, number] {
-      QMetaObject::invokeMethod(this, [this, number] { emit functionMenuCommand(number); }, Qt::QueuedConnection);
+  for (const MenuEntry& entry : FunctionMenu()) {
+    QAction* action = menu->addAction(QtText(entry.text));
+    const NavigationCommand command = entry.command;
+    connect(action, &QAction::triggered, this, [this, command] {
+      QMetaObject::invokeMethod(this, [this, command] { emit functionMenuCommand(command); }, Qt::QueuedConnection);
     });
-    ++number;
   }
 }
 
@@ -263,9 +259,9 @@ void MainWindow::setAddressText(const QString& text) {
 
 QString MainWindow::addressText() const { return m_addressBox->text(); }
 
-void MainWindow::showPage(MainWindowPage page) { m_pages->setCurrentIndex(static_cast<int>(page)); }
+void MainWindow::showPage(ShellPage page) { m_pages->setCurrentIndex(static_cast<int>(page)); }
 
-MainWindowPage MainWindow::currentPage() const { return static_cast<MainWindowPage>(m_pages->currentIndex()); }
+ShellPage MainWindow::currentPage() const { return static_cast<ShellPage>(m_pages->currentIndex()); }
 
 void MainWindow::setChatPicture(const QString& resource) { m_chatButton->setIcon(QIcon(resource)); }
 

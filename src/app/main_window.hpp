@@ -17,6 +17,7 @@
 #include "settings/collection_settings.hpp"
 #include "settings/output_location.hpp"
 #include "shell/main_window_texts.hpp"
+#include "shell/shell_model.hpp"
 
 class QLabel;
 class QLineEdit;
@@ -40,8 +41,6 @@ struct MainWindowModels {
   RunControls& controls;
 };
 
-enum class MainWindowPage { Collect, Settings, Help };
-
 // The controls whose enabled state follows the run controls, for tests and
 // the accessibility names.
 enum class RunButton { Generate, Pause, Stop, AddToList, Import, Change, Delete, Clear, Export };
@@ -59,8 +58,8 @@ class MainWindow final : public QMainWindow {
   void setAddressLabel(const QString& text);
   void setAddressText(const QString& text);
   QString addressText() const;
-  void showPage(MainWindowPage page);
-  MainWindowPage currentPage() const;
+  void showPage(ShellPage page);
+  ShellPage currentPage() const;
   void setChatPicture(const QString& resource);
   void setLoginPicture(const QString& resource);
   // Skin sliders: range and start position.
@@ -101,8 +100,8 @@ class MainWindow final : public QMainWindow {
   void loginRequested();
   // A right click on the item list, at this global position.
   void listMenuRequested(const QPoint& globalPosition);
-  // An item of "功能菜单", numbered 1 to 6 as the navigation commands.
-  void functionMenuCommand(int number);
+  // An item of "功能菜单".
+  void functionMenuCommand(jhc::NavigationCommand command);
   // The address box: the left button pressed in it, and the focus leaving it.
   void addressPressed();
   void addressLeft();

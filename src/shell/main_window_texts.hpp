@@ -1,10 +1,9 @@
 #pragma once
-// The texts of the main window that are not part of a model: its title, the
+// The texts of the main window that are not part of a model: the
 // captions of its fixed controls, the usage note of the log pane and the two
 // pop-up menus. GBK, like every other text of the core.
 namespace jhc {
 
-inline constexpr const char* kMainWindowTitle = "聚货仓淘宝店铺货品搬运台 V3.50";
 inline constexpr int kMainWindowWidth = 900;
 inline constexpr int kMainWindowDesignHeight = 713;
 // Start-up sets the height to this once the splash window is done.
@@ -15,8 +14,6 @@ inline constexpr const char* kCollectPageName = "采集";
 inline constexpr const char* kSettingsPageName = "配置";
 inline constexpr const char* kHelpPageName = "帮助";
 
-// The address label before the first mode switch.
-inline constexpr const char* kStartAddressLabel = "商品地址：";
 inline constexpr const char* kAddToListCaption = "添加到列表";
 inline constexpr const char* kDeleteCaption = "删除";
 inline constexpr const char* kClearCaption = "清空";
@@ -62,11 +59,5 @@ inline constexpr ListMenuEntry kListMenu[] = {
     {"删除选中宝贝", ListMenuCommand::DeleteSelected},
     {"", ListMenuCommand::None},
 };
-
-// The tray icon's menu: one item, which asks whether to end the program.
-inline constexpr const char* kSystemMenuTitle = "系统菜单";
-inline constexpr const char* kSystemMenuExit = "退出程序";
-// The visible menu of the main window.
-inline constexpr const char* kFunctionMenuTitle = "功能菜单";
 
 }  // namespace jhc

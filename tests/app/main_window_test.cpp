@@ -46,9 +46,9 @@ void MainWindowTest::titleSizeAndPages() {
   WindowFixture f;
   QCOMPARE(f.main.windowTitle(), u"聚货仓淘宝店铺货品搬运台 V3.50"_qs);
   QCOMPARE(f.main.size(), QSize(900, 713));
-  QCOMPARE(f.main.currentPage(), MainWindowPage::Collect);
-  f.main.showPage(MainWindowPage::Help);
-  QCOMPARE(f.main.currentPage(), MainWindowPage::Help);
+  QCOMPARE(f.main.currentPage(), ShellPage::Collect);
+  f.main.showPage(ShellPage::Help);
+  QCOMPARE(f.main.currentPage(), ShellPage::Help);
   QCOMPARE(f.main.addressLabel()->text(), u"商品地址："_qs);
   QCOMPARE(f.main.addressBox()->geometry(), QRect(122, 2, 448, 30));
   QCOMPARE(f.main.itemListView()->geometry(), QRect(-1, -1, 564, 248));
@@ -168,13 +168,14 @@ void MainWindowTest::boundTextsFollowTheModels() {
 void MainWindowTest::pressesAreHandedOnAfterTheClick() {
   WindowFixture f;
   QSignalSpy generate(&f.main, &MainWindow::generateRequested);
-  QSignalSpy menu(&f.main, &MainWindow::functionMenuCommand);
+  std::vector<NavigationCommand> menu;
+  connect(&f.main, &MainWindow::functionMenuCommand, this, [&menu](NavigationCommand c) { menu.push_back(c); });
   f.main.runButton(RunButton::Generate)->click();
   QCOMPARE(generate.count(), 0);
   QTRY_COMPARE(generate.count(), 1);
   f.main.menuBar()->findChildren<QMenu*>().front()->actions().at(2)->trigger();
-  QTRY_COMPARE(menu.count(), 1);
-  QCOMPARE(menu.front().front().toInt(), 3);
+  QTRY_COMPARE(menu.size(), std::size_t{1});
+  QCOMPARE(menu.front(), NavigationCommand::Shop);
 }
 
 }  // namespace jhc
