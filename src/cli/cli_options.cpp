@@ -90,6 +90,7 @@ std::string Shown(const OptionDef& def) {
 
 CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
   CliOptions options;
+  options.noArguments = arguments.empty();
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
@@ -150,7 +151,8 @@ std::string CliUsageText() {
          "Lists marketplace items and collects them into a Taobao Assistant data package.\n"
          "\n"
          "  -c, --config FILE      start-up configuration (default: startup.ini in the data folder)\n"
-         "  -d, --data-dir DIR     the folder that holds options/ (options.ini, category cache)\n"
+         "  -d, --data-dir DIR     the folder that holds options/ (options.ini, category cache, the default\n"
+         "                         startup.ini); options/ is created when missing\n"
          "  -m, --mode MODE        single | list | shop: the collection mode for every ADDRESS (default single)\n"
          "      --pages S-E        page range for a listing of more than 35 pages, checked by the page-range rules;\n"
          "                         without it such a listing is refused with a clear message and exit code 2\n"
