@@ -86,6 +86,23 @@ bool AppSession::openListInExcel() {
   return OpenListInExcel(m_list, folder, m_seams.desktop, m_seams.window);
 }
 
+namespace {
+constexpr const char* kKeptListFileName = "kept-list.txt";
+}  // namespace
+
+ListFileOutcome AppSession::keepListForNextStart() {
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled};
+  return saveListTo(PathToGbk(m_seams.dataFolder / kKeptListFileName));
+}
+
+ListFileOutcome AppSession::restoreKeptList() {
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled};
+  const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return {ListFileResult::Cancelled};
+  return restoreListFrom(PathToGbk(file));
+}
+
 SettingsLoad AppSession::loadSettings() {
   const std::filesystem::path file = m_seams.dataFolder / "options.ini";
   std::error_code ec;
