@@ -55,9 +55,9 @@ struct MarketRunFixture {
     if (!load.ok()) throw std::runtime_error(load.error.message);
     config = std::move(*load.config);
     SetCaFile(config.caFile.string());
-    settings.setPictureMode(1);
-    settings.setPictureFailureMode(3);
-    settings.setPackageVersion(5);
+    settings.setPictureMode(PictureMode::All);
+    settings.setPictureFailureMode(PictureFailureMode::RetryThenRemove);
+    settings.setPackageVersion(PackageLayout::V5X);
     csvPath = PathToGbk(dir.path() / "out" / "pack.csv");
     std::filesystem::create_directories(dir.path() / "out");
     output.setPathBoxText(csvPath);
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, MarketRun, ::testing::Values("99", "88", "12"
 TEST(MarketRunLayout, FourXRowsCarryTheLinkAndTheClosingAlias) {
   MarketRunFixture f;
   f.useBackEnd("12");
-  f.settings.setPackageVersion(4);
+  f.settings.setPackageVersion(PackageLayout::V4X);
   f.settings.setLayout4xChecked(true);
   f.list.append({"ordinary row", "", "", kOrdinaryId});
   f.start();

@@ -36,7 +36,7 @@ class FakeCollector final : public ItemCollector {
 
   void beginRun(const std::string& folder) override { picFolder = folder; }
 
-  std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override {
+  CollectedItem collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override {
     {
       std::unique_lock lock(m_mutex);
       m_seen.push_back({job.position.worker, job.position.itemNumber, job.itemId,
@@ -50,14 +50,14 @@ class FakeCollector final : public ItemCollector {
     }
     if (checkFrom > 0 && job.position.itemNumber >= checkFrom && !proceed()) {
       if (onAbandon) onAbandon();
-      return std::nullopt;
+      return {std::nullopt, FailedStep::Stopped};
     }
-    if (failing.count(job.itemId)) return std::nullopt;
+    if (failing.count(job.itemId)) return {std::nullopt, FailedStep::Title};
     ItemRecord record;
     record.itemId = job.itemId;
     record.title = "T" + job.itemId;
     record.description = descriptionFor(job.itemId);
-    return GatherRow(record, kPackageVersion5, "mall.example");
+    return {AssemblePackageRow(record, PackageLayout::V5X, "mall.example")};
   }
 
   void closeGate() {
@@ -246,7 +246,7 @@ TEST_F(RunFixture, AllRowsWithoutIdWriteTheHeaderOnly) {
   for (int i = 0; i < 2; ++i) list.append({"no id", "", "", ""});
   run->generatePackage();
   ASSERT_TRUE(runToEnd());
-  EXPECT_EQ(packageText(), PackageHeader(kPackageVersion5));
+  EXPECT_EQ(packageText(), PackageHeader(PackageLayout::V5X));
   EXPECT_EQ(completion.timesOpened(), 1);
   EXPECT_EQ(completion.summary().totalItems, 0);
   EXPECT_EQ(completion.summary().doneItems, 0);

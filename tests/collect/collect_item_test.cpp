@@ -47,7 +47,8 @@ const std::string kMallAnswer = WithTitle(
     "\";1627207:28320;\":{\"oversold\":false,\"price\":\"399.00\",\"priceCent\":39900,\"skuId\":1,\"stock\":30}");
 
 const std::string kDefinitions = Utf8(
-    u8R"({"name_alias":"白色","pid":1627207,"prop_name":"颜色分类","sort_order":0,"status":"normal","vid":28320})");
+    u8R"({"cid":50010850,"props":[],"values":[{"name_alias":"白色","pid":1627207,"prop_name":"颜色分类",)"
+    u8R"("sort_order":0,"status":"normal","vid":28320}]})");
 
 struct ItemFixture : ::testing::Test {
   FakeCollectNetwork network;
@@ -58,7 +59,7 @@ struct ItemFixture : ::testing::Test {
   test::TempDir dir;
   CategoryPropsCache cache{dir.path() / "options"};
   LiveOptions live;
-  AppliedSettings applied{1, 3, 5};
+  AppliedSettings applied{PictureMode::All, PictureFailureMode::RetryThenRemove, PackageLayout::V5X};
   CollectItemSetup setup;
   ServiceCredential credential{"key00012", SecretText("sec")};
   ItemJob job;
@@ -91,6 +92,7 @@ TEST_F(ItemFixture, MallItemFillsEveryField) {
   network.answer("http://props.test/apitools/ajax_props.do?act=props&cid=50010850", kDefinitions);
   network.answer("http://desc.test/d.js", "var desc='<p>正文</p>';");
   network.answer("http://img.test/m1.jpg", kJpeg);
+  network.answer("http://img.test/s1.jpg", kJpeg);
   ItemRecord record;
   CollectItemRecord(job, setup, env, record);
 
@@ -141,8 +143,10 @@ TEST_F(ItemFixture, SaleOptionsAndLayoutAreReadLive) {
   live.removeSaleProps = true;
   live.removeSalePropAliases = true;
   live.layout4xChecked = true;
-  applied.packageVersion = 4;
+  applied.packageVersion = PackageLayout::V4X;
   answerItem("530000000201", kMallAnswer);
+  network.answer("http://img.test/m1.jpg", kJpeg);
+  network.answer("http://img.test/s1.jpg", kJpeg);
   ItemRecord record;
   CollectItemRecord(job, setup, env, record);
   EXPECT_EQ(record.skuProps, "");
@@ -158,7 +162,7 @@ TEST_F(ItemFixture, OrdinaryItemAsksTheStockService) {
                              "普通宝贝", sku));
   network.answerVia(Via::Page, "https://stock.test/sib.htm?itemId=42",
                     "{\"sendCity\":\"黑龙江哈尔滨\",\"stock\":        \"12\",\"a\":{\"stock\": \"5\"}}");
-  const std::optional<GatheredRow> row = CollectItem(job, setup, env);
+  const std::optional<GatheredRow> row = CollectItem(job, setup, env).row;
   ASSERT_TRUE(row.has_value());
   bool asked = false;
   for (const auto& r : network.requests())
@@ -178,7 +182,10 @@ TEST_F(ItemFixture, OrdinaryItemAsksTheStockService) {
 
 TEST_F(ItemFixture, ItemWithoutTitleGivesNoRowButStillRunsItsSteps) {
   answerItem("43", "short answer <img data-src=\"//img.test/a.jpg_50x50.jpg\">");
-  EXPECT_FALSE(CollectItem(job, setup, env).has_value());
+  network.answer("http://img.test/a.jpg", kJpeg);
+  const CollectedItem item = CollectItem(job, setup, env);
+  EXPECT_FALSE(item.row.has_value());
+  EXPECT_EQ(item.failedStep, FailedStep::Title);
   EXPECT_EQ(network.count("http://img.test/a.jpg"), 1);
 }
 
@@ -195,7 +202,9 @@ TEST_F(ItemFixture, StopDuringTheItemAbandonsIt) {
   int allowed = 3;
   CollectEnvironment stopping{network, [](std::string_view) {}, [&] { return allowed-- > 0; }, clock};
   answerItem("530000000201", kMallAnswer);
-  EXPECT_FALSE(CollectItem(job, setup, stopping).has_value());
+  const CollectedItem item = CollectItem(job, setup, stopping);
+  EXPECT_FALSE(item.row.has_value());
+  EXPECT_EQ(item.failedStep, FailedStep::Stopped);
   EXPECT_EQ(network.requests().size(), 3u);
 }
 
@@ -204,14 +213,13 @@ TEST_F(ItemFixture, GatheredRowKnowsItsDescriptionCell) {
   record.itemId = "1";
   record.title = "t";
   record.description = "<b>d</b>";
-  for (int version : {4, 5}) {
-    const std::optional<GatheredRow> row = GatherRow(record, version, "mall.test");
+  for (PackageLayout layout : {PackageLayout::V4X, PackageLayout::V5X}) {
+    const std::optional<GatheredRow> row = AssemblePackageRow(record, layout, "mall.test");
     ASSERT_TRUE(row.has_value());
-    EXPECT_EQ(row->text.substr(row->descriptionOffset, row->descriptionLength), "<b>d</b>");
-    EXPECT_EQ(row->text, AssemblePackageRow(record, version, "mall.test")->text);
+    EXPECT_EQ(RowDescription(*row), "<b>d</b>");
   }
   record.title.clear();
-  EXPECT_FALSE(GatherRow(record, 5, "mall.test").has_value());
+  EXPECT_FALSE(AssemblePackageRow(record, PackageLayout::V5X, "mall.test").has_value());
 }
 
 }  // namespace

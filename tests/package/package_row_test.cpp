@@ -42,7 +42,7 @@ ItemRecord FullRecord() {
 }
 
 // Writes the gathered rows as a package and reads it back independently.
-ParsedCsv RoundTrip(const std::string& gathered, int version, bool valuesHoldLineBreaks = false) {
+ParsedCsv RoundTrip(const std::string& gathered, PackageLayout version, bool valuesHoldLineBreaks = false) {
   TempDir dir;
   const auto path = dir / "p.csv";
   const PackageWriteResult written = WritePackageFile(gathered, version, path);
@@ -57,7 +57,7 @@ ParsedCsv RoundTrip(const std::string& gathered, int version, bool valuesHoldLin
   return ReadPackageWithPython(path);
 }
 
-std::string GatheredRow(const ItemRecord& r, int version) {
+std::string GatheredRow(const ItemRecord& r, PackageLayout version) {
   auto row = AssemblePackageRow(r, version, kMallHost);
   EXPECT_TRUE(row.has_value());
   return row ? row->text : std::string();
@@ -65,10 +65,10 @@ std::string GatheredRow(const ItemRecord& r, int version) {
 
 TEST(PackageHeaderTest, HeadersHaveTheLayoutsCellCounts) {
   TempDir dir;
-  for (int version : {4, 5}) {
+  for (PackageLayout version : {PackageLayout::V4X, PackageLayout::V5X}) {
     const ParsedCsv csv = RoundTrip("", version);
     ASSERT_TRUE(csv.ok) << csv.error;
-    if (version == 4) {
+    if (version == PackageLayout::V4X) {
       ASSERT_EQ(csv.rows.size(), 1u);
       EXPECT_EQ(csv.rows[0].size(), kPackageCells4);
       EXPECT_EQ(csv.rows[0].front(), "宝贝名称");
@@ -87,20 +87,20 @@ TEST(PackageHeaderTest, HeadersHaveTheLayoutsCellCounts) {
 }
 
 TEST(PackageHeaderTest, RunWithoutRowsWritesTheHeaderAlone) {
-  for (int version : {4, 5}) {
+  for (PackageLayout version : {PackageLayout::V4X, PackageLayout::V5X}) {
     TempDir dir;
     ASSERT_TRUE(WritePackageFile("", version, dir / "empty.csv").ok);
     EXPECT_EQ(test::ReadFileBytes(dir / "empty.csv"), PackageHeader(version));
   }
-  EXPECT_EQ(PackageHeader(5).rfind("version 1.00,,,", 0), 0u);
-  EXPECT_EQ(PackageHeader(4).substr(PackageHeader(4).size() - 3), " \r\n");
+  EXPECT_EQ(PackageHeader(PackageLayout::V5X).rfind("version 1.00,,,", 0), 0u);
+  EXPECT_EQ(PackageHeader(PackageLayout::V4X).substr(PackageHeader(PackageLayout::V4X).size() - 3), " \r\n");
 }
 
 TEST(PackageRowTest, NoTitleGivesNoRow) {
   ItemRecord r = FullRecord();
   r.title.clear();
-  EXPECT_FALSE(AssemblePackageRow(r, 4, kMallHost).has_value());
-  EXPECT_FALSE(AssemblePackageRow(r, 5, kMallHost).has_value());
+  EXPECT_FALSE(AssemblePackageRow(r, PackageLayout::V4X, kMallHost).has_value());
+  EXPECT_FALSE(AssemblePackageRow(r, PackageLayout::V5X, kMallHost).has_value());
 }
 
 TEST(PackageRowTest, OrdinaryRowsAreLaidOutExactly) {
@@ -111,12 +111,12 @@ TEST(PackageRowTest, OrdinaryRowsAreLaidOutExactly) {
   r.price = "1.50";
   r.quantity = "3";
   const std::string q = "|*|";
-  EXPECT_EQ(GatheredRow(r, 4),
+  EXPECT_EQ(GatheredRow(r, PackageLayout::V4X),
             q + "T" + q + ",9," + q + q + ",0," + q + q + "," + q + q + "," + q + "1" + q +
                 ",1.50,0,3,7,0,,,,,,0,0,1,0,1," + q + q + ",," + q + q + ",," + q + q + ",,,0,0," + q + q +
                 ",200,,0," + q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + q + "," +
                 q + ";" + q + ",0," + q + "7" + q + ",7," + q + "http://127.0.0.1:8080/item.htm?id=7&" + q + "\r\n");
-  EXPECT_EQ(GatheredRow(r, 5),
+  EXPECT_EQ(GatheredRow(r, PackageLayout::V5X),
             q + "T" + q + ",9," + q + q + ",1," + q + q + "," + q + q + ",1,1.50,0,3,7,0,,,,0,0,1,0," + q + q + "," +
                 q + q + "," + q + q + ",0,0," + q + q + ",200,,0," + q + q + "," + q + q + "," + q + q + "," + q + q +
                 "," + q + q + "," + q + q + "," + q + q + ",0,7,0,2,,1,0,0,," + q + q + ",,," + q + q + "," + q + q +
@@ -125,7 +125,7 @@ TEST(PackageRowTest, OrdinaryRowsAreLaidOutExactly) {
 
 TEST(PackageRowTest, FourXRowReadsBackCellByCell) {
   const ItemRecord r = FullRecord();
-  const ParsedCsv csv = RoundTrip(GatheredRow(r, 4), 4);
+  const ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::V4X), PackageLayout::V4X);
   ASSERT_TRUE(csv.ok) << csv.error;
   ASSERT_EQ(csv.rows.size(), 2u);
   const std::vector<std::string> expected = {
@@ -139,7 +139,7 @@ TEST(PackageRowTest, FourXRowReadsBackCellByCell) {
 
 TEST(PackageRowTest, FiveXRowReadsBackCellByCell) {
   const ItemRecord r = FullRecord();
-  const ParsedCsv csv = RoundTrip(GatheredRow(r, 5) + GatheredRow(r, 5), 5);
+  const ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::V5X) + GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
   ASSERT_TRUE(csv.ok) << csv.error;
   ASSERT_EQ(csv.rows.size(), 5u);
   const std::vector<std::string> expected = {
@@ -155,10 +155,10 @@ TEST(PackageRowTest, FiveXRowReadsBackCellByCell) {
 TEST(PackageRowTest, AliasCellOfFourXWithoutAliasesIsASemicolon) {
   ItemRecord r = FullRecord();
   r.propAlias.clear();
-  const ParsedCsv four = RoundTrip(GatheredRow(r, 4), 4);
+  const ParsedCsv four = RoundTrip(GatheredRow(r, PackageLayout::V4X), PackageLayout::V4X);
   ASSERT_TRUE(four.ok) << four.error;
   EXPECT_EQ(four.rows.at(1).at(41), ";");
-  const ParsedCsv five = RoundTrip(GatheredRow(r, 5), 5);
+  const ParsedCsv five = RoundTrip(GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
   ASSERT_TRUE(five.ok) << five.error;
   EXPECT_EQ(five.rows.at(3).at(34), "");
 }
@@ -181,17 +181,17 @@ TEST_P(AwkwardValueTest, KeepsTheCellCountAndTheValue) {
   const AwkwardValue& c = GetParam();
   ItemRecord r = FullRecord();
   r.*(c.field) = c.value;
-  for (int version : {4, 5}) {
-    const int cell = version == 4 ? c.cell4 : c.cell5;
+  for (PackageLayout version : {PackageLayout::V4X, PackageLayout::V5X}) {
+    const int cell = version == PackageLayout::V4X ? c.cell4 : c.cell5;
     if (cell < 0) continue;
     const ParsedCsv csv = RoundTrip(GatheredRow(r, version) + GatheredRow(FullRecord(), version), version,
                                     c.value.find('\n') != std::string::npos);
     ASSERT_TRUE(csv.ok) << csv.error;
-    const std::size_t header = version == 4 ? 1 : 3;
-    ASSERT_EQ(csv.rows.size(), header + 2) << "version " << version;
-    EXPECT_EQ(csv.rows[header].size(), PackageCellCount(version)) << "version " << version;
-    EXPECT_EQ(csv.rows[header + 1].size(), PackageCellCount(version)) << "version " << version;
-    EXPECT_EQ(csv.rows[header].at(cell), c.expected) << "version " << version;
+    const std::size_t header = version == PackageLayout::V4X ? 1 : 3;
+    ASSERT_EQ(csv.rows.size(), header + 2) << "version " << static_cast<int>(version);
+    EXPECT_EQ(csv.rows[header].size(), PackageCellCount(version)) << "version " << static_cast<int>(version);
+    EXPECT_EQ(csv.rows[header + 1].size(), PackageCellCount(version)) << "version " << static_cast<int>(version);
+    EXPECT_EQ(csv.rows[header].at(cell), c.expected) << "version " << static_cast<int>(version);
   }
 }
 
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PackageRowTest, CompositeCellsPassThroughUnchanged) {
   // The picture and SKU cells keep their own syntax, separators and all.
   const ItemRecord r = FullRecord();
-  const ParsedCsv csv = RoundTrip(GatheredRow(r, 5), 5);
+  const ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
   ASSERT_TRUE(csv.ok) << csv.error;
   const auto& row = csv.rows.at(3);
   EXPECT_EQ(row.at(28), r.pictureList);
@@ -233,9 +233,9 @@ TEST(PackageFileTest, ReplacesAnExistingFileWhole) {
   TempDir dir;
   const auto path = dir / "pkg.csv";
   test::WriteFileBytes(path, std::string(10000, 'x'));
-  const std::string rows = GatheredRow(FullRecord(), 4);
-  ASSERT_TRUE(WritePackageFile(rows, 4, path).ok);
-  EXPECT_EQ(test::ReadFileBytes(path), PackageFileText(rows, 4));
+  const std::string rows = GatheredRow(FullRecord(), PackageLayout::V4X);
+  ASSERT_TRUE(WritePackageFile(rows, PackageLayout::V4X, path).ok);
+  EXPECT_EQ(test::ReadFileBytes(path), PackageFileText(rows, PackageLayout::V4X));
   // Only the package is left in the folder: no temporary file.
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -248,7 +248,7 @@ TEST(PackageFileTest, ReplacesAnExistingFileWhole) {
 TEST(PackageFileTest, MissingFolderIsReportedWithTheFileName) {
   TempDir dir;
   const auto path = dir / "no-such-folder" / "pkg.csv";
-  const PackageWriteResult result = WritePackageFile(GatheredRow(FullRecord(), 5), 5, path);
+  const PackageWriteResult result = WritePackageFile(GatheredRow(FullRecord(), PackageLayout::V5X), PackageLayout::V5X, path);
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("no-such-folder/pkg.csv"), std::string::npos) << result.error;
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -256,8 +256,8 @@ TEST(PackageFileTest, MissingFolderIsReportedWithTheFileName) {
 
 TEST(PackageFileTest, MarkersBecomeQuotesOnlyAtCharacterBoundaries) {
   // B0 7C is one character whose trail byte is "|": it never starts a marker.
-  EXPECT_EQ(PackageFileText("皘*|,|*|x|*|\r\n", 4), PackageHeader(4) + "皘*|,\"x\"\r\n");
-  EXPECT_EQ(PackageFileText("|*||*||*|*|\r\n", 5), PackageHeader(5) + "\"\"\"*|\r\n");
+  EXPECT_EQ(PackageFileText("皘*|,|*|x|*|\r\n", PackageLayout::V4X), PackageHeader(PackageLayout::V4X) + "皘*|,\"x\"\r\n");
+  EXPECT_EQ(PackageFileText("|*||*||*|*|\r\n", PackageLayout::V5X), PackageHeader(PackageLayout::V5X) + "\"\"\"*|\r\n");
 }
 
 }  // namespace
