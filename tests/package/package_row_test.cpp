@@ -207,6 +207,20 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardValue{"DescriptionDoubledQuotes", &ItemRecord::description, "<a href=\"\"x\"\">", "<a href=\"x\">",
                      24, 20},
         AwkwardValue{"DescriptionWithMarker", &ItemRecord::description, "a|*|b", "a\"b", 24, 20},
+        AwkwardValue{"DescriptionOnlyMarker", &ItemRecord::description, "|*|", "\"", 24, 20},
+        AwkwardValue{"DescriptionEndingInHalfMarker", &ItemRecord::description, "a|*", "a|*", 24, 20},
+        AwkwardValue{"DescriptionEndingInBar", &ItemRecord::description, "a|", "a|", 24, 20},
+        AwkwardValue{"DescriptionEndingInLoneLeadByte", &ItemRecord::description, "好\xB0", "好", 24, 20},
+        AwkwardValue{"DescriptionWithLoneLeadBeforeQuote", &ItemRecord::description, "\x81\"\"x\"\"", "\"x\"", 24,
+                     20},
+        AwkwardValue{"DescriptionWithLoneQuote", &ItemRecord::description, "5\" 屏", "5\" 屏", 24, 20},
+        AwkwardValue{"DescriptionWithTripleQuote", &ItemRecord::description, "\"\"\"", "\"\"", 24, 20},
+        AwkwardValue{"DescriptionWithLineBreaksAndCommas", &ItemRecord::description, "a,\r\nb", "a,\r\nb", 24, 20},
+        AwkwardValue{"TitleEndingInLoneLeadByte", &ItemRecord::title, "标题\xD6", "标题", 0, 0},
+        AwkwardValue{"CidWithHighByte", &ItemRecord::cid, "5\x80", "5", 1, 1},
+        AwkwardValue{"WirelessTwoPages", &ItemRecord::wirelessDesc, "<wapDesc><img>a</img>\"\"<txt>b</txt></wapDesc>",
+                     "<wapDesc><img>a</img>\"<txt>b</txt></wapDesc>", -1, 47},
+        AwkwardValue{"WirelessEndingInHalfMarker", &ItemRecord::wirelessDesc, "<wapDesc>|*", "<wapDesc>|*", -1, 47},
         AwkwardValue{"CidWithComma", &ItemRecord::cid, "1,2", "1,2", 1, 1},
         AwkwardValue{"PriceWithQuote", &ItemRecord::price, "9\"9", "9\"9", 7, 7},
         AwkwardValue{"QuantityWithLineBreak", &ItemRecord::quantity, "1\n2", "1\n2", 9, 9},
@@ -216,6 +230,44 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardValue{"CityWithQuote", &ItemRecord::city, "\"杭州\"", "\"杭州\"", 5, 5},
         AwkwardValue{"SubtitleOnlyQuotes", &ItemRecord::subtitle, "\"\"\"", "\"\"\"", -1, 48}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PackageRowTest, MobileDescriptionPagesAreNotEscapedTwice) {
+  // The pages stand apart by two quotes, already in CSV form: the file holds
+  // them as built.
+  ItemRecord r = FullRecord();
+  r.wirelessDesc = "<wapDesc><img>http://a/1.jpg</img>\"\"<txt>二</txt>\"\"<img>http://a/3.jpg</img></wapDesc>";
+  TempDir dir;
+  ASSERT_TRUE(WritePackageFile(GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X, dir / "p.csv").ok);
+  const std::string bytes = test::ReadFileBytes(dir / "p.csv");
+  EXPECT_NE(bytes.find(",\"" + r.wirelessDesc + "\","), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("\"\"\"\""), std::string::npos) << bytes;
+}
+
+// The end-of-run cleaning puts a new description into a gathered row: the
+// cell keeps its safeguards whatever the cleaned text ends in.
+TEST(PackageRowTest, ReplacedDescriptionKeepsTheRowWhole) {
+  const std::string replacements[] = {"", "短", "x|*", "x|", "|*|", "a\"b", "尾\xB0", std::string(5000, 'z')};
+  for (PackageLayout layout : {PackageLayout::V4X, PackageLayout::V5X}) {
+    for (const std::string& replacement : replacements) {
+      std::optional<PackageRow> row = AssemblePackageRow(FullRecord(), layout, kMallHost);
+      ASSERT_TRUE(row.has_value());
+      ReplaceRowDescription(*row, "first|*");
+      ReplaceRowDescription(*row, replacement);
+      const ParsedCsv csv = RoundTrip(row->text + GatheredRow(FullRecord(), layout), layout);
+      ASSERT_TRUE(csv.ok) << csv.error;
+      const std::size_t header = layout == PackageLayout::V4X ? 1 : 3;
+      ASSERT_EQ(csv.rows.size(), header + 2);
+      EXPECT_EQ(csv.rows[header].size(), PackageCellCount(layout)) << replacement;
+      EXPECT_EQ(csv.rows[header + 1].size(), PackageCellCount(layout)) << replacement;
+      EXPECT_EQ(csv.rows[header].back(), csv.rows[header + 1].back());
+      const std::size_t cell = layout == PackageLayout::V4X ? 24 : 20;
+      std::string expected = replacement == "|*|" ? "\"" : replacement;
+      if (replacement == "尾\xB0") expected = "尾";
+      EXPECT_EQ(csv.rows[header].at(cell), expected);
+      EXPECT_EQ(RowDescription(*row).size(), row->descriptionLength);
+    }
+  }
+}
 
 TEST(PackageRowTest, CompositeCellsPassThroughUnchanged) {
   // The picture and SKU cells keep their own syntax, separators and all.
