@@ -34,6 +34,14 @@ namespace {
 
 std::string Count(long n) { return std::to_string(n); }
 
+// A list text inside a log line: no control byte, so the line stays one line.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20) out += c;
+  return out;
+}
+
 void CleanLinks(std::vector<GatheredRow>& rows, const LiveOptions& live) {
   if (live.linkMode == LinkMode::Remove)
     RemoveLinks(rows);
@@ -258,7 +266,7 @@ void BatchRun::worker(int w) {
     });
     tellProgress(ItemProgress::Started, w, n, total, [&] {
       m_parts.log.appendLog("线程：" + std::to_string(w) + "  开始下载 第：" + Count(n) + "/" + Count(total) +
-                            " 个宝贝:" + title + "\r\n");
+                            " 个宝贝:" + OneLine(title) + "\r\n");
     });
 
     CollectedItem collected = m_parts.collector.collect(job, proceed);

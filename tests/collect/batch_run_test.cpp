@@ -313,6 +313,13 @@ TEST_F(RunFixture, FailedItemsAreNamedWithTheirStepAtTheEnd) {
   EXPECT_LT(five, totals);
 }
 
+TEST_F(RunFixture, ListTitlesWithControlBytesStayOneLogLine) {
+  list.append({std::string("新\r\n款\0裙\x07", 10), "1.00", "http://item/1", "1"});
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  EXPECT_TRUE(logHas("  开始下载 第：1/1 个宝贝:新款裙\r\n")) << log.text();
+}
+
 TEST_F(RunFixture, PictureFolderThatCannotBeMadeStopsBeforeAnyItem) {
   // A file holds the picture folder's name.
   test::WriteFileBytes(desktop.path() / "pics", "x");
