@@ -117,7 +117,7 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   if (env.stopped()) return answered;
   const AppliedSettings applied = Applied(setup);
   LocalizeDescriptionPictures(texts, record.title, setup.picFolder,
-                              {applied.pictureMode, applied.pictureFailureMode}, at, env);
+                              {applied.pictureMode, applied.pictureFailureMode, setup.seller.portableFolder}, at, env);
   record.description = std::move(texts.description);
   record.subtitle = std::move(texts.subtitle);
   record.wirelessDesc = std::move(texts.wirelessDesc);
@@ -151,6 +151,7 @@ CollectedItem CollectItem(const ItemJob& job, const CollectItemSetup& setup, Col
   const bool answered = CollectItemRecord(job, setup, env, record);
   if (env.stopped()) return {std::nullopt, FailedStep::Stopped};
   if (record.title.empty()) return {std::nullopt, answered ? FailedStep::Title : FailedStep::ItemData};
+  ApplySellerRules(setup.seller, record);
   return {AssemblePackageRow(record, Applied(setup).packageVersion, setup.endpoints.mallItemHost), FailedStep::Title};
 }
 

@@ -33,6 +33,9 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
 struct DescriptionPictureOptions {
   PictureMode pictureMode = PictureMode::All;
   PictureFailureMode pictureFailureMode = PictureFailureMode::RetryThenRemove;
+  // A normalised Windows folder ("D:/x"): the texts then point at the copy
+  // of the package in that folder instead of this machine's files.
+  std::string portableFolder;
 };
 
 // Downloads the description pictures into picFolder + "/" + title folder and
