@@ -6,6 +6,7 @@
 #include "support/collect_fake_network.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {
