@@ -157,6 +157,8 @@ void ItemListing::readListingPages(int threadNumber, CollectionMode mode) {
     log("  线程：" + thread + "  正在读取宝贝列表 第：  " + std::to_string(n) + " /" +
         std::to_string(m_state.lastPage) + " 页\r\n");
     const ListingPageItems items = ExtractListingItems(CutItemArea(page), m_hosts.marketplaceItemHost);
+    for (const std::string& error : items.matchErrors)
+      log("  线程：" + thread + "  第 " + std::to_string(n) + " 页有宝贝未能匹配：" + error + "\r\n");
     for (const ItemRow& row : items.rows) {
       m_list.append(row);
       m_window.processPendingEvents();
