@@ -180,6 +180,7 @@ int DesktopApp::start() {
   StartupInputs inputs;
   inputs.receiveConfig = [configFile] { return LoadStartupConfig(configFile); };
   (void)inputs;
+  p.main->show();
   return 0;
 }
 
