@@ -59,7 +59,16 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   CliConsole& console = env.console;
   WindowThread& window = env.window;
 
-  if (options.dataDir) SetDataFolderOverride(AbsoluteArgPath(*options.dataDir));
+  if (options.dataDir) {
+    const DataDirUse use = UseDataDir(AbsoluteArgPath(*options.dataDir));
+    if (!use.ok) {
+      console.error("--data-dir: cannot create " + PathToGbk(use.optionsFolder) + ": " + use.error);
+      return kExitUsage;
+    }
+    if (use.created)
+      console.error("--data-dir: created " + PathToGbk(use.optionsFolder) +
+                    " for options.ini, the category cache and startup.ini");
+  }
 
   const std::filesystem::path configFile =
       options.configFile ? AbsoluteArgPath(*options.configFile) : DefaultStartupConfigPath();
@@ -69,6 +78,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     if (load.error.kind == StartupConfigError::Kind::Unreadable && !options.configFile)
       console.error("give the start-up configuration with --config FILE, or put startup.ini into the data folder " +
                     PathToGbk(DataFolder()) + " (--data-dir DIR)");
+    if (options.noArguments) console.errorText(CliUsageText());
     return kExitUsage;
   }
   const StartupConfig& config = *load.config;

@@ -16,7 +16,13 @@ PipelineItemCollector::PipelineItemCollector(CollectNetwork& network, OperationL
                                              const Clock& clock)
     : m_network(network), m_log(log), m_setup(std::move(setup)), m_clock(clock) {}
 
-void PipelineItemCollector::beginRun(const std::string& picFolder) { m_setup.picFolder = picFolder; }
+void PipelineItemCollector::beginRun(const std::string& picFolder) {
+  m_setup.picFolder = picFolder;
+  m_setup.seller = m_setup.sellerOptions
+                       ? PrepareSellerRules(m_setup.sellerOptions(), m_setup.dataFolder,
+                                            [this](std::string_view line) { m_log.appendLog(line); })
+                       : SellerRules{};
+}
 
 std::optional<GatheredRow> PipelineItemCollector::collect(const ItemJob& job,
                                                           const CollectEnvironment::CheckPoint& proceed) {

@@ -32,6 +32,7 @@
 #include "net/read_page_in_browser.hpp"
 #include "settings/collection_settings.hpp"
 #include "settings/output_location.hpp"
+#include "settings/seller_options.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/startup_config.hpp"
 #include "text/clock.hpp"
@@ -73,6 +74,7 @@ class AppSession {
   // --- the models, for widgets to bind to
   ItemList& itemList() { return m_list; }
   CollectionSettings& settings() { return m_settings; }
+  SellerOptions& sellerOptions() { return m_sellerOptions; }
   OutputLocation& outputLocation() { return m_output; }
   OperationLog& log() { return m_log; }  // appendLog may be called from any thread
   const RunControls& runControls() const { return m_controls; }
@@ -116,17 +118,20 @@ class AppSession {
     return m_run.subscribeProgress(std::move(fn));
   }
   [[nodiscard]] Subscription subscribeOutcome(std::function<void(const RunOutcome&)> fn) {
-    return m_run.subscribeOutcome(std::move(fn));
+    return m_outcome.connect(std::move(fn));
   }
 
  private:
   ItemPageSources makePageSources();
+  CollectItemSetup makeCollectSetup();
+  void finishOutcome(RunOutcome outcome);
 
   SessionSeams m_seams;
   StartupConfig m_config;
   OperationLog m_log;
   ItemList m_list;
   CollectionSettings m_settings;
+  SellerOptions m_sellerOptions;
   OutputLocation m_output;
   RunControls m_controls;
   CompletionWindow m_completion;
@@ -136,6 +141,9 @@ class AppSession {
   CategoryPropsCache m_categoryCache;
   PipelineItemCollector m_collector;
   BatchRun m_run;
+  // The run's outcome, completed by what the session adds after a write.
+  Signal<const RunOutcome&> m_outcome;
+  Subscription m_runOutcome;
 };
 
 }  // namespace jhc
