@@ -301,12 +301,23 @@ DesktopApp::~DesktopApp() = default;
 
 int DesktopApp::start() {
   Parts& p = *m_parts;
-  if (p.arguments.dataDir) UseDataDir(AbsolutePath(*p.arguments.dataDir));
-  const std::filesystem::path configFile =
-      p.arguments.configFile ? AbsolutePath(*p.arguments.configFile) : DefaultStartupConfigPath();
+  StartupConfigLoad load;
+  if (p.arguments.dataDir) {
+    const DataDirUse use = UseDataDir(AbsolutePath(*p.arguments.dataDir));
+    if (!use.ok) {
+      // Refused like a configuration that cannot be read, and as the CLI says it.
+      load.error.kind = StartupConfigError::Kind::Unreadable;
+      load.error.file = use.optionsFolder;
+      load.error.message = "--data-dir: cannot create " + PathToGbk(use.optionsFolder) + ": " + use.error;
+    }
+  }
   // The configuration is read before the window is made: the window's panes
-  // and the session need it. Start-up shows its refusal in its own order.
-  StartupConfigLoad load = LoadStartupConfig(configFile);
+  // and the session need it. Start-up shows a refusal in its own order.
+  if (load.error.message.empty()) {
+    const std::filesystem::path configFile =
+        p.arguments.configFile ? AbsolutePath(*p.arguments.configFile) : DefaultStartupConfigPath();
+    load = LoadStartupConfig(configFile);
+  }
   if (load.ok()) p.build(*load.config);
   StartupInputs inputs;
   inputs.receiveConfig = [&load] { return load; };
