@@ -20,7 +20,6 @@ import csv
 import glob
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -29,179 +28,9 @@ import traceback
 
 import pyatspi
 
-TIMEOUT = float(os.environ.get("JHC_E2E_TIMEOUT", "90"))
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, predicate, timeout=TIMEOUT, step=0.1):
-    deadline = time.monotonic() + timeout
-    last_error = None
-    while time.monotonic() < deadline:
-        try:
-            value = predicate()
-            if value:
-                return value
-        except Exception as error:  # the tree changes while it is walked
-            last_error = error
-        time.sleep(step)
-    raise Failure("timed out waiting for %s%s" % (what, " (%s)" % last_error if last_error else ""))
-
-
-def walk(node, depth=0, limit=40):
-    if node is None or depth > limit:
-        return
-    yield node
-    try:
-        count = node.childCount
-    except Exception:
-        return
-    for i in range(count):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from walk(child, depth + 1, limit)
-
-
-def showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return False
-
-
-class Market:
-    """The sample marketplace on loopback, with a start-up configuration for it."""
-
-    def __init__(self, binary, folder):
-        self.folder = folder
-        ready = os.path.join(folder, "ready")
-        self.log = open(os.path.join(folder, "market.log"), "w")
-        self.process = subprocess.Popen(
-            [binary, "--port", "0", "--write-config", folder, "--ready-file", ready,
-             "--request-log", os.path.join(folder, "requests.log")],
-            stdout=self.log, stderr=subprocess.STDOUT)
-        def ready_lines():
-            if self.process.poll() is not None:
-                raise Failure("the sample marketplace ended: see %s" % self.log.name)
-            if not os.path.exists(ready):
-                return None
-            text = open(ready).read()
-            return text if "shop.shop-b=" in text else None
-        text = wait_for("the sample marketplace", ready_lines, 30)
-        self.shops = {}
-        for line in text.splitlines():
-            if line.startswith("shop."):
-                key, host = line[5:].split("=", 1)
-                self.shops[key] = host
-        self.startup_ini = os.path.join(folder, "startup.ini")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(10)
-        self.log.close()
-
-
-class Desktop:
-    """juhuocang on the accessibility bus."""
-
-    def __init__(self, binary, market, folder):
-        self.home = os.path.join(folder, "home")
-        self.data = os.path.join(folder, "data")
-        os.makedirs(os.path.join(self.home, "Desktop"), exist_ok=True)
-        os.makedirs(self.data, exist_ok=True)
-        env = dict(os.environ)
-        env.update({
-            "HOME": self.home,
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_ACCESSIBILITY": "1",
-            # One step of a browser read: the page waits shrink, their order stays.
-            "JHC_BROWSER_STEP_MS": "20",
-        })
-        env.pop("QT_QPA_PLATFORM", None)
-        self.errors = open(os.path.join(folder, "juhuocang.log"), "w")
-        self.process = subprocess.Popen([binary, "-c", market.startup_ini, "-d", self.data], env=env,
-                                        stdout=self.errors, stderr=subprocess.STDOUT)
-        self.app = wait_for("juhuocang on the accessibility bus", self.find_app, 60)
-
-    def find_app(self):
-        if self.process.poll() is not None:
-            raise Failure("juhuocang ended with %s: see %s" % (self.process.returncode, self.errors.name))
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
-
-    def windows(self):
-        return [self.app.getChildAtIndex(i) for i in range(self.app.childCount)]
-
-    def window(self, title, timeout=TIMEOUT):
-        def find():
-            for w in self.windows():
-                if w is not None and w.name == title and showing(w):
-                    return w
-            return None
-        return wait_for("the window " + title, find, timeout)
-
-    def find(self, root, role, name, timeout=TIMEOUT):
-        def look():
-            for node in walk(root):
-                try:
-                    if node.getRole() == role and node.name == name and showing(node):
-                        return node
-                except Exception:
-                    continue
-            return None
-        return wait_for("%s '%s'" % (role, name), look, timeout)
-
-    def press(self, root, name, role=pyatspi.ROLE_PUSH_BUTTON):
-        button = self.find(root, role, name)
-        wait_for("'%s' enabled" % name, lambda: button.getState().contains(pyatspi.STATE_ENABLED))
-        action = button.queryAction()
-        for i in range(action.nActions):
-            if action.getName(i) in ("Press", "press", "click", "Toggle", "SetFocus") or i == 0:
-                action.doAction(i)
-                return button
-        raise Failure("'%s' offers no action" % name)
-
-    def set_text(self, root, name, text):
-        box = self.find(root, pyatspi.ROLE_TEXT, name)
-        box.queryEditableText().setTextContents(text)
-        wait_for("'%s' to hold the text" % name, lambda: self.text_of(box) == text, 10)
-        return box
-
-    @staticmethod
-    def text_of(node):
-        t = node.queryText()
-        return t.getText(0, t.characterCount)
-
-    @staticmethod
-    def shown_text(node):
-        """What a label shows: its name, or its description where it carries a name of its own."""
-        try:
-            return Desktop.text_of(node)
-        except Exception:
-            return node.description or node.name
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.errors.close()
-
-
-TITLE = "聚货仓淘宝店铺货品搬运台 V3.50"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_driver import (TITLE, Desktop, Failure, Market, close_box, double_click, showing,  # noqa: E402
+                            start_tray, tray_icon_window, wait_for, walk)
 
 
 def case_shop_run(app_binary, market, folder):
@@ -259,75 +88,6 @@ def case_shop_run(app_binary, market, folder):
         desktop.stop()
 
 
-def tray_icon_window(display, pid):
-    """The window of our tray icon, docked in the tray: a small window of our
-    process whose parent belongs to the tray."""
-    from Xlib import X
-    root = display.screen().root
-    pid_atom = display.intern_atom("_NET_WM_PID")
-    found = []
-    def visit(window):
-        try:
-            tree = window.query_tree()
-        except Exception:
-            return
-        for child in tree.children:
-            try:
-                prop = child.get_full_property(pid_atom, X.AnyPropertyType)
-                geometry = child.get_geometry()
-                attributes = child.get_attributes()
-            except Exception:
-                continue
-            if (prop is not None and prop.value and prop.value[0] == pid and geometry.width <= 64
-                    and geometry.height <= 64 and attributes.map_state == X.IsViewable
-                    and tree.parent is not None and window != root):
-                found.append(child)
-            visit(child)
-    visit(root)
-    return found[0] if found else None
-
-
-def double_click(display, window):
-    from Xlib import X
-    from Xlib.ext import xtest
-    origin = window.translate_coords(display.screen().root, 0, 0)
-    geometry = window.get_geometry()
-    x = -origin.x + geometry.width // 2
-    y = -origin.y + geometry.height // 2
-    xtest.fake_input(display, X.MotionNotify, x=x, y=y)
-    display.sync()
-    for _ in range(2):
-        xtest.fake_input(display, X.ButtonPress, 1)
-        xtest.fake_input(display, X.ButtonRelease, 1)
-        display.sync()
-        time.sleep(0.05)
-
-
-def close_box(display, title):
-    """What the window manager sends when the close box is pressed."""
-    from Xlib import X, protocol
-    root = display.screen().root
-    name_atom = display.intern_atom("_NET_WM_NAME")
-    utf8 = display.intern_atom("UTF8_STRING")
-    protocols = display.intern_atom("WM_PROTOCOLS")
-    delete = display.intern_atom("WM_DELETE_WINDOW")
-    for window in root.query_tree().children:
-        prop = window.get_full_property(name_atom, utf8)
-        if prop is not None and prop.value.decode("utf-8", "replace") == title:
-            event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-            window.send_event(event)
-            display.flush()
-            return
-    raise Failure("no top-level window titled " + title)
-
-
-def start_tray(folder, n):
-    return subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                             "--width", "120", "--height", "32"],
-                            stdout=open(os.path.join(folder, "trayer-%d.log" % n), "w"), stderr=subprocess.STDOUT)
-
-
 def case_tray(app_binary, market, folder):
     from Xlib import display as xdisplay
     display = xdisplay.Display()
@@ -359,7 +119,33 @@ def case_tray(app_binary, market, folder):
         tray.wait(10)
 
 
-CASES = [("shop_run", case_shop_run), ("tray", case_tray)]
+def case_refusal(app_binary, market, folder):
+    # One credential pair is not enough: the refusal shows before any main window.
+    pairs = open(os.path.join(market.folder, "credentials.txt")).read().split()
+    one = os.path.join(folder, "one-pair.txt")
+    with open(one, "w") as f:
+        f.write([p for p in pairs if ":" in p][0] + "\n")
+    os.chmod(one, 0o600)
+    config = os.path.join(folder, "startup.ini")
+    with open(market.startup_ini) as source, open(config, "w") as target:
+        target.write(source.read().replace("File=credentials.txt", "File=" + one))
+    desktop = Desktop(app_binary, market, folder, config=config)
+    try:
+        box = desktop.window("提示", 60)
+        texts = [Desktop.shown_text(n) for n in walk(box) if n.getRole() == pyatspi.ROLE_LABEL]
+        if not any("预定信息 加载失败，请重新启动--" in t for t in texts):
+            raise Failure("the refusal box shows %r" % texts)
+        if any(w is not None and w.name == TITLE and showing(w) for w in desktop.windows()):
+            raise Failure("the main window is shown although the start was refused")
+        desktop.press(box, "确定")
+        code = desktop.process.wait(30)
+        if code == 0:
+            raise Failure("a refused start ended with exit code 0")
+    finally:
+        desktop.stop()
+
+
+CASES = [("shop_run", case_shop_run), ("tray", case_tray), ("refusal", case_refusal)]
 
 
 def main():
