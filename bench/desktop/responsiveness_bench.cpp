@@ -20,6 +20,7 @@
 #include "app/browser/qt_window_thread.hpp"
 #include "app/log_pane.hpp"
 #include "app/main_window.hpp"
+#include "collect/pin_first_processor.hpp"
 #include "core/queue_window_thread.hpp"
 #include "session/app_session.hpp"
 #include "support/market_sample_market.hpp"
@@ -43,6 +44,12 @@ std::string ListFile(const test::SampleMarket& market, int rows) {
 
 void BM_WindowDuringRun(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
+  // The program runs on the first processor only; the window thread then
+  // shares it with the five workers. Left for last, as it cannot be undone.
+  if (state.range(1) != 0 && !PinProcessToFirstProcessor()) {
+    state.SkipWithError("cannot pin the process to the first processor");
+    return;
+  }
   test::SampleMarket market;
   StartupConfigLoad load = LoadStartupConfig(market.startupIni());
   if (!load.ok()) {
@@ -110,7 +117,6 @@ void BM_WindowDuringRun(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_WindowDuringRun)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // One log line into the pane, with `existing` lines already shown (a long
 // run's pane holds thousands): the append alone, or with the pane drawn
@@ -135,6 +141,8 @@ void BM_LogPaneAppend(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LogPaneAppend)->ArgsProduct({{0, 10000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+// After the log pane's: the pinned run leaves the process pinned.
+BENCHMARK(BM_WindowDuringRun)->Args({1000, 0})->Args({1000, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace jhc
