@@ -23,6 +23,8 @@
 #include "collect/pin_first_processor.hpp"
 #include "core/queue_window_thread.hpp"
 #include "session/app_session.hpp"
+#include "support/core_recording_desktop.hpp"
+#include "support/core_scripted_dialogs.hpp"
 #include "support/market_sample_market.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
