@@ -18,17 +18,17 @@ bool CollectEnvironment::proceed() {
 std::string CollectEnvironment::downloadBytes(std::string_view address, std::string_view method,
                                               std::string_view body) {
   if (!proceed() || address.empty()) return {};
-  return m_network.downloadBytes(address, method, body);
+  return route().downloadBytes(address, method, body);
 }
 
 std::string CollectEnvironment::fetchPage(std::string_view address, std::string_view extraHeaders) {
   if (!proceed() || address.empty()) return {};
-  return m_network.fetchPage(address, extraHeaders);
+  return route().fetchPage(address, extraHeaders);
 }
 
 std::string CollectEnvironment::fetchWithHttpObject(std::string_view address) {
   if (!proceed() || address.empty()) return {};
-  return m_network.fetchWithHttpObject(address);
+  return route().fetchWithHttpObject(address);
 }
 
 }  // namespace jhc
