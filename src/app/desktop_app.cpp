@@ -17,6 +17,7 @@
 #include "app/browser/web_engine_browser.hpp"
 #include "app/main_window.hpp"
 #include "app/qt_text.hpp"
+#include "app/skin/qt_skin_host.hpp"
 #include "app/tray_icon.hpp"
 #include "collect/completion_window.hpp"
 #include "collect/pin_first_processor.hpp"
@@ -97,7 +98,10 @@ struct DesktopApp::Parts : public StartupWindow {
   QWidget* dialogParent = nullptr;
   MessageBoxExitQuestion exitQuestion{dialogParent};
   ShellModel shell{exitQuestion};
-  NullSkinHost skin;
+  QtSkinHost skin{[this](SkinTarget target) -> QWidget* {
+    if (!main) return nullptr;
+    return target == SkinTarget::MainWindow ? static_cast<QWidget*>(main.get()) : main->headerStrip();
+  }};
   SkinSliders sliders{skin};
   EventLoopWaiter waiter;
   std::unique_ptr<MainWindow> main;
@@ -179,6 +183,7 @@ int DesktopApp::start() {
       p.arguments.configFile ? AbsolutePath(*p.arguments.configFile) : DefaultStartupConfigPath();
   StartupInputs inputs;
   inputs.receiveConfig = [configFile] { return LoadStartupConfig(configFile); };
+  inputs.skinFile = EmbeddedSkinFileBytes();
   (void)inputs;
   return 0;
 }

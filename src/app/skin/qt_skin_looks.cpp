@@ -60,6 +60,7 @@ QWidget* QtSkinLooks::registered(void* handle) const {
 void QtSkinLooks::SetPalette(std::span<const std::uint32_t> argb) {
   if (argb.size() < JHC_SKIN_COLOUR_COUNT) return;
   m_palette = SkinPalette(argb);
+  m_titleText = QColor::fromRgba(argb[JHC_SKIN_TITLE_TEXT]);
   QApplication::setPalette(*m_palette);
   Repaint();
 }
@@ -72,7 +73,9 @@ void QtSkinLooks::SetFrame(void* handle, const JhcSkinFrame& frame) {
     existing->setFrame(frame);
     return;
   }
-  m_frames.emplace_back(new SkinnedFrame(*window, frame, m_painter));
+  auto* skinned = new SkinnedFrame(*window, frame, m_painter);
+  skinned->setTitleTextColour(m_titleText);
+  m_frames.emplace_back(skinned);
 }
 
 void QtSkinLooks::Detach(void* handle) {
@@ -91,7 +94,9 @@ void QtSkinLooks::SetPainter(JhcSkinPainter painter) {
 
 void QtSkinLooks::Repaint() {
   for (const QPointer<SkinnedFrame>& f : m_frames) {
-    if (f) f->repaint();
+    if (!f) continue;
+    f->setTitleTextColour(m_titleText);
+    f->repaint();
   }
 }
 

@@ -42,6 +42,7 @@ class QtSkinLooks final : public peloader::SkinLooks {
   std::vector<QPointer<QWidget>> m_detached;
   std::vector<QPointer<SkinnedFrame>> m_frames;
   std::optional<QPalette> m_palette;
+  QColor m_titleText = Qt::white;
   JhcSkinPainter m_painter = nullptr;
 };
 

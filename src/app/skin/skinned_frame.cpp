@@ -214,6 +214,15 @@ void SkinnedFrame::setFrame(const JhcSkinFrame& frame) {
   layOut();
 }
 
+void SkinnedFrame::setTitleTextColour(const QColor& colour) {
+  if (!m_menuBar) return;
+  // The title bar shows through the menu bar.
+  m_menuBar->setStyleSheet(QStringLiteral("QMenuBar { background: transparent; border: none; }"
+                                          "QMenuBar::item { background: transparent; padding: 2px 8px; color: %1; }"
+                                          "QMenuBar::item:selected { background: rgba(255, 255, 255, 70); }")
+                               .arg(colour.name()));
+}
+
 void SkinnedFrame::repaint() {
   m_titleBar->update();
   for (QAbstractButton* b : m_buttons) b->update();

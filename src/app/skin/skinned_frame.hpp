@@ -7,6 +7,7 @@
 // The window's QMenuBar moves into the title bar (the same object, so its
 // menus, actions and accessible names stay); afterwards QMainWindow::menuBar()
 // must not be called on the window again, as it would make a new empty bar.
+#include <QColor>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QObject>
@@ -27,6 +28,8 @@ class SkinnedFrame final : public QObject {
   ~SkinnedFrame() override;
 
   void setFrame(const JhcSkinFrame& frame);
+  // The menu bar's items are written in the title's text colour.
+  void setTitleTextColour(const QColor& colour);
   void repaint();
 
   QWidget* titleBar() const { return m_titleBar; }
