@@ -314,6 +314,10 @@ std::wstring TranslateVbScriptPattern(std::wstring_view p, bool dotMatchesNewlin
         // A line ends only at a line feed: "\r" before it is part of the line.
         out += multiline ? L"(?=\\n|\\z)" : L"$";
         break;
+      case L'^':
+        // Likewise a line starts only after a line feed.
+        out += multiline ? L"(?:(?<=\\n)|\\A)" : L"^";
+        break;
       case L'{':
         // A brace that starts no counted quantifier is a literal, as in VBScript.
         inQuantifier = IsQuantifier(p, i);
