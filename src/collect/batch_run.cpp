@@ -16,7 +16,12 @@ PipelineItemCollector::PipelineItemCollector(CollectNetwork& network, OperationL
                                              const Clock& clock)
     : m_network(network), m_log(log), m_setup(std::move(setup)), m_clock(clock) {}
 
-void PipelineItemCollector::beginRun(const std::string& picFolder) { m_setup.picFolder = picFolder; }
+void PipelineItemCollector::beginRun(const std::string& picFolder) {
+  m_setup.picFolder = picFolder;
+  m_network.resumeTransfers();
+}
+
+void PipelineItemCollector::stopTransfers() { m_network.stopTransfers(); }
 
 std::optional<GatheredRow> PipelineItemCollector::collect(const ItemJob& job,
                                                           const CollectEnvironment::CheckPoint& proceed) {
@@ -62,6 +67,7 @@ BatchRun::~BatchRun() {
     m_state.pauseRequested = false;
   }
   m_wake.notify_all();
+  m_parts.collector.stopTransfers();
   waitForWorkers();
   joinWorkers();
 }
@@ -340,6 +346,7 @@ void BatchRun::stopRun() {
     m_state.pauseRequested = false;
   }
   m_wake.notify_all();
+  m_parts.collector.stopTransfers();
   waitForWorkers();
   bool finishedAnyway = false;
   long total = 0, done = 0, failed = 0;

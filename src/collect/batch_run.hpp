@@ -49,6 +49,8 @@ class ItemCollector {
   // The item's row, or nothing (no title, or the run stopped meanwhile). Every
   // network request and picture goes through proceed first.
   virtual std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) = 0;
+  // The run is stopping: transfers under way end now, not at their time-out.
+  virtual void stopTransfers() {}
 };
 
 // The pipeline of CollectItem over a network, logging into the operation log.
@@ -58,6 +60,7 @@ class PipelineItemCollector final : public ItemCollector {
                         const Clock& clock = SystemClock());
   void beginRun(const std::string& picFolder) override;
   std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override;
+  void stopTransfers() override;
 
  private:
   CollectNetwork& m_network;

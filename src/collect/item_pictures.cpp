@@ -36,7 +36,7 @@ std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, int pa
     env.log("  正在下载 第：" + std::to_string(i + 1) + "/" + k + "  张 宝贝主图数据... \r\n");
     const std::string name = namer.next();
     cell += name + kind + std::to_string(i) + ":|;";
-    SavePicture(picFolder, name, env.downloadBytes("http:" + addresses[i]));
+    SavePicture(picFolder, name, env.downloadPicture("http:" + addresses[i]));
   }
   env.log("  下载完毕 第：" + Position(position) + "  个宝贝   宝贝主图数据！\r\n");
   return cell;
@@ -58,7 +58,7 @@ std::string CollectSalePropertyPictures(std::string_view itemAnswer, bool fourXS
     env.log("  正在下载 第：" + std::to_string(i) + "/" + std::to_string(k) + "  张 销售属性图片数据... \r\n");
     const std::string name = namer.next();
     cell += name + kind + matcher.groupText(i, 1) + "|;";
-    SavePicture(picFolder, name, env.downloadBytes("http:" + matcher.groupText(i, 2)));
+    SavePicture(picFolder, name, env.downloadPicture("http:" + matcher.groupText(i, 2)));
   }
   env.log("  下载完毕 第：" + Position(position) + "  个宝贝   销售属性图片数据！\r\n");
   return cell;
