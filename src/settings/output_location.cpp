@@ -25,27 +25,14 @@ void OutputLocation::setPackageName(std::string name) {
   notify();
 }
 
-OutputLocation::ListenerId OutputLocation::subscribe(Listener listener) {
-  const ListenerId id = m_nextListener++;
-  m_listeners.emplace_back(id, std::move(listener));
-  return id;
-}
+void OutputLocation::notify() { m_changed.emit(); }
 
-void OutputLocation::unsubscribe(ListenerId id) {
-  std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-void OutputLocation::notify() {
-  const auto listeners = m_listeners;
-  for (const auto& [id, listener] : listeners) listener();
-}
-
-void ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs) {
+OutputChoice ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs) {
   FileChoice choice;
   choice.filter = kPackageFileFilter;
   choice.defaultExtension = kPackageFileExtension;
   const std::optional<std::string> chosen = dialogs.chooseSaveFile(choice);
-  if (!chosen) return;
+  if (!chosen) return OutputChoice::Cancelled;
 
   // "/" and "." never occur as trail bytes of GBK, so plain byte searches
   // find only the real characters.
@@ -63,7 +50,9 @@ void ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs) {
   if (name.empty()) {
     dialogs.messageBox(kBadFileNameMessage, "提示");
     location.setPathBoxText("");
+    return OutputChoice::BadFileName;
   }
+  return OutputChoice::Chosen;
 }
 
 }  // namespace jhc

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/signal.hpp"
+
 namespace jhc {
 
 class Dialogs;
@@ -18,7 +20,6 @@ inline constexpr const char* kOutputPathHint = "点‘更改’可设置数据�
 class OutputLocation {
  public:
   using Listener = std::function<void()>;
-  using ListenerId = std::size_t;
 
   // The path box text (GBK). Starts as kOutputPathHint.
   const std::string& pathBoxText() const { return m_pathBoxText; }
@@ -35,16 +36,14 @@ class OutputLocation {
   void setPackageName(std::string name);
 
   // Any change of the three texts.
-  ListenerId subscribe(Listener listener);
-  void unsubscribe(ListenerId id);
+  [[nodiscard]] Subscription subscribe(Listener listener) { return m_changed.connect(std::move(listener)); }
 
  private:
   void notify();
   std::string m_pathBoxText = kOutputPathHint;
   std::string m_outputFolder;
   std::string m_packageName;
-  std::vector<std::pair<ListenerId, Listener>> m_listeners;
-  ListenerId m_nextListener = 1;
+  Signal<> m_changed;
 };
 
 // The file dialog filter and extension of the package choice.
@@ -56,6 +55,11 @@ inline constexpr const char* kBadFileNameMessage = "请检查文件名是否正�
 // the path box, OutputFolder and PackageName from it. A cancel changes
 // nothing. A path whose file name has no name part before its last "." is
 // refused with kBadFileNameMessage (title "提示") and empties the box.
-void ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs);
+enum class OutputChoice {
+  Chosen,       // the box, OutputFolder and PackageName hold the new path
+  Cancelled,    // nothing changed
+  BadFileName,  // refused with kBadFileNameMessage; the box is empty
+};
+OutputChoice ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs);
 
 }  // namespace jhc

@@ -26,8 +26,9 @@ TEST_P(ChooseOutputLocationTest, SetsTheBoxAndTheTwoValues) {
   ScriptedDialogs dialogs;
   dialogs.answerSave(c.chosen);
   int changes = 0;
-  location.subscribe([&] { ++changes; });
-  ChooseOutputLocation(location, dialogs);
+  const Subscription subscription = location.subscribe([&] { ++changes; });
+  const OutputChoice outcome = ChooseOutputLocation(location, dialogs);
+  EXPECT_EQ(outcome, !c.chosen ? OutputChoice::Cancelled : c.refused ? OutputChoice::BadFileName : OutputChoice::Chosen);
 
   ASSERT_EQ(dialogs.fileChoices().size(), 1u);
   EXPECT_EQ(dialogs.fileChoices()[0].filter, "逗号分隔符文件(*.csv)|*.csv");
