@@ -174,7 +174,7 @@ DesktopApp::~DesktopApp() = default;
 
 int DesktopApp::start() {
   Parts& p = *m_parts;
-  if (p.arguments.dataDir) SetDataFolderOverride(AbsolutePath(*p.arguments.dataDir));
+  if (p.arguments.dataDir) UseDataDir(AbsolutePath(*p.arguments.dataDir));
   const std::filesystem::path configFile =
       p.arguments.configFile ? AbsolutePath(*p.arguments.configFile) : DefaultStartupConfigPath();
   StartupInputs inputs;

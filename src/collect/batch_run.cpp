@@ -18,6 +18,10 @@ PipelineItemCollector::PipelineItemCollector(CollectNetwork& network, OperationL
 
 void PipelineItemCollector::beginRun(const std::string& picFolder) {
   m_setup.picFolder = picFolder;
+  m_setup.seller = m_setup.sellerOptions
+                       ? PrepareSellerRules(m_setup.sellerOptions(), m_setup.dataFolder,
+                                            [this](std::string_view line) { m_log.appendLog(line); })
+                       : SellerRules{};
   m_network.resumeTransfers();
 }
 

@@ -130,6 +130,10 @@ struct RunOutcome {
   long totalItems = 0;
   long doneItems = 0;
   long failedItems = 0;
+  // With the seller's zip option: the zip beside the CSV (GBK), or why it
+  // could not be written; both empty without the option.
+  std::string zipPath;
+  std::string zipError;
 };
 
 struct BatchRunParts {

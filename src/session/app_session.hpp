@@ -32,6 +32,7 @@
 #include "net/read_page_in_browser.hpp"
 #include "settings/collection_settings.hpp"
 #include "settings/output_location.hpp"
+#include "settings/seller_options.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/startup_config.hpp"
 #include "text/clock.hpp"
@@ -73,6 +74,7 @@ class AppSession {
   // --- the models, for widgets to bind to
   ItemList& itemList() { return m_list; }
   CollectionSettings& settings() { return m_settings; }
+  SellerOptions& sellerOptions() { return m_sellerOptions; }
   OutputLocation& outputLocation() { return m_output; }
   OperationLog& log() { return m_log; }  // appendLog may be called from any thread
   const RunControls& runControls() const { return m_controls; }
@@ -90,6 +92,14 @@ class AppSession {
   // --- the list buttons and the list's pop-up menu
   ListFileOutcome importList();
   ListFileOutcome exportList();
+  // The list to and from a named file, without asking (GBK paths).
+  ListFileOutcome saveListTo(const std::string& path) { return SaveItemListTo(m_list, path); }
+  ListFileOutcome restoreListFrom(const std::string& path) { return RestoreItemListFrom(m_list, path); }
+  // The list kept between starts, in the data folder, when the seller asked
+  // for it: saved on exit, restored at start. Without the option nothing is
+  // read or written.
+  ListFileOutcome keepListForNextStart();
+  ListFileOutcome restoreKeptList();
   // "删除" and "清空": how many rows went.
   std::size_t deleteSelected();
   std::size_t clearList();
@@ -116,17 +126,20 @@ class AppSession {
     return m_run.subscribeProgress(std::move(fn));
   }
   [[nodiscard]] Subscription subscribeOutcome(std::function<void(const RunOutcome&)> fn) {
-    return m_run.subscribeOutcome(std::move(fn));
+    return m_outcome.connect(std::move(fn));
   }
 
  private:
   ItemPageSources makePageSources();
+  CollectItemSetup makeCollectSetup();
+  void finishOutcome(RunOutcome outcome);
 
   SessionSeams m_seams;
   StartupConfig m_config;
   OperationLog m_log;
   ItemList m_list;
   CollectionSettings m_settings;
+  SellerOptions m_sellerOptions;
   OutputLocation m_output;
   RunControls m_controls;
   CompletionWindow m_completion;
@@ -136,6 +149,9 @@ class AppSession {
   CategoryPropsCache m_categoryCache;
   PipelineItemCollector m_collector;
   BatchRun m_run;
+  // The run's outcome, completed by what the session adds after a write.
+  Signal<const RunOutcome&> m_outcome;
+  Subscription m_runOutcome;
 };
 
 }  // namespace jhc

@@ -14,7 +14,8 @@ namespace jhc {
 inline constexpr const char* kConfigOptionHelp =
     "  -c, --config FILE      start-up configuration (default: startup.ini in the data folder)\n";
 inline constexpr const char* kDataDirOptionHelp =
-    "  -d, --data-dir DIR     the folder that holds options/ (options.ini, category cache)\n";
+    "  -d, --data-dir DIR     the folder that holds options/ (options.ini, category cache, the default\n"
+    "                         startup.ini); options/ is created when missing\n";
 
 struct StartupArguments {
   std::optional<std::string> configFile;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "cli_process.hpp"
 #include "itemlist/page_range.hpp"
@@ -35,13 +37,13 @@ class CliEndToEnd : public ::testing::Test {
   }
 
   void SetUp() override {
-    fs::create_directories(m_dir / "data");
+    fs::create_directories(m_dir / "data" / "options");
     fs::create_directories(m_dir / "home");
   }
 
   // Options.ini in the data folder with the package layout of the settings page.
   void writeLayout(int version) {
-    WriteFileBytes(m_dir / "data" / "options.ini", "[SAVE]\r\ntype=" + std::to_string(version) + "\r\n");
+    WriteFileBytes(m_dir / "data" / "options" / "options.ini", "[SAVE]\r\ntype=" + std::to_string(version) + "\r\n");
   }
 
   CliProcessResult run(std::vector<std::string> args, bool withConfig = true) {
@@ -231,21 +233,21 @@ TEST_F(CliEndToEnd, UsageAndConfigurationErrorsExitTwo) {
 
   // The default is startup.ini in the data folder; credentials others may read are refused.
   for (const char* name : {"startup.ini", "credentials.txt", "market-ca.pem"})
-    fs::copy_file(s_market->folder() / name, m_dir / "data" / name);
-  chmod((m_dir / "data" / "credentials.txt").c_str(), 0644);
+    fs::copy_file(s_market->folder() / name, m_dir / "data" / "options" / name);
+  chmod((m_dir / "data" / "options" / "credentials.txt").c_str(), 0644);
   r = run({"--list-only", item("520000000101")}, false);
   EXPECT_EQ(r.exitCode, 2) << r.out;
   EXPECT_FALSE(r.err.empty());
   for (const MarketCredential& c : s_market->credentials()) EXPECT_EQ(r.err.find(c.appSecret), std::string::npos);
 
-  chmod((m_dir / "data" / "credentials.txt").c_str(), 0600);
+  chmod((m_dir / "data" / "options" / "credentials.txt").c_str(), 0600);
   r = run({"--list-only", item("520000000101")}, false);
   EXPECT_EQ(r.exitCode, 0) << r.err;
 
   // One pair is not enough to start.
-  const std::string credentials = ReadFileBytes(m_dir / "data" / "credentials.txt");
-  WriteFileBytes(m_dir / "data" / "credentials.txt", credentials.substr(0, credentials.find('\n') + 1));
-  chmod((m_dir / "data" / "credentials.txt").c_str(), 0600);
+  const std::string credentials = ReadFileBytes(m_dir / "data" / "options" / "credentials.txt");
+  WriteFileBytes(m_dir / "data" / "options" / "credentials.txt", credentials.substr(0, credentials.find('\n') + 1));
+  chmod((m_dir / "data" / "options" / "credentials.txt").c_str(), 0600);
   r = run({"--list-only", item("520000000101")}, false);
   EXPECT_EQ(r.exitCode, 2) << r.out;
   EXPECT_TRUE(Has(r.err, "预定信息 加载失败，请重新启动--")) << r.err;
@@ -273,6 +275,55 @@ TEST_F(CliEndToEnd, DataFolderDefaultsToTheUsersConfigFolder) {
   ParsedCsv package = Package(out("xdg.csv"));
   ASSERT_EQ(package.rows.size(), 2u);
   EXPECT_EQ(package.rows[1].size(), 46u);
+}
+
+TEST_F(CliEndToEnd, DataDirHoldsTheOptionsFolder) {
+  // A user who follows the help: DIR/options/options.ini and DIR/options/startup.ini.
+  const fs::path dir = m_dir / "mine";
+  fs::create_directories(dir / "options");
+  for (const char* name : {"startup.ini", "credentials.txt", "market-ca.pem"})
+    fs::copy_file(s_market->folder() / name, dir / "options" / name);
+  WriteFileBytes(dir / "options" / "options.ini", "[SAVE]\r\ntype=4\r\n");
+  CliProcessOptions o;
+  o.arguments = {"-d", dir.string(), "-o", out("mine.csv"), item("520000000101")};
+  o.environment = environment();
+  CliProcessResult r = RunCliProcess(o);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("created"), std::string::npos) << r.err;
+  ParsedCsv package = Package(out("mine.csv"));
+  ASSERT_EQ(package.rows.size(), 2u) << "options.ini of DIR/options chose the 4.X layout";
+  EXPECT_FALSE(fs::exists(dir / "options.ini"));
+
+  // A DIR without options/ gets one, and the program says so.
+  const fs::path fresh = m_dir / "fresh";
+  fs::create_directories(fresh);
+  r = run({"-d", fresh.string(), "--list-only", item("520000000101")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_directory(fresh / "options"));
+  EXPECT_NE(r.err.find("--data-dir: created " + (fresh / "options").string()), std::string::npos) << r.err;
+  r = run({"-d", fresh.string(), "--list-only", item("520000000101")});
+  EXPECT_EQ(r.err.find("created"), std::string::npos) << "said only when it was made: " << r.err;
+
+  // A DIR that cannot hold a folder is refused.
+  WriteFileBytes(m_dir / "plain-file", "x");
+  r = run({"-d", (m_dir / "plain-file").string(), "--list-only", item("520000000101")});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("--data-dir: cannot create"), std::string::npos) << r.err;
+}
+
+TEST_F(CliEndToEnd, NoArgumentsAndNoConfigurationPrintTheErrorAndTheUsage) {
+  CliProcessOptions o;
+  o.environment = environment();
+  CliProcessResult r = RunCliProcess(o);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--config FILE"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Usage: juhuocang-cli [OPTIONS] [ADDRESS...]"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+
+  // With an argument, the error stays one line of its own.
+  r = run({item("520000000101")}, false);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.find("Usage:"), std::string::npos) << r.err;
 }
 
 TEST_F(CliEndToEnd, DefaultLocationAndQuietOutput) {
@@ -361,6 +412,111 @@ TEST(CliLockedMarket, LockLinesInTheLogThroughEitherBrowser) {
     EXPECT_TRUE(Has(r.out, "该店铺未识别到宝贝！")) << r.out;
     EXPECT_TRUE(Has(r.out, "宝贝数：0")) << r.out;
   }
+}
+
+}  // namespace
+}  // namespace jhc::test
+
+namespace jhc::test {
+namespace {
+
+// The cells a package row keeps whichever run wrote it: not the pictures,
+// whose file names carry the time, nor the description, whose picture
+// references name the package's own folder.
+std::vector<std::string> StableCells(const std::vector<std::string>& row) {
+  std::vector<std::string> cells;
+  for (std::size_t i = 0; i < row.size(); ++i)
+    if (i != 20 && i != 28 && i != 47) cells.push_back(row[i]);
+  return cells;
+}
+
+std::multiset<std::vector<std::string>> StableRows(const ParsedCsv& csv, std::size_t headerLines) {
+  std::multiset<std::vector<std::string>> rows;
+  for (std::size_t i = headerLines; i < csv.rows.size(); ++i) rows.insert(StableCells(csv.rows[i]));
+  return rows;
+}
+
+TEST(CliResume, AStoppedRunResumedFromItsFailedListGivesTheRowsOfOneWholeRun) {
+  SampleMarket market({"--latency-ms", "150"});
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  const std::string category =
+      "http://" + market.shopHost("shop-a") + "/search.htm?search=y&scid=1001&viewType=grid";
+  auto options = [&](std::vector<std::string> args) {
+    CliProcessOptions o;
+    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", "fetch"};
+    o.arguments.insert(o.arguments.end(), args.begin(), args.end());
+    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+    return o;
+  };
+  const std::string whole = (dir / "whole.csv").string();
+  CliProcessResult r = RunCliProcess(options({"-m", "list", "-o", whole, category}));
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+
+  const std::string first = (dir / "first.csv").string();
+  const std::string rest = (dir / "rest.txt").string();
+  CliProcessOptions stopped = options({"-m", "list", "-o", first, "--failed-list", rest, category});
+  stopped.interruptWhen = [](const std::string& out) { return out.find(U8("个宝贝 下载完成！")) != std::string::npos; };
+  r = RunCliProcess(stopped);
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  ASSERT_TRUE(fs::is_regular_file(rest)) << r.out;
+
+  const std::string second = (dir / "second.csv").string();
+  r = RunCliProcess(options({"-i", rest, "-o", second}));
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+
+  const ParsedCsv a = ReadPackageWithPython(first);
+  const ParsedCsv b = ReadPackageWithPython(second);
+  const ParsedCsv all = ReadPackageWithPython(whole);
+  ASSERT_TRUE(a.ok && b.ok && all.ok);
+  ASSERT_GT(a.rows.size(), 3u);
+  ASSERT_GT(b.rows.size(), 3u) << "the stop left items for the second run";
+  std::multiset<std::vector<std::string>> together = StableRows(a, 3);
+  const auto secondRows = StableRows(b, 3);
+  together.insert(secondRows.begin(), secondRows.end());
+  EXPECT_EQ(together, StableRows(all, 3));
+  EXPECT_EQ(all.rows.size(), 3u + 6u);
+}
+
+TEST(CliSellerOptions, FlagsReachTheRunAndBadValuesExitTwo) {
+  SampleMarket market;
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  auto run = [&](std::vector<std::string> args) {
+    CliProcessOptions o;
+    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", "fetch"};
+    o.arguments.insert(o.arguments.end(), args.begin(), args.end());
+    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+    return RunCliProcess(o);
+  };
+  const std::string item = market.baseUrl() + "/item.htm?id=520000000101";
+  CliProcessResult r = run({"--price-round", "0.5", item});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("use none, yuan, 0.9 or 0.99"), std::string::npos) << r.err;
+  r = run({"--price-percent", "-3", item});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(Has(r.err, "加价百分比")) << r.err;
+
+  const std::string csv = (dir / "marked.csv").string();
+  r = run({"--price-percent", "10", "--price-round", "yuan", "--zip", "--portable-folder", "D:\\packages\\", "-o", csv,
+           item});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const ParsedCsv package = ReadPackageWithPython(csv);
+  ASSERT_TRUE(package.ok) << package.error;
+  ASSERT_EQ(package.rows.size(), 4u);
+  EXPECT_EQ(package.rows[3][7], "141.00") << "128.00 + 10 %, up to the yuan";
+  EXPECT_NE(package.rows[3][20].find("FILE:///D:/packages/marked/"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(dir / "marked.zip"));
+
+  // Shop pages that repeat items: with the flag each item is listed once.
+  const std::string shop = "http://" + market.shopHost("shop-a") + "/";
+  r = run({"-m", "shop", "--list-only", shop});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "宝贝数：36")) << r.out;
+  r = run({"-m", "shop", "--list-only", "--skip-duplicates", shop});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "跳过重复宝贝：")) << r.out;
+  EXPECT_FALSE(Has(r.out, "宝贝数：36")) << r.out;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "core/queue_window_thread.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
+#include "collect/price_rule.hpp"
 #include "text/fs_path.hpp"
 
 namespace jhc {
@@ -175,6 +177,67 @@ TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
   AppSession next(seams(), Config());
   EXPECT_EQ(next.loadSettings(), SettingsLoad::Loaded);
   EXPECT_TRUE(next.settings().removeSaleProps());
+}
+
+
+// One item run twice, once with the seller's options off and once with a
+// price rule, title rules, a portable folder and the zip: the second package
+// differs from the first exactly where the options say.
+TEST_F(SessionOnMarket, SellerOptionsChangeExactlyTheirCells) {
+  std::filesystem::create_directories(m_dir.path() / "options");
+  test::WriteFileBytes(m_dir.path() / "options" / "title-rules.txt", "修身显瘦\r\n2015夏季=>2027\r\n");
+  auto runOnce = [&](const SellerOptionValues& values, const std::string& name) {
+    AppSession session(seams(), Config());
+    session.loadSettings();  // description pictures are downloaded by default
+    session.sellerOptions().setValues(values);
+    std::optional<RunOutcome> outcome;
+    const Subscription ended = session.subscribeOutcome([&](const RunOutcome& o) { outcome = o; });
+    session.addToList(item("520000000101"), CollectionMode::SingleItem);
+    std::filesystem::create_directories(m_dir.path() / name);
+    m_dialogs.answerSave(PathToGbk(m_dir.path() / name / "p.csv"));
+    EXPECT_EQ(session.chooseOutputLocation(), OutputChoice::Chosen);
+    EXPECT_EQ(session.generatePackage(), GenerateResult::Started);
+    EXPECT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+    return outcome.value_or(RunOutcome{});
+  };
+  const RunOutcome plain = runOnce(SellerOptionValues{}, "plain");
+  SellerOptionValues options;
+  options.price = PriceRule{true, "10", "0", PriceRounding::Point9, "0"};
+  options.applyTitleRules = true;
+  options.portableFolder = "D:\\淘宝助理数据包\\";
+  options.zipPackage = true;
+  const RunOutcome changed = runOnce(options, "changed");
+  ASSERT_TRUE(plain.written && changed.written);
+  EXPECT_TRUE(plain.zipPath.empty());
+  EXPECT_TRUE(std::filesystem::is_regular_file(GbkToPath(changed.zipPath))) << changed.zipError;
+
+  const test::ParsedCsv a = test::ReadPackageWithPython(GbkToPath(plain.csvPath));
+  const test::ParsedCsv b = test::ReadPackageWithPython(GbkToPath(changed.csvPath));
+  ASSERT_TRUE(a.ok && b.ok) << a.error << b.error;
+  ASSERT_EQ(a.rows.size(), 4u);
+  ASSERT_EQ(b.rows.size(), 4u);
+  const std::vector<std::string>& before = a.rows[3];
+  const std::vector<std::string>& after = b.rows[3];
+  ASSERT_EQ(before.size(), 49u);
+  ASSERT_EQ(after.size(), 49u);
+  constexpr std::size_t kTitle = 0, kPrice = 7, kDescription = 20, kSkus = 30, kWireless = 47;
+  EXPECT_EQ(after[kTitle], "2027新款雪纺连衣裙");
+  EXPECT_EQ(after[kPrice], ApplyPriceRule(options.price, before[kPrice]));
+  EXPECT_NE(after[kPrice], before[kPrice]);
+  EXPECT_EQ(after[kSkus], ApplyPriceRuleToSkus(options.price, before[kSkus]));
+  EXPECT_NE(after[kSkus], before[kSkus]);
+  // Every local picture reference now names the Windows folder instead.
+  const std::string local = "file://" + PathToGbk(m_dir.path() / "plain") + "/";
+  ASSERT_NE(before[kDescription].find(local), std::string::npos);
+  EXPECT_EQ(after[kDescription].find("file://"), std::string::npos);
+  EXPECT_NE(after[kDescription].find("FILE:///D:/淘宝助理数据包/p/"), std::string::npos);
+  EXPECT_NE(after[kWireless].find("FILE:///D:/淘宝助理数据包/p/"), std::string::npos);
+  // The other cells are the same, but for the picture cell, whose file names
+  // carry the title.
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (i == kTitle || i == kPrice || i == kDescription || i == kSkus || i == kWireless || i == 28) continue;
+    EXPECT_EQ(after[i], before[i]) << "cell " << i;
+  }
 }
 
 }  // namespace
