@@ -3,7 +3,7 @@
 #include "net/download_bytes.hpp"
 #include "net/fetch_page.hpp"
 #include "net/http_object_fetch.hpp"
-#include "net/net_config.hpp"
+#include "text/read_limits.hpp"
 
 namespace jhc {
 
@@ -14,8 +14,8 @@ TransferOutcome NetCollectNetwork::download(std::string_view address, std::strin
   options.method = std::string(method);
   options.body = std::string(body);
   options.timeoutOverride = m_timeouts.download;
-  const AnswerCaps caps = CurrentNetConfig().caps;
-  options.maxBytes = kind == AnswerKind::Picture ? caps.pictureBytes : caps.serviceBytes;
+  const ReadLimits limits = CurrentReadLimits();
+  options.maxBytes = kind == AnswerKind::Picture ? limits.pictureBytes : limits.serviceBytes;
   options.stop = currentStop();
   return DownloadOutcome(options);
 }

@@ -3,10 +3,10 @@
 #include <array>
 
 #include "net/cookie_jar.hpp"
-#include "net/net_config.hpp"
 #include "net/request_text.hpp"
 #include "net/transfer_threads.hpp"
 #include "text/gbk.hpp"
+#include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {
@@ -166,7 +166,7 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   req.password = options.password;
   req.wantHeaders = options.responseHeaders != nullptr;
   req.saveCookies = options.saveCookies;
-  req.maxBytes = options.maxBytes ? *options.maxBytes : CurrentNetConfig().caps.serviceBytes;
+  req.maxBytes = options.maxBytes ? *options.maxBytes : CurrentReadLimits().serviceBytes;
 
   struct Job {
     DownloadRequest request;

@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "net/cookie_jar.hpp"
-#include "net/net_config.hpp"
 #include "net/request_text.hpp"
 #include "net/transfer_threads.hpp"
 #include "text/gbk.hpp"
+#include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {
@@ -170,7 +170,7 @@ TransferOutcome FetchPageOutcome(const FetchOptions& options) {
   r.body = options.body;
   r.cookies = options.cookies;
   r.followRedirects = options.followRedirects;
-  r.maxBytes = options.maxBytes ? *options.maxBytes : CurrentNetConfig().caps.pageBytes;
+  r.maxBytes = options.maxBytes ? *options.maxBytes : CurrentReadLimits().pageBytes;
 
   const CallCancel call = MakeCallCancel(job->signal, options.stop);
   if (!call.cancel) return TransferOutcome::Failure(TransferFailure::Cancelled);

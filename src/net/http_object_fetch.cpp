@@ -5,9 +5,9 @@
 #include <array>
 
 #include "net/http_session.hpp"
-#include "net/net_config.hpp"
 #include "net/url_parts.hpp"
 #include "text/gbk.hpp"
+#include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {
@@ -66,7 +66,7 @@ TransferOutcome HttpObjectOutcome(const HttpObjectOptions& options) {
   std::chrono::milliseconds t = options.timeoutOverride ? *options.timeoutOverride
                                 : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 15 : options.timeoutSeconds) * 1000LL);
   request->setTimeouts(t, t, t, t);
-  request->setMaxBodyBytes(options.maxBytes ? *options.maxBytes : CurrentNetConfig().caps.pictureBytes);
+  request->setMaxBodyBytes(options.maxBytes ? *options.maxBytes : CurrentReadLimits().pictureBytes);
   std::string body;
   if (request->send(headers, options.body)) {
     std::array<char, 2048> chunk;

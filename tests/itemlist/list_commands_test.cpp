@@ -8,6 +8,7 @@
 #include "itemlist/item_list_file.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
+#include "text/read_limits.hpp"
 
 namespace jhc::test {
 namespace {
@@ -134,6 +135,23 @@ TEST_F(ListFileCommands, ImportOfAnUnreadableFileKeepsTheListAndCancelDoesNothin
   EXPECT_EQ(list.rowCount(), 1u);
   ASSERT_EQ(m_dialogs.messages().size(), 1u);
   EXPECT_EQ(m_dialogs.messages()[0].text, kImportReadFailedMessage);
+}
+
+TEST_F(ListFileCommands, ImportOfAFileOverTheLimitKeepsTheList) {
+  const ReadLimits saved = CurrentReadLimits();
+  ReadLimits small = saved;
+  small.listFileBytes = 16;
+  SetReadLimits(small);
+  WriteFileBytes(m_dir / "big.txt", "连衣裙||1||||http://item.example/item.htm?id=1");
+  ItemList list = ListOf({{"a", "", "b", "c"}});
+  m_dialogs.answerOpen(pathOf("big.txt"));
+  EXPECT_EQ(ImportItemList(list, m_dialogs).result, ListFileResult::Failed);
+  EXPECT_EQ(list.rowCount(), 1u);
+  ASSERT_EQ(m_dialogs.messages().size(), 1u);
+  EXPECT_EQ(m_dialogs.messages()[0].text, kImportReadFailedMessage);
+  EXPECT_EQ(RestoreItemListFrom(list, pathOf("big.txt")).result, ListFileResult::Failed);
+  EXPECT_EQ(list.rowCount(), 1u);
+  SetReadLimits(saved);
 }
 
 TEST(DeleteSelectedRows, GoesByTitleSoADuplicateTitleDeletesTheFirstRow) {
