@@ -10,6 +10,7 @@
 #include "collect/collect_item.hpp"
 #include "collect/item_data_service.hpp"
 #include "text/fs_path.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace {
 
@@ -105,7 +106,7 @@ void BM_CollectMallItem(benchmark::State& state) {
   setup.endpoints.openPlatformHost = "open.bench";
   setup.picFolder = PathToGbk(folder / "pics");
   setup.categoryCache = &cache;
-  setup.applied = [] { return AppliedSettings{1, 1, 5}; };
+  setup.applied = [] { return AppliedSettings{PictureMode::All, PictureFailureMode::Keep, PackageLayout::V5X}; };
   setup.live = [] { return LiveOptions{}; };
   ServiceCredential credential{"bench012", SecretText("secret")};
   const ItemJob job{{1, 1, 1}, "530000000201", &credential};

@@ -37,6 +37,7 @@ inline constexpr const char* kDefaultPackageFolder = "聚货仓生成数据包";
 inline constexpr const char* kTooManyItemsMessage =
     "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
 inline constexpr const char* kTooManyItemsTitle = "提示";
+inline constexpr const char* kPictureFolderFailedMessage = "无法创建数据包图片文件夹：";
 inline constexpr const char* kStopQuestionTitle = "是否将已完成的宝贝生成数据包！";
 inline constexpr const char* kStopQuestionText =
     "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n点<取消>---不中止返回继续处理！";
@@ -48,9 +49,10 @@ class ItemCollector {
   virtual ~ItemCollector() = default;
   // Before the workers start: the run's picture folder (GBK).
   virtual void beginRun(const std::string& picFolder) { (void)picFolder; }
-  // The item's row, or nothing (no title, or the run stopped meanwhile). Every
-  // network request and picture goes through proceed first.
-  virtual std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) = 0;
+  // The item's row, or the step that failed (no item data, no title, or the
+  // run stopped meanwhile). Every network request and picture goes through
+  // proceed first.
+  virtual CollectedItem collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) = 0;
   // The run is stopping: transfers under way end now, not at their time-out.
   virtual void stopTransfers() {}
 };
@@ -61,7 +63,7 @@ class PipelineItemCollector final : public ItemCollector {
   PipelineItemCollector(CollectNetwork& network, OperationLog& log, CollectItemSetup setup,
                         const Clock& clock = SystemClock());
   void beginRun(const std::string& picFolder) override;
-  std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override;
+  CollectedItem collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override;
   void stopTransfers() override;
 
  private:
@@ -69,6 +71,13 @@ class PipelineItemCollector final : public ItemCollector {
   OperationLog& m_log;
   CollectItemSetup m_setup;
   const Clock& m_clock;
+};
+
+// An item that gave no row, and where it failed.
+struct FailedItem {
+  long itemNumber = 0;  // 1-based row of the list when the run started
+  std::string itemId;
+  FailedStep step = FailedStep::Title;
 };
 
 // The run's shared state, guarded by runLock.
@@ -82,6 +91,7 @@ struct RunState {
   long finishedItems = 0;  // items whose "下载完成！" line came
   int finishedWorkers = 0;
   std::vector<GatheredRow> rows;  // in finishing order
+  std::vector<FailedItem> failed;  // in finishing order; at the end one per item counted in failedItems
   bool pauseRequested = false;
   bool stopRequested = false;
 
@@ -94,6 +104,7 @@ enum class GenerateResult {
   AlreadyRunning,  // a run is going: nothing changed
   EmptyList,       // the item list has no rows: nothing changed
   TooManyItems,    // more than kMaxItemsPerRun rows: refused with kTooManyItemsMessage
+  NoPictureFolder,  // the picture folder cannot be made: refused with kPictureFolderFailedMessage
 };
 
 enum class ItemProgress {
@@ -130,6 +141,9 @@ struct RunOutcome {
   long totalItems = 0;
   long doneItems = 0;
   long failedItems = 0;
+  // The items without a row, in list order, each with the step it failed at
+  // (after "停止" answered "否": only the items tried so far).
+  std::vector<FailedItem> failures;
   // With the seller's zip option: the zip beside the CSV (GBK), or why it
   // could not be written; both empty without the option.
   std::string zipPath;
@@ -213,6 +227,7 @@ class BatchRun {
   bool m_stopping = false;  // window thread only
   std::string m_csvPath;
   std::string m_outputFolder;
+  std::string m_picFolder;  // GBK
 };
 
 }  // namespace jhc
