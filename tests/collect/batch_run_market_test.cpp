@@ -383,6 +383,7 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   std::cout << "items " << rows << ", done " << done << ", failed " << failed << ", referenced files " << files
             << ", requests " << f.market.requests().size() << " (drop " << faults["drop"] << ", stall "
             << faults["stall"] << ", garbage " << faults["garbage"] << ")\n";
+}
 
 // A stop while every item waits on a stalled answer: the transfers end
 // because of the stop, not because their (far longer) time-outs ran out.

@@ -9,6 +9,7 @@
 #include "net/fetch_page.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_fixed_clock.hpp"
 #include "text/fs_path.hpp"
 
 namespace jhc {
@@ -87,12 +88,14 @@ TEST(EnvironmentFailures, OnlyAPageTimeOutReadsAsTheTimeOutText) {
 
 TEST(EnvironmentAnswerKinds, PicturesAreAskedAsPicturesAndServicesAsServices) {
   FakeCollectNetwork network;
+  network.answer("http://img.example/m1.jpg", "picture");
   CollectEnvironment env(network, {}, [] { return true; });
   test::TempDir dir;
   FixedClock clock{{2015, 8, 13, 9, 5, 7, 250}};
   PictureNamer namer{"t", "1", clock};
-  CollectMainPictures("<img data-src=\"//img.example/m1.jpg_50x50.jpg\">", false, 5, namer, PathToGbk(dir.path()),
-                      ItemPosition{}, env);
+  const std::string folder = PathToGbk(dir.path());
+  CollectMainPictures("<img data-src=\"//img.example/m1.jpg_50x50.jpg\">", false, PackageLayout::V5X, namer,
+                      PictureTarget{folder, "1"}, ItemPosition{}, env);
   env.downloadBytes("http://service.example/detail");
   const auto requests = network.requests();
   ASSERT_EQ(requests.size(), 2u);
