@@ -192,8 +192,11 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
     call.cancel->cancel();
     return TransferOutcome::Failure(end == WaitEnd::TimedOut ? TransferFailure::TimedOut : TransferFailure::Cancelled);
   }
-  if (!result) return TransferOutcome::Failure(TransferFailure::Network);
+  // A stop that came before the engine got going still reads as the stop.
+  const bool cancelled = call.cancel->cancelled();
+  if (!result) return TransferOutcome::Failure(cancelled ? TransferFailure::Cancelled : TransferFailure::Network);
   if (!result->completed) return TransferOutcome::Failure(TransferFailure::NotSent);
+  if (cancelled && result->failure != TransferFailure::None) result->failure = TransferFailure::Cancelled;
   if (options.responseHeaders) *options.responseHeaders = result->responseHeaders;
   if (options.receivedCookies) *options.receivedCookies = result->receivedCookies;
   TransferOutcome outcome = TransferOutcome::Failure(result->failure);
