@@ -138,7 +138,7 @@ std::optional<StartupConfigError> ParseIni(std::string_view text, const std::fil
 }
 
 std::filesystem::path Beside(const std::filesystem::path& configFile, const std::string& value) {
-  const std::filesystem::path p(value);
+  std::filesystem::path p(value);
   if (p.is_absolute()) return p;
   return configFile.parent_path() / p;
 }
