@@ -78,8 +78,8 @@ class PatternMatcher {
 // The scanner behind AllTextsBetween: executes at create and keeps the subject.
 class MatchScanner {
  public:
-  bool create(std::string_view subject, std::string_view pattern, Case letterCase = Case::Ignore,
-              bool multiline = true, bool global = true);
+  bool create(std::string_view subject, std::string_view pattern, Case letterCase = Case::Ignore, bool multiline = true,
+              bool global = true);
   void release();
   std::string replace(std::string_view replacement) const;
   int count() const;
