@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -20,6 +21,7 @@
 #include "app/item_list_view.hpp"
 #include "app/log_pane.hpp"
 #include "app/qt_text.hpp"
+#include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "settings/settings_page_texts.hpp"
 #include "shell/close_box.hpp"
@@ -59,8 +61,7 @@ QWebEngineView* Pane(QWebEngineProfile* profile, QWidget* parent, const char* na
 
 }  // namespace
 
-MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWebEnginePage* hiddenPage,
-                       QWidget* parent)
+MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWebEnginePage* hiddenPage, QWidget* parent)
     : QMainWindow(parent), m_models(models), m_profile(profile), m_hiddenPage(hiddenPage) {
   setWindowTitle(QtText(kMainWindowTitle));
   auto* central = new QWidget(this);
@@ -92,8 +93,15 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   m_pages->setGeometry(-3, 107, 702, 469);
   m_pages->addWidget(buildCollectPage());
   auto* settingsHolder = new QWidget();
-  m_settingsPage = new SettingsPage(m_models.settings, settingsHolder);
-  m_settingsPage->setGeometry(7, 5, 687, 457);
+  // The frame keeps its size; what does not fit scrolls inside it.
+  auto* settingsScroll = new QScrollArea(settingsHolder);
+  settingsScroll->setGeometry(7, 5, 687, 457);
+  settingsScroll->setFrameShape(QFrame::NoFrame);
+  settingsScroll->setWidgetResizable(true);
+  settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_settingsPage = new SettingsPage(m_models.settings);
+  if (m_models.sellerOptions != nullptr) m_settingsPage->addSection(new SellerOptionsSection(*m_models.sellerOptions));
+  settingsScroll->setWidget(m_settingsPage);
   m_pages->addWidget(settingsHolder);
   auto* helpHolder = new QWidget();
   if (m_profile != nullptr) {
@@ -127,7 +135,8 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   m_controlsSubscription =
       m_models.controls.subscribe([this](const RunControlState& state) { applyRunControls(state); });
   applyRunControls(m_models.controls.state());
-  m_outputSubscription = m_models.output.subscribe([this] { m_pathBox->setText(QtText(m_models.output.pathBoxText())); });
+  m_outputSubscription =
+      m_models.output.subscribe([this] { m_pathBox->setText(QtText(m_models.output.pathBoxText())); });
   m_listSubscription = m_models.list.subscribe([this](const ItemListChange& change) {
     if (change.kind == ItemListChange::Kind::CountTextChanged) showCount();
   });
@@ -223,7 +232,8 @@ void MainWindow::buildFunctionMenu() {
     QAction* action = menu->addAction(QtText(entry.text));
     const NavigationCommand command = entry.command;
     connect(action, &QAction::triggered, this, [this, command] {
-      QMetaObject::invokeMethod(this, [this, command] { emit functionMenuCommand(command); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, command] { emit functionMenuCommand(command); }, Qt::QueuedConnection);
     });
   }
 }
@@ -271,13 +281,9 @@ void MainWindow::showPage(ShellPage page) { m_pages->setCurrentIndex(static_cast
 
 ShellPage MainWindow::currentPage() const { return static_cast<ShellPage>(m_pages->currentIndex()); }
 
-void MainWindow::setChatPicture(const QImage& picture) {
-  m_chatButton->setIcon(QIcon(QPixmap::fromImage(picture)));
-}
+void MainWindow::setChatPicture(const QImage& picture) { m_chatButton->setIcon(QIcon(QPixmap::fromImage(picture))); }
 
-void MainWindow::setLoginPicture(const QImage& picture) {
-  m_loginButton->setIcon(QIcon(QPixmap::fromImage(picture)));
-}
+void MainWindow::setLoginPicture(const QImage& picture) { m_loginButton->setIcon(QIcon(QPixmap::fromImage(picture))); }
 
 void MainWindow::setSlider(int index, int minimum, int maximum, int start, const QString& accessibleName) {
   QSlider* s = slider(index);

@@ -4,8 +4,8 @@
 // right column with its announcement pane and the skin sliders, the menu
 // "功能菜单" and the status bar. It shows the core's models and reports what
 // the user did; what a press means is decided by its owner and the core.
-#include <QMainWindow>
 #include <QImage>
+#include <QMainWindow>
 #include <QPoint>
 #include <QString>
 #include <array>
@@ -17,6 +17,7 @@
 #include "itemlist/item_list.hpp"
 #include "settings/collection_settings.hpp"
 #include "settings/output_location.hpp"
+#include "settings/seller_options.hpp"
 #include "shell/main_window_texts.hpp"
 #include "shell/shell_model.hpp"
 
@@ -41,6 +42,9 @@ struct MainWindowModels {
   CollectionSettings& settings;
   OutputLocation& output;
   const RunControls& controls;
+  // The seller's options below the settings page's four sections; none in
+  // tests that leave them out.
+  SellerOptions* sellerOptions = nullptr;
 };
 
 // The controls whose enabled state follows the run controls, for tests and

@@ -42,6 +42,7 @@ void SettingsPage::build() {
   auto* frame = new QGroupBox(QtText(kSettingsPageTitle), this);
   outer->addWidget(frame);
   auto* sections = new QVBoxLayout(frame);
+  m_sections = sections;
 
   auto* pictures = new QGroupBox(QtText(kPictureOptionsCaption), frame);
   auto* pictureRows = new QVBoxLayout(pictures);
@@ -109,13 +110,17 @@ void SettingsPage::build() {
   sections->addStretch();
 }
 
+void SettingsPage::addSection(QWidget* section) {
+  // Above the closing stretch, so the sections stay together at the top.
+  m_sections->insertWidget(m_sections->count() - 1, section);
+}
+
 void SettingsPage::connectControls() {
   CollectionSettings& s = m_settings;
   connect(m_downloadDesc, &QCheckBox::toggled, this, [&s](bool on) { s.setDownloadDescPictures(on); });
   connect(m_onlyMarketplace, &QCheckBox::toggled, this, [&s](bool on) { s.setOnlyMarketplacePictures(on); });
-  connect(m_failureChoice, &QComboBox::currentIndexChanged, this, [&s](int index) {
-    s.setPictureFailureChoice(index < 0 ? std::nullopt : std::optional<int>(index));
-  });
+  connect(m_failureChoice, &QComboBox::currentIndexChanged, this,
+          [&s](int index) { s.setPictureFailureChoice(index < 0 ? std::nullopt : std::optional<int>(index)); });
   connect(m_linkLeave, &QRadioButton::toggled, this, [&s](bool on) {
     if (on) s.setLinkMode(LinkMode::Leave);
   });
