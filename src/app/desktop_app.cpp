@@ -21,6 +21,7 @@
 #include "app/browser/qt_window_thread.hpp"
 #include "app/browser/web_engine_browser.hpp"
 #include "app/main_window.hpp"
+#include "app/seller_options_section.hpp"
 #include "app/qt_text.hpp"
 #include "app/settings_page.hpp"
 #include "app/tray_icon.hpp"
@@ -145,8 +146,7 @@ struct DesktopApp::Parts final : public StartupWindow {
         config);
     AppSession& s = *session;
     main = std::make_unique<MainWindow>(
-        MainWindowModels{s.itemList(), s.log(), s.settings(), s.outputLocation(), s.runControls(), &s.sellerOptions()},
-        &profile, readerPage.get());
+        MainWindowModels{s.itemList(), s.log(), s.settings(), s.outputLocation(), s.runControls()}, &profile, readerPage.get());
     main->setWindowIcon(ProgramIcon());
     for (QWebEngineView* pane : {main->helpPane(), main->sidePane()})
       if (pane != nullptr) caTrust->watch(pane->page());
@@ -155,6 +155,7 @@ struct DesktopApp::Parts final : public StartupWindow {
     exitQuestion.parent = main.get();
     tray = std::make_unique<TrayIcon>(*main, ProgramIcon());
     completion = std::make_unique<CompletionWindowWidget>(s.completion(), desktop, main.get());
+    main->addSettingsSection(new SellerOptionsSection(s.sellerOptions()));
     bindShell();
     bindSliders();
     bindCommands();
@@ -164,7 +165,7 @@ struct DesktopApp::Parts final : public StartupWindow {
     subscriptions.push_back(shell.subscribe([this](const ShellState& state) { showShell(state); }));
     subscriptions.push_back(shell.subscribeQuit([this] {
       // The seller may have asked for the list to wait for the next start.
-      session->keepListForNextStart();
+      if (session) session->keepListForNextStart();
       QApplication::quit();
     }));
     QObject::connect(main->addressBox(), &QLineEdit::textChanged, main.get(), [this](const QString& text) {

@@ -21,7 +21,6 @@
 #include "app/item_list_view.hpp"
 #include "app/log_pane.hpp"
 #include "app/qt_text.hpp"
-#include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "settings/settings_page_texts.hpp"
 #include "shell/close_box.hpp"
@@ -92,16 +91,14 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   m_pages = new QStackedWidget(central);
   m_pages->setGeometry(-3, 107, 702, 469);
   m_pages->addWidget(buildCollectPage());
-  auto* settingsHolder = new QWidget();
-  // The frame keeps its size; what does not fit scrolls inside it.
-  auto* settingsScroll = new QScrollArea(settingsHolder);
-  settingsScroll->setGeometry(7, 5, 687, 457);
-  settingsScroll->setFrameShape(QFrame::NoFrame);
-  settingsScroll->setWidgetResizable(true);
-  settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_settingsPage = new SettingsPage(m_models.settings);
-  if (m_models.sellerOptions != nullptr) m_settingsPage->addSection(new SellerOptionsSection(*m_models.sellerOptions));
-  settingsScroll->setWidget(m_settingsPage);
+  auto* settingsHolder = new QScrollArea();
+  settingsHolder->setFrameShape(QFrame::NoFrame);
+  settingsHolder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_settingsContent = new QWidget();
+  m_settingsContent->resize(690, 462);
+  m_settingsPage = new SettingsPage(m_models.settings, m_settingsContent);
+  m_settingsPage->setGeometry(7, 5, 687, 457);
+  settingsHolder->setWidget(m_settingsContent);
   m_pages->addWidget(settingsHolder);
   auto* helpHolder = new QWidget();
   if (m_profile != nullptr) {
@@ -324,6 +321,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange) emit activationChanged();
   QMainWindow::changeEvent(event);
+}
+
+void MainWindow::addSettingsSection(QWidget* section) {
+  const int top = m_settingsContent->height();
+  section->setParent(m_settingsContent);
+  const int height = section->sizeHint().height();
+  section->setGeometry(7, top, 687, height);
+  section->show();
+  m_settingsContent->resize(m_settingsContent->width(), top + height + 5);
 }
 
 }  // namespace jhc

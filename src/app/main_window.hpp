@@ -17,7 +17,6 @@
 #include "itemlist/item_list.hpp"
 #include "settings/collection_settings.hpp"
 #include "settings/output_location.hpp"
-#include "settings/seller_options.hpp"
 #include "shell/main_window_texts.hpp"
 #include "shell/shell_model.hpp"
 
@@ -42,9 +41,6 @@ struct MainWindowModels {
   CollectionSettings& settings;
   OutputLocation& output;
   const RunControls& controls;
-  // The seller's options below the settings page's four sections; none in
-  // tests that leave them out.
-  SellerOptions* sellerOptions = nullptr;
 };
 
 // The controls whose enabled state follows the run controls, for tests and
@@ -85,6 +81,8 @@ class MainWindow final : public QMainWindow {
   QWebEngineView* sidePane() const { return m_sidePane; }
   ItemListView* itemListView() const { return m_listView; }
   SettingsPage* settingsPage() const { return m_settingsPage; }
+  // Puts a section under the settings page's own four; the page then scrolls.
+  void addSettingsSection(QWidget* section);
   LogPane* logPane() const { return m_logPane; }
   QPushButton* runButton(RunButton button) const;
   QLineEdit* addressBox() const { return m_addressBox; }
@@ -150,6 +148,7 @@ class MainWindow final : public QMainWindow {
   std::array<QPushButton*, 9> m_runButtons{};
   LogPane* m_logPane = nullptr;
   SettingsPage* m_settingsPage = nullptr;
+  QWidget* m_settingsContent = nullptr;  // inside the page's scroll area
   QWebEngineView* m_hiddenBrowser = nullptr;
   QWebEngineView* m_helpPane = nullptr;
   QWebEngineView* m_sidePane = nullptr;

@@ -42,7 +42,6 @@ void SettingsPage::build() {
   auto* frame = new QGroupBox(QtText(kSettingsPageTitle), this);
   outer->addWidget(frame);
   auto* sections = new QVBoxLayout(frame);
-  m_sections = sections;
 
   auto* pictures = new QGroupBox(QtText(kPictureOptionsCaption), frame);
   auto* pictureRows = new QVBoxLayout(pictures);
@@ -108,11 +107,6 @@ void SettingsPage::build() {
   generationRow->addWidget(m_save);
   sections->addWidget(generation);
   sections->addStretch();
-}
-
-void SettingsPage::addSection(QWidget* section) {
-  // Above the closing stretch, so the sections stay together at the top.
-  m_sections->insertWidget(m_sections->count() - 1, section);
 }
 
 void SettingsPage::connectControls() {

@@ -12,7 +12,6 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QVBoxLayout;
 
 namespace jhc {
 
@@ -22,8 +21,6 @@ class SettingsPage final : public QWidget {
   explicit SettingsPage(CollectionSettings& settings, QWidget* parent = nullptr);
 
   QPushButton* saveButton() const { return m_save; }
-  // A further section below the four, saved by the same button.
-  void addSection(QWidget* section);
 
  signals:
   void saveRequested();
@@ -50,7 +47,6 @@ class SettingsPage final : public QWidget {
   QRadioButton* m_layout4x = nullptr;
   QRadioButton* m_layout5x = nullptr;
   QPushButton* m_save = nullptr;
-  QVBoxLayout* m_sections = nullptr;
   Subscription m_subscription;
 };
 

@@ -182,25 +182,17 @@ void MainWindowTest::pressesAreHandedOnAfterTheClick() {
 }
 
 void MainWindowTest::sellerOptionsSitOnTheSettingsPage() {
-  for (const bool given : {false, true}) {
-    QueueWindowThread window;
-    ItemList list;
-    OperationLog log{window};
-    CollectionSettings settings;
-    OutputLocation output;
-    RunControls controls;
-    SellerOptions seller;
-    MainWindow main{MainWindowModels{list, log, settings, output, controls, given ? &seller : nullptr}, nullptr};
-    const QList<SellerOptionsSection*> sections = main.settingsPage()->findChildren<SellerOptionsSection*>();
-    QCOMPARE(sections.size(), given ? 1 : 0);
-    if (!given) continue;
-    main.showPage(ShellPage::Settings);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    // Below the four sections and the save button, in the same page.
-    QVERIFY(sections.front()->mapTo(main.settingsPage(), QPoint(0, 0)).y() >
-            main.settingsPage()->saveButton()->mapTo(main.settingsPage(), QPoint(0, 0)).y());
-  }
+  WindowFixture f;
+  SellerOptions seller;
+  auto* section = new SellerOptionsSection(seller);
+  f.main.addSettingsSection(section);
+  f.main.showPage(ShellPage::Settings);
+  f.main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+  // Below the four sections and their save button, on the same scrolling page.
+  QCOMPARE(section->parentWidget(), f.main.settingsPage()->parentWidget());
+  QVERIFY(section->isVisible());
+  QVERIFY(section->geometry().top() > f.main.settingsPage()->geometry().bottom());
 }
 
 }  // namespace jhc
