@@ -24,6 +24,7 @@
 #include "app/seller_options_section.hpp"
 #include "app/qt_text.hpp"
 #include "app/settings_page.hpp"
+#include "app/skin/qt_skin_host.hpp"
 #include "app/tray_icon.hpp"
 #include "app/widgets/completion_window_widget.hpp"
 #include "app/widgets/exit_confirmation_window.hpp"
@@ -100,7 +101,10 @@ struct DesktopApp::Parts final : public StartupWindow {
   QtDesktop desktop;
   ExitAsker exitQuestion;
   ShellModel shell{exitQuestion};
-  NullSkinHost skin;
+  QtSkinHost skin{[this](SkinTarget target) -> QWidget* {
+    if (!main) return nullptr;
+    return target == SkinTarget::MainWindow ? static_cast<QWidget*>(main.get()) : main->headerStrip();
+  }};
   SkinSliders sliders{skin};
   EventLoopWaiter waiter;
   std::unique_ptr<SplashWindow> splash;
@@ -337,6 +341,7 @@ int DesktopApp::start() {
   if (load.ok()) p.build(*load.config);
   StartupInputs inputs;
   inputs.receiveConfig = [&load] { return load; };
+  inputs.skinFile = EmbeddedSkinFileBytes();
   const StartupResult result = RunStartup(p, p.skin, p.shell, p.dialogs, p.waiter, inputs);
   return result.started() ? 0 : result.exitCode;
 }
