@@ -45,11 +45,11 @@ void ItemPrefetch::start(const ItemRequest& request) {
   try {
     t->thread = std::thread([this, t] {
       try {
-        t->answer = t->request.via == ItemRequest::Via::Page
-                        ? m_network.fetchPage(t->request.address, t->request.extraHeaders)
-                        : m_network.downloadBytes(t->request.address, {}, {});
+        t->outcome = t->request.via == ItemRequest::Via::Page
+                         ? m_network.page(t->request.address, t->request.extraHeaders)
+                         : m_network.download(t->request.address, {}, {}, AnswerKind::Service);
       } catch (...) {
-        t->answer.clear();  // a failed request gives empty bytes, as everywhere
+        t->outcome = TransferOutcome::Failure(TransferFailure::Network);
       }
     });
   } catch (const std::system_error&) {
@@ -58,32 +58,32 @@ void ItemPrefetch::start(const ItemRequest& request) {
   m_transfers.push_back(std::move(transfer));
 }
 
-bool ItemPrefetch::take(const ItemRequest& request, std::string& answer) {
+bool ItemPrefetch::take(const ItemRequest& request, TransferOutcome& outcome) {
   for (const auto& transfer : m_transfers) {
     if (transfer->taken || !(transfer->request == request)) continue;
     transfer->thread.join();
     transfer->taken = true;
-    answer = std::move(transfer->answer);
+    outcome = std::move(transfer->outcome);
     return true;
   }
   return false;
 }
 
-std::string ItemPrefetch::downloadBytes(std::string_view address, std::string_view method, std::string_view body) {
-  std::string answer;
-  if (method.empty() && body.empty() && take({ItemRequest::Via::Download, std::string(address), {}}, answer))
-    return answer;
-  return m_network.downloadBytes(address, method, body);
+TransferOutcome ItemPrefetch::download(std::string_view address, std::string_view method, std::string_view body,
+                                       AnswerKind kind) {
+  TransferOutcome outcome;
+  if (method.empty() && body.empty() && kind == AnswerKind::Service &&
+      take({ItemRequest::Via::Download, std::string(address), {}}, outcome))
+    return outcome;
+  return m_network.download(address, method, body, kind);
 }
 
-std::string ItemPrefetch::fetchPage(std::string_view address, std::string_view extraHeaders) {
-  std::string answer;
-  if (take({ItemRequest::Via::Page, std::string(address), std::string(extraHeaders)}, answer)) return answer;
-  return m_network.fetchPage(address, extraHeaders);
+TransferOutcome ItemPrefetch::page(std::string_view address, std::string_view extraHeaders) {
+  TransferOutcome outcome;
+  if (take({ItemRequest::Via::Page, std::string(address), std::string(extraHeaders)}, outcome)) return outcome;
+  return m_network.page(address, extraHeaders);
 }
 
-std::string ItemPrefetch::fetchWithHttpObject(std::string_view address) {
-  return m_network.fetchWithHttpObject(address);
-}
+TransferOutcome ItemPrefetch::httpObject(std::string_view address) { return m_network.httpObject(address); }
 
 }  // namespace jhc

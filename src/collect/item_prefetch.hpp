@@ -56,19 +56,22 @@ class ItemPrefetch final : public CollectNetwork {
   // Sends the request now, on a thread of its own.
   void start(const ItemRequest& request);
 
-  std::string downloadBytes(std::string_view address, std::string_view method, std::string_view body) override;
-  std::string fetchPage(std::string_view address, std::string_view extraHeaders) override;
-  std::string fetchWithHttpObject(std::string_view address) override;
+  TransferOutcome download(std::string_view address, std::string_view method, std::string_view body,
+                           AnswerKind kind) override;
+  TransferOutcome page(std::string_view address, std::string_view extraHeaders) override;
+  TransferOutcome httpObject(std::string_view address) override;
+  void stopTransfers() override { m_network.stopTransfers(); }
+  void resumeTransfers() override { m_network.resumeTransfers(); }
 
  private:
   struct Transfer {
     ItemRequest request;
-    std::string answer;
+    TransferOutcome outcome;
     std::thread thread;
     bool taken = false;
   };
-  // The started transfer's answer (waiting for it), or nothing when none is left.
-  bool take(const ItemRequest& request, std::string& answer);
+  // The started transfer's outcome (waiting for it), or nothing when none is left.
+  bool take(const ItemRequest& request, TransferOutcome& outcome);
 
   CollectNetwork& m_network;
   std::vector<std::unique_ptr<Transfer>> m_transfers;

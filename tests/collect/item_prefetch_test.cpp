@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "collect/collect_item.hpp"
+#include "collect/item_basic_info.hpp"
 #include "support/collect_fake_network.hpp"
+#include "support/collect_stalling_network.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
 #include "text/fs_path.hpp"
@@ -171,6 +174,45 @@ TEST_P(PrefetchFixture, StopAtAnyStepEndsTheItemAsOneAfterAnother) {
       EXPECT_EQ(overlapped.requests.size(), sequential.requests.size());
     }
   }
+}
+
+// The run's stop ends the transfers sent ahead while the step waits for the
+// first of them: the item ends as stopped, nothing more is sent, and no
+// transfer is left behind.
+TEST_P(PrefetchFixture, StopEndsTheTransfersSentAhead) {
+  const Item& item = GetParam();
+  test::StallingCollectNetwork network({{"http://open.test/", item.answer}});
+  std::vector<std::string> log;
+  FixedClock clock{{2015, 8, 13, 9, 5, 7, 0}};
+  CollectEnvironment env(
+      network, [&log](std::string_view m) { log.emplace_back(m); }, [] { return true; }, clock);
+  test::TempDir dir;
+  CategoryPropsCache cache{dir.path() / "options"};
+  CollectItemSetup setup;
+  setup.endpoints = Hosts();
+  setup.picFolder = PathToGbk(dir.path() / "pics");
+  setup.categoryCache = &cache;
+  const ServiceCredential credential{"key00012", SecretText("sec")};
+  const ItemJob job{{2, 3, 7}, item.id, &credential};
+
+  const std::size_t ahead =
+      AnswerDependentRequests({item.answer, IsMallAnswer(item.answer), ExtractCategoryId(item.answer), item.id},
+                              setup.endpoints, &cache)
+          .size();
+  ASSERT_GE(ahead, 3u);
+  CollectedItem result;
+  std::thread worker([&] { result = CollectItem(job, setup, env); });
+  network.waitForStalled(ahead);
+  const std::size_t sentBeforeStop = network.started().size();
+  network.stopTransfers();
+  worker.join();
+
+  EXPECT_FALSE(result.row.has_value());
+  EXPECT_EQ(result.failedStep, FailedStep::Stopped);
+  EXPECT_EQ(sentBeforeStop, ahead + 1);  // the item data, then everything sent ahead
+  EXPECT_EQ(network.started().size(), sentBeforeStop);
+  EXPECT_EQ(network.stalled(), 0u);
+  EXPECT_EQ(log.size(), 1u);  // the item's first line only: no answer was used
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, PrefetchFixture, ::testing::ValuesIn(kItems),
