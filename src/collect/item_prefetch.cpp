@@ -40,7 +40,7 @@ void ItemPrefetch::start(const ItemRequest& request) {
   auto transfer = std::make_unique<Transfer>();
   transfer->request = request;
   Transfer* t = transfer.get();
-  // The thread writes only its own transfer's answer; join() hands it over.
+  // The thread writes only its own transfer's outcome; join() hands it over.
   // Without a thread the step sends the request itself when it comes to it.
   try {
     t->thread = std::thread([this, t] {
