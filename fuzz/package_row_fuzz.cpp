@@ -1,0 +1,61 @@
+// Row assembly over hostile values in both layouts: the package file text
+// reads back with a strict CSV reader as the header and one row per record,
+// each of 46 (4.X) or 49 (5.X) cells carrying the record's values.
+#include <cstdint>
+#include <string>
+
+#include "collect/collect_item.hpp"
+#include "collect/item_description.hpp"
+#include "package/package_row.hpp"
+#include "support/fuzz_support.hpp"
+#include "support/package_check.hpp"
+
+using namespace jhc;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string> parts = fuzz::SplitParts(data, size, 20);
+  const unsigned bits = parts[0].empty() ? 0u : static_cast<unsigned char>(parts[0][0]);
+  const int version = (bits & 1) ? kPackageVersion4 : kPackageVersion5;
+
+  // Two records, so that one row's values cannot spill into the next.
+  std::vector<ItemRecord> records(2);
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    ItemRecord& r = records[k];
+    const std::size_t base = k == 0 ? 1 : 2;
+    auto part = [&](std::size_t i) -> const std::string& { return parts[(base + i) % parts.size()]; };
+    r.title = part(0).empty() ? std::string("t") : part(0);
+    r.itemId = part(1);
+    r.cid = part(2);
+    r.province = part(3);
+    r.city = part(4);
+    r.price = part(5);
+    r.quantity = part(6);
+    r.cateProps = part(7);
+    r.propAlias = part(8);
+    r.inputPids = part(9);
+    r.inputValues = part(10);
+    r.skuProps = part(11);
+    // The description reaches the row the way the pipeline gives it.
+    r.description = NormaliseDescription(part(12));
+    r.subtitle = part(13);
+    r.wirelessDesc = NormaliseWirelessDescription(part(14));
+    r.pictureList = part(15);
+    r.foodParams = part(16);
+  }
+
+  std::string gathered;
+  for (const ItemRecord& r : records) {
+    const std::optional<GatheredRow> row = GatherRow(r, version, "mall.example.test");
+    fuzz::Check(row.has_value(), "a record with a title gave no row");
+    if (row->descriptionOffset != std::string::npos) {
+      fuzz::Check(row->text.compare(row->descriptionOffset, row->descriptionLength, r.description) == 0,
+                  "the row's description cell is not where it says", row->text);
+    }
+    gathered += row->text;
+  }
+  fuzz::CheckPackageText(PackageFileText(gathered, version), records, version);
+  ItemRecord untitled = records[0];
+  untitled.title.clear();
+  fuzz::Check(!AssemblePackageRow(untitled, version, "mall.example.test"), "a record without a title gave a row");
+  return 0;
+}
