@@ -102,7 +102,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   LoadSettings(IniFile(OptionsIniPath()), settings);
 
   OperationLog log(window);
-  log.subscribe([&console](std::string_view line) { console.logLine(line); });
+  const Subscription echo = log.subscribe([&console](std::string_view line) { console.logLine(line); });
 
   ItemList list;
   CliDialogs dialogs(console, options.pages);

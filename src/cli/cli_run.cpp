@@ -48,12 +48,8 @@ int RunBatch(const StartupConfig& config, CollectionSettings& settings, ItemList
 
   // The progress bar counts the items whose "下载完成！" line came, and the
   // failures among them.
-  // The log has no unsubscribe and outlives this function: the listener
-  // goes quiet once the run is over.
-  auto listening = std::make_shared<bool>(true);
   long finished = 0;
-  log.subscribe([&, listening](std::string_view line) {
-    if (!*listening) return;
+  Subscription progress = log.subscribe([&](std::string_view line) {
     if (line.find(" 个宝贝 下载完成！\r\n") == std::string_view::npos) return;
     ++finished;
     const RunState state = run.state();
@@ -95,7 +91,7 @@ int RunBatch(const StartupConfig& config, CollectionSettings& settings, ItemList
     });
     env.runUntil([&] { return !run.isRunning(); });
   }
-  *listening = false;
+  progress.reset();
   console.endProgress();
 
   const std::string path = run.lastPackagePath();

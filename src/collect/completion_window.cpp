@@ -25,7 +25,7 @@ void CompletionWindow::setHelpPages(std::string whyFailed, std::string uploadHel
 }
 
 void CompletionWindow::notify() {
-  for (const Listener& l : m_listeners) l();
+  m_changed.emit();
 }
 
 }  // namespace jhc

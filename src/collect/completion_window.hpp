@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/signal.hpp"
+
 namespace jhc {
 
 struct CompletionSummary {
@@ -44,7 +46,7 @@ class CompletionWindow {
   const std::string& whyFailedPage() const { return m_whyFailedPage; }
   const std::string& uploadHelpPage() const { return m_uploadHelpPage; }
 
-  void subscribe(Listener listener) { m_listeners.push_back(std::move(listener)); }
+  [[nodiscard]] Subscription subscribe(Listener listener) { return m_changed.connect(std::move(listener)); }
 
  private:
   void notify();
@@ -53,7 +55,7 @@ class CompletionWindow {
   int m_timesOpened = 0;
   std::string m_whyFailedPage;
   std::string m_uploadHelpPage;
-  std::vector<Listener> m_listeners;
+  Signal<> m_changed;
 };
 
 }  // namespace jhc

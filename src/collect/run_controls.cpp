@@ -25,7 +25,7 @@ void RunControls::setPauseCaption(std::string caption) {
 }
 
 void RunControls::notify() {
-  for (const Listener& l : m_listeners) l(m_state);
+  m_changed.emit(m_state);
 }
 
 }  // namespace jhc

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/signal.hpp"
+
 namespace jhc {
 
 inline constexpr const char* kPauseCaption = "暂停";
@@ -38,14 +40,14 @@ class RunControls {
   void setIdle();
   void setPauseCaption(std::string caption);
 
-  void subscribe(Listener listener) { m_listeners.push_back(std::move(listener)); }
+  [[nodiscard]] Subscription subscribe(Listener listener) { return m_changed.connect(std::move(listener)); }
 
  private:
   // A run in progress disables what must not be used meanwhile, and back.
   void setBusy(bool running);
   void notify();
   RunControlState m_state;
-  std::vector<Listener> m_listeners;
+  Signal<const RunControlState&> m_changed;
 };
 
 }  // namespace jhc

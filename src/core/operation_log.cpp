@@ -28,10 +28,8 @@ void OperationLog::flush() {
   }
   for (const std::string& line : lines) {
     m_text += line;
-    for (const Listener& l : m_listeners) l(line);
+    m_appended.emit(line);
   }
 }
-
-void OperationLog::subscribe(Listener listener) { m_listeners.push_back(std::move(listener)); }
 
 }  // namespace jhc

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/signal.hpp"
 #include "core/window_thread.hpp"
 #include "text/clock.hpp"
 
@@ -25,7 +26,7 @@ class OperationLog {
 
   // Window thread only.
   const std::string& text() const { return m_text; }
-  void subscribe(Listener listener);
+  [[nodiscard]] Subscription subscribe(Listener listener) { return m_appended.connect(std::move(listener)); }
 
  private:
   void queue(std::string line);
@@ -36,7 +37,7 @@ class OperationLog {
   std::mutex m_pendingMutex;
   std::vector<std::string> m_pending;
   std::string m_text;
-  std::vector<Listener> m_listeners;
+  Signal<std::string_view> m_appended;
 };
 
 }  // namespace jhc

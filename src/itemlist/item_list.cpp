@@ -126,20 +126,6 @@ void ItemList::updateCountText() {
   notify({ItemListChange::Kind::CountTextChanged});
 }
 
-ItemList::ListenerId ItemList::subscribe(Listener listener) {
-  const ListenerId id = m_nextListener++;
-  m_listeners.emplace_back(id, std::move(listener));
-  return id;
-}
-
-void ItemList::unsubscribe(ListenerId id) {
-  std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-void ItemList::notify(const ItemListChange& change) {
-  // A copy, so a listener may unsubscribe while being told.
-  const auto listeners = m_listeners;
-  for (const auto& entry : listeners) entry.second(change);
-}
+void ItemList::notify(const ItemListChange& change) { m_changed.emit(change); }
 
 }  // namespace jhc

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/signal.hpp"
+
 namespace jhc {
 
 // Column order of the list control.
@@ -56,7 +58,6 @@ struct ItemListChange {
 class ItemList {
  public:
   using Listener = std::function<void(const ItemListChange&)>;
-  using ListenerId = std::size_t;
 
   std::size_t rowCount() const { return m_rows.size(); }
   bool empty() const { return m_rows.empty(); }
@@ -94,8 +95,7 @@ class ItemList {
   const std::string& countText() const { return m_countText; }
   void updateCountText();
 
-  ListenerId subscribe(Listener listener);
-  void unsubscribe(ListenerId id);
+  [[nodiscard]] Subscription subscribe(Listener listener) { return m_changed.connect(std::move(listener)); }
 
  private:
   struct Entry {
@@ -107,8 +107,7 @@ class ItemList {
   std::vector<Entry> m_rows;
   std::optional<std::size_t> m_current;
   std::string m_countText = "0";
-  std::vector<std::pair<ListenerId, Listener>> m_listeners;
-  ListenerId m_nextListener = 1;
+  Signal<const ItemListChange&> m_changed;
 };
 
 }  // namespace jhc

@@ -65,18 +65,9 @@ Cookie Normalised(const Cookie& given) {
 struct CookieJar::State {
   mutable std::mutex mutex;
   std::vector<Cookie> cookies;  // in order of creation
-  std::mutex listenerMutex;
-  std::map<int, Listener> listeners;
-  int nextId = 1;
+  Signal<const Cookie&, CookieChange> changed;
 
-  void notify(const Cookie& c, CookieChange change) {
-    std::vector<Listener> copy;
-    {
-      std::lock_guard lock(listenerMutex);
-      for (auto& [id, l] : listeners) copy.push_back(l);
-    }
-    for (auto& l : copy) l(c, change);
-  }
+  void notify(const Cookie& c, CookieChange change) { changed.emit(c, change); }
 };
 
 CookieJar::CookieJar() : m_state(std::make_unique<State>()) {}
@@ -233,17 +224,7 @@ void CookieJar::clear() {
   for (const Cookie& c : old) m_state->notify(c, CookieChange::Removed);
 }
 
-int CookieJar::subscribe(Listener listener) {
-  std::lock_guard lock(m_state->listenerMutex);
-  int id = m_state->nextId++;
-  m_state->listeners.emplace(id, std::move(listener));
-  return id;
-}
-
-void CookieJar::unsubscribe(int id) {
-  std::lock_guard lock(m_state->listenerMutex);
-  m_state->listeners.erase(id);
-}
+Subscription CookieJar::subscribe(Listener listener) { return m_state->changed.connect(std::move(listener)); }
 
 CookieJar& ProcessCookieJar() {
   static CookieJar jar;

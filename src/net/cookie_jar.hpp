@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/signal.hpp"
 #include "text/gbk.hpp"
 
 namespace jhc {
@@ -67,9 +68,7 @@ class CookieJar {
   // Called after each change, from the thread that made it (often an HTTP
   // worker), with no lock of the jar held; writing back an identical cookie
   // from a listener is a no-op, so a two-way sync does not loop.
-  // Returns an id for unsubscribe.
-  int subscribe(Listener listener);
-  void unsubscribe(int id);
+  [[nodiscard]] Subscription subscribe(Listener listener);
 
  private:
   struct State;

@@ -76,21 +76,7 @@ void CollectionSettings::setPackageVersion(int version) {
   if (m_packageVersion.exchange(version) != version) notify(SettingsControl::AppliedValues);
 }
 
-CollectionSettings::ListenerId CollectionSettings::subscribe(Listener listener) {
-  const ListenerId id = m_nextListener++;
-  m_listeners.emplace_back(id, std::move(listener));
-  return id;
-}
-
-void CollectionSettings::unsubscribe(ListenerId id) {
-  std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-void CollectionSettings::notify(SettingsControl control) {
-  // A copy: a listener may unsubscribe while being told.
-  const auto listeners = m_listeners;
-  for (const auto& [id, listener] : listeners) listener(control);
-}
+void CollectionSettings::notify(SettingsControl control) { m_changed.emit(control); }
 
 LiveOptions ReadLiveOptions(WindowThread& window, const CollectionSettings& settings) {
   LiveOptions options;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/signal.hpp"
 #include "core/window_thread.hpp"
 #include "settings/output_location.hpp"
 
@@ -68,7 +69,6 @@ struct AppliedSettings {
 class CollectionSettings {
  public:
   using Listener = std::function<void(SettingsControl)>;
-  using ListenerId = std::size_t;
 
   // The design state, before LoadSettings: boxes unchecked, the picture-space
   // box enabled, no failure item selected, links removed, 5.X checked; the
@@ -126,8 +126,7 @@ class CollectionSettings {
   void setPictureFailureMode(int mode);
   void setPackageVersion(int version);
 
-  ListenerId subscribe(Listener listener);
-  void unsubscribe(ListenerId id);
+  [[nodiscard]] Subscription subscribe(Listener listener) { return m_changed.connect(std::move(listener)); }
 
  private:
   template <class T>
@@ -150,8 +149,7 @@ class CollectionSettings {
   std::atomic<int> m_pictureFailureMode{AppliedSettings{}.pictureFailureMode};
   std::atomic<int> m_packageVersion{AppliedSettings{}.packageVersion};
 
-  std::vector<std::pair<ListenerId, Listener>> m_listeners;
-  ListenerId m_nextListener = 1;
+  Signal<SettingsControl> m_changed;
 };
 
 // From any thread: the live options as the window thread sees them now.

@@ -25,20 +25,7 @@ void OutputLocation::setPackageName(std::string name) {
   notify();
 }
 
-OutputLocation::ListenerId OutputLocation::subscribe(Listener listener) {
-  const ListenerId id = m_nextListener++;
-  m_listeners.emplace_back(id, std::move(listener));
-  return id;
-}
-
-void OutputLocation::unsubscribe(ListenerId id) {
-  std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-void OutputLocation::notify() {
-  const auto listeners = m_listeners;
-  for (const auto& [id, listener] : listeners) listener();
-}
+void OutputLocation::notify() { m_changed.emit(); }
 
 void ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs) {
   FileChoice choice;

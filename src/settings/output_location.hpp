@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/signal.hpp"
+
 namespace jhc {
 
 class Dialogs;
@@ -18,7 +20,6 @@ inline constexpr const char* kOutputPathHint = "点‘更改’可设置数据�
 class OutputLocation {
  public:
   using Listener = std::function<void()>;
-  using ListenerId = std::size_t;
 
   // The path box text (GBK). Starts as kOutputPathHint.
   const std::string& pathBoxText() const { return m_pathBoxText; }
@@ -35,16 +36,14 @@ class OutputLocation {
   void setPackageName(std::string name);
 
   // Any change of the three texts.
-  ListenerId subscribe(Listener listener);
-  void unsubscribe(ListenerId id);
+  [[nodiscard]] Subscription subscribe(Listener listener) { return m_changed.connect(std::move(listener)); }
 
  private:
   void notify();
   std::string m_pathBoxText = kOutputPathHint;
   std::string m_outputFolder;
   std::string m_packageName;
-  std::vector<std::pair<ListenerId, Listener>> m_listeners;
-  ListenerId m_nextListener = 1;
+  Signal<> m_changed;
 };
 
 // The file dialog filter and extension of the package choice.

@@ -55,7 +55,7 @@ TEST(OperationLog, AppendsStampedLinesInRequestOrderFromAnyThread) {
   FixedClock clock({2026, 12, 31, 9, 5, 0});
   OperationLog log(window, clock);
   std::vector<std::string> notified;
-  log.subscribe([&](std::string_view line) { notified.emplace_back(line); });
+  const Subscription subscription = log.subscribe([&](std::string_view line) { notified.emplace_back(line); });
 
   log.appendLog("  开始\r\n");
   EXPECT_EQ(log.text(), "2026年12月31日9时5分  开始\r\n") << "on the window thread it shows at once";

@@ -67,7 +67,7 @@ TEST(ItemList, SelectionAndCurrentRowFollowRemovals) {
 TEST(ItemList, TellsListenersWhatChanged) {
   ItemList list;
   std::vector<ItemListChange::Kind> kinds;
-  const auto id = list.subscribe([&](const ItemListChange& c) { kinds.push_back(c.kind); });
+  Subscription subscription = list.subscribe([&](const ItemListChange& c) { kinds.push_back(c.kind); });
   list.append(Row("a"));
   list.setCell(0, ItemColumn::Price, "1");
   list.setSelected(0, true);
@@ -77,7 +77,7 @@ TEST(ItemList, TellsListenersWhatChanged) {
   using K = ItemListChange::Kind;
   EXPECT_EQ(kinds, (std::vector<K>{K::RowsInserted, K::CellChanged, K::SelectionChanged, K::CurrentChanged,
                                    K::CountTextChanged, K::RowsRemoved, K::CurrentChanged}));
-  list.unsubscribe(id);
+  subscription.reset();
   list.append(Row("b"));
   EXPECT_EQ(kinds.size(), 7u);
 }

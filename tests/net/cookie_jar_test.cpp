@@ -35,7 +35,7 @@ TEST(CookieJar, DomainAndPathRules) {
 TEST(CookieJar, ReplacingExpiringAndListening) {
   CookieJar jar;
   std::vector<std::pair<std::string, CookieChange>> seen;
-  int id = jar.subscribe([&](const Cookie& c, CookieChange change) { seen.emplace_back(c.name + "=" + c.value, change); });
+  Subscription subscription = jar.subscribe([&](const Cookie& c, CookieChange change) { seen.emplace_back(c.name + "=" + c.value, change); });
   jar.setCookieHeader("http://a.example/", "k=1; path=/");
   jar.setCookieHeader("http://a.example/", "k=1; path=/");  // no change, no notice
   jar.setCookieHeader("http://a.example/", "k=2; path=/; Max-Age=3600");
@@ -44,7 +44,7 @@ TEST(CookieJar, ReplacingExpiringAndListening) {
   EXPECT_EQ(jar.cookieHeaderFor("http://a.example/"), "");
   jar.setCookieHeader("http://a.example/", "m=1; path=/");
   jar.setCookieHeader("http://a.example/", "m=1; path=/; Max-Age=0");
-  jar.unsubscribe(id);
+  subscription.reset();
   jar.setCookieHeader("http://a.example/", "quiet=1");
   std::vector<std::pair<std::string, CookieChange>> expected{{"k=1", CookieChange::Added},
                                                               {"k=2", CookieChange::Changed},

@@ -24,7 +24,7 @@ TEST(CollectionSettingsTest, DesignState) {
 TEST(CollectionSettingsTest, NotifiesRealChangesOnly) {
   CollectionSettings s;
   std::vector<SettingsControl> seen;
-  const auto id = s.subscribe([&](SettingsControl c) { seen.push_back(c); });
+  Subscription subscription = s.subscribe([&](SettingsControl c) { seen.push_back(c); });
   s.setRemoveSaleProps(true);
   s.setRemoveSaleProps(true);  // no change
   s.setPictureFailureChoice(2);
@@ -33,7 +33,7 @@ TEST(CollectionSettingsTest, NotifiesRealChangesOnly) {
   s.setLayout4xChecked(true);
   s.setPackageVersion(4);
   s.setPackageVersion(4);
-  s.unsubscribe(id);
+  subscription.reset();
   s.setRemoveSaleProps(false);
   EXPECT_EQ(seen, (std::vector<SettingsControl>{SettingsControl::RemoveSaleProps,
                                                 SettingsControl::PictureFailureChoice,

@@ -26,7 +26,7 @@ TEST_P(ChooseOutputLocationTest, SetsTheBoxAndTheTwoValues) {
   ScriptedDialogs dialogs;
   dialogs.answerSave(c.chosen);
   int changes = 0;
-  location.subscribe([&] { ++changes; });
+  const Subscription subscription = location.subscribe([&] { ++changes; });
   ChooseOutputLocation(location, dialogs);
 
   ASSERT_EQ(dialogs.fileChoices().size(), 1u);

@@ -98,7 +98,7 @@ BrowserCookieSync::~BrowserCookieSync() {
     std::lock_guard lock(m_bridge->mutex);
     m_bridge->target = nullptr;
   }
-  m_jar.unsubscribe(m_subscription);
+  m_subscription.reset();
 }
 
 bool BrowserCookieSync::jarHolds(const Cookie& cookie) const {

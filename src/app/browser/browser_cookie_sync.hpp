@@ -37,7 +37,7 @@ class BrowserCookieSync final : public QObject {
   QWebEngineCookieStore* m_store;
   CookieJar& m_jar;
   std::shared_ptr<Bridge> m_bridge;
-  int m_subscription = 0;
+  Subscription m_subscription;
 };
 
 }  // namespace jhc

@@ -1,0 +1,120 @@
+#include "collect/price_rule.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace jhc {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal text with up to `scale` decimals as an integer of that scale.
+std::optional<long long> ParseScaled(std::string_view text, int scale) {
+  if (text.empty() || text.size() > 15) return std::nullopt;
+  long long whole = 0;
+  std::size_t i = 0;
+  while (i < text.size() && IsDigit(text[i])) whole = whole * 10 + (text[i++] - '0');
+  if (i == 0) return std::nullopt;
+  long long fraction = 0;
+  int decimals = 0;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i]) && decimals < scale) {
+      fraction = fraction * 10 + (text[i++] - '0');
+      ++decimals;
+    }
+    if (decimals == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  long long factor = 1;
+  for (int d = 0; d < scale; ++d) factor *= 10;
+  for (int d = decimals; d < scale; ++d) fraction *= 10;
+  return whole * factor + fraction;
+}
+
+long long CeilTo(long long fen, long long step, long long offset) {
+  // The smallest value >= fen that is offset more than a multiple of step.
+  long long base = (fen - offset + step - 1) / step;
+  if (fen - offset < 0) base = 0;
+  return base * step + offset;
+}
+
+long long Apply(const PriceRule& rule, long long fen) {
+  // Percent in hundredths of a percent, so "12.5" is exact.
+  const long long basisPoints = ParseScaled(rule.percent, 2).value_or(0);
+  const long long fixed = ParseYuan(rule.fixed).value_or(0);
+  const long long floor = ParseYuan(rule.floor).value_or(0);
+  // fen * (1 + percent/100), rounded half up to whole fen.
+  long long raised = (fen * (10000 + basisPoints) + 5000) / 10000 + fixed;
+  switch (rule.rounding) {
+    case PriceRounding::None:
+      break;
+    case PriceRounding::WholeYuan:
+      raised = CeilTo(raised, 100, 0);
+      break;
+    case PriceRounding::Point9:
+      raised = CeilTo(raised, 100, 90);
+      break;
+    case PriceRounding::Point99:
+      raised = CeilTo(raised, 100, 99);
+      break;
+  }
+  return std::max(raised, floor);
+}
+
+}  // namespace
+
+std::optional<long long> ParseYuan(std::string_view text) { return ParseScaled(text, 2); }
+
+std::string FormatYuan(long long fen) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%lld.%02lld", fen / 100, fen % 100);
+  return buffer;
+}
+
+std::optional<std::string> CheckPriceRule(const PriceRule& rule) {
+  if (!ParseScaled(rule.percent, 2)) return "加价百分比必须是不小于0的数字，最多两位小数";
+  if (!ParseYuan(rule.fixed)) return "加价金额必须是不小于0的数字，最多两位小数";
+  if (!ParseYuan(rule.floor)) return "最低价必须是不小于0的数字，最多两位小数";
+  return std::nullopt;
+}
+
+std::string ApplyPriceRule(const PriceRule& rule, std::string_view price) {
+  if (!rule.enabled) return std::string(price);
+  if (const auto fen = ParseYuan(price)) return FormatYuan(Apply(rule, *fen));
+  const std::size_t dash = price.find('-');
+  if (dash != std::string_view::npos) {
+    const auto low = ParseYuan(price.substr(0, dash));
+    const auto high = ParseYuan(price.substr(dash + 1));
+    if (low && high) return FormatYuan(Apply(rule, *low)) + "-" + FormatYuan(Apply(rule, *high));
+  }
+  return std::string(price);
+}
+
+std::string ApplyPriceRuleToSkus(const PriceRule& rule, std::string_view skuProps) {
+  if (!rule.enabled) return std::string(skuProps);
+  // Each ";"-separated piece that reads "price:stock::..." starts a SKU;
+  // property pairs never hold "::".
+  std::string out;
+  out.reserve(skuProps.size() + 16);
+  std::size_t start = 0;
+  while (start <= skuProps.size()) {
+    std::size_t end = skuProps.find(';', start);
+    if (end == std::string_view::npos) end = skuProps.size();
+    const std::string_view piece = skuProps.substr(start, end - start);
+    const std::size_t colon = piece.find(':');
+    const std::size_t pathMark = piece.find("::");
+    if (colon != std::string_view::npos && pathMark != std::string_view::npos && colon < pathMark) {
+      out += ApplyPriceRule(rule, piece.substr(0, colon));
+      out += piece.substr(colon);
+    } else {
+      out += piece;
+    }
+    if (end == skuProps.size()) break;
+    out += ';';
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace jhc

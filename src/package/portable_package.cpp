@@ -1,0 +1,108 @@
+#include "package/portable_package.hpp"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "text/fs_path.hpp"
+#include "text/gbk.hpp"
+
+namespace jhc {
+namespace {
+
+std::string ForwardSlashes(std::string_view text) {
+  // "\\" is never a GBK trail byte's twin here: trail bytes start at 0x40,
+  // but 0x5C is one, so the walk goes by characters.
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = GbkCharLength(text, i);
+    if (n == 1 && text[i] == '\\') {
+      out += '/';
+    } else {
+      out.append(text.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+struct ZipCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+
+}  // namespace
+
+std::optional<std::string> NormaliseWindowsFolder(std::string_view folder) {
+  std::string text = ForwardSlashes(Trim(folder));
+  while (text.size() > 3 && text.back() == '/') text.pop_back();
+  const bool drive = text.size() >= 3 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
+                     text[1] == ':' && text[2] == '/';
+  if (!drive) return std::nullopt;
+  if (text.size() == 3) text.pop_back();
+  return text;
+}
+
+std::optional<std::string> PortablePictureAddress(std::string_view windowsFolder, std::string_view localPackageFolder,
+                                                  std::string_view localFile) {
+  const auto folder = NormaliseWindowsFolder(windowsFolder);
+  if (!folder) return std::nullopt;
+  std::string base(localPackageFolder);
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (localFile.size() <= base.size() + 1 || localFile.substr(0, base.size()) != base || localFile[base.size()] != '/')
+    return std::nullopt;
+  return "FILE:///" + *folder + ForwardSlashes(localFile.substr(base.size()));
+}
+
+ZipOutcome WritePackageZip(const std::filesystem::path& csvFile, const std::filesystem::path& pictureFolder) {
+  ZipOutcome outcome;
+  outcome.zipFile = csvFile;
+  outcome.zipFile.replace_extension(".zip");
+  const std::string zipName = PathToGbk(outcome.zipFile);
+
+  int error = 0;
+  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(outcome.zipFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+  if (!archive) {
+    outcome.error = "压缩包写入失败：" + zipName;
+    return outcome;
+  }
+  // Paths in the archive are relative to the CSV's folder.
+  const std::filesystem::path root = csvFile.parent_path();
+  std::vector<std::filesystem::path> files{csvFile};
+  std::error_code ec;
+  if (std::filesystem::is_directory(pictureFolder, ec)) {
+    std::vector<std::filesystem::path> pictures;
+    for (auto it = std::filesystem::recursive_directory_iterator(pictureFolder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_regular_file(ec)) pictures.push_back(it->path());
+    }
+    if (ec) {
+      outcome.error = "图片文件夹读取失败：" + PathToGbk(pictureFolder);
+      return outcome;
+    }
+    std::sort(pictures.begin(), pictures.end());
+    files.insert(files.end(), pictures.begin(), pictures.end());
+  }
+  for (const std::filesystem::path& file : files) {
+    const std::string name = file.lexically_relative(root).generic_string();
+    zip_source_t* source = zip_source_file(archive.get(), file.c_str(), 0, -1);
+    if (source == nullptr ||
+        zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      if (source != nullptr) zip_source_free(source);
+      outcome.error = "压缩包写入失败：" + zipName + "（" + PathToGbk(file) + "）";
+      return outcome;
+    }
+  }
+  // zip_close writes a temporary file beside the target and renames it.
+  if (zip_close(archive.get()) != 0) {
+    outcome.error = "压缩包写入失败：" + zipName;
+    return outcome;
+  }
+  archive.release();
+  outcome.written = true;
+  return outcome;
+}
+
+}  // namespace jhc

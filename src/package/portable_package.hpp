@@ -1,0 +1,34 @@
+#pragma once
+// A package made to be carried to the Windows machine that runs Taobao
+// Assistant: description pictures referring to the folder the package will
+// live in there, and the CSV with its picture folder in one zip file.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace jhc {
+
+// The Windows folder as the seller types it ("D:\淘宝助理数据包\", "D:/x"),
+// normalised to "D:/淘宝助理数据包" (forward slashes, no trailing one), or
+// nothing when it is not an absolute drive path. GBK.
+std::optional<std::string> NormaliseWindowsFolder(std::string_view folder);
+
+// The reference Taobao Assistant reads for a picture file: "FILE:///" + the
+// Windows folder + the file's path below the local package folder, with
+// forward slashes. Nothing when the file is not below that folder. GBK.
+std::optional<std::string> PortablePictureAddress(std::string_view windowsFolder, std::string_view localPackageFolder,
+                                                  std::string_view localFile);
+
+struct ZipOutcome {
+  bool written = false;
+  std::filesystem::path zipFile;
+  std::string error;  // GBK, names the file
+};
+
+// Writes <csv stem>.zip beside the CSV, holding the CSV and every file under
+// its picture folder (same names, UTF-8 with the zip format's UTF-8 flag).
+// The zip appears only once complete.
+ZipOutcome WritePackageZip(const std::filesystem::path& csvFile, const std::filesystem::path& pictureFolder);
+
+}  // namespace jhc

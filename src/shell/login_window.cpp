@@ -1,0 +1,9 @@
+#include "shell/login_window.hpp"
+
+namespace jhc {
+
+std::string LoginAddress(std::string_view marketplaceLoginHost) {
+  return "https://" + std::string(marketplaceLoginHost) + "/";
+}
+
+}  // namespace jhc

@@ -1,0 +1,69 @@
+#include "collect/title_rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "support/temp_dir.hpp"
+
+namespace jhc {
+namespace {
+
+struct TitleCase {
+  const char* name;
+  const char* rules;
+  const char* title;
+  const char* expected;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+class TitleRulesTest : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleRulesTest, AppliesInOrderAndCuts) {
+  const TitleCase& c = GetParam();
+  EXPECT_EQ(ApplyTitleRules(ParseTitleRules(c.rules), c.title), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TitleRulesTest,
+    testing::Values(
+        TitleCase{"Replace", "包邮=>特价\n", "包邮 雪纺连衣裙 包邮", "特价 雪纺连衣裙 特价"},
+        TitleCase{"RemoveLeavesNoDoubleSpace", "正品\n", "天猫 正品 真丝连衣裙", "天猫 真丝连衣裙"},
+        TitleCase{"OrderMatters", "A=>B\nB=>C\n", "A B", "C C"},
+        TitleCase{"CommentsAndBlankLinesSkipped", "# 注释\n\n  \r\n新款=>2027款\r\n", "新款 连衣裙", "2027款 连衣裙"},
+        // A trail byte that looks like ASCII never matches: "@" is 0x40.
+        TitleCase{"NoMatchInsideACharacter", "@=>x\n", "\x81\x40 a@b", "\x81\x40 axb"},
+        // 59 ASCII bytes then a Chinese character: the character does not fit.
+        TitleCase{"CutInsideAChineseCharacter", "", "12345678901234567890123456789012345678901234567890123456789中",
+                  "12345678901234567890123456789012345678901234567890123456789"},
+        TitleCase{"CutKeepsWholeCharacters", "", "中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中",
+                  "中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中"}),
+    [](const testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
+TEST(TitleRules, Utf8FileWithByteOrderMarkIsConverted) {
+  // "包邮=>特价" in UTF-8 behind a byte-order mark.
+  const TitleRules rules = ParseTitleRules("\xEF\xBB\xBF\xE5\x8C\x85\xE9\x82\xAE=>\xE7\x89\xB9\xE4\xBB\xB7\n");
+  ASSERT_EQ(rules.rules.size(), 1u);
+  EXPECT_EQ(rules.rules[0].from, "包邮");
+  EXPECT_EQ(rules.rules[0].to, "特价");
+}
+
+TEST(TitleRules, MissingFileIsAnErrorNamingIt) {
+  test::TempDir dir;
+  const auto loaded = LoadTitleRules(dir / kTitleRulesFileName);
+  ASSERT_TRUE(std::holds_alternative<TitleRulesError>(loaded));
+  EXPECT_NE(std::get<TitleRulesError>(loaded).message.find(kTitleRulesFileName), std::string::npos);
+}
+
+TEST(TitleRules, FileIsReadAsGbk) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / kTitleRulesFileName, "包邮\r\n韩版=>欧美\r\n");
+  const auto loaded = LoadTitleRules(dir / kTitleRulesFileName);
+  ASSERT_TRUE(std::holds_alternative<TitleRules>(loaded));
+  EXPECT_EQ(ApplyTitleRules(std::get<TitleRules>(loaded), "包邮 韩版 T恤"), "欧美 T恤");
+}
+
+}  // namespace
+}  // namespace jhc
