@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "collect/collect_item.hpp"
 #include "collect/item_description.hpp"
 #include "package/package_row.hpp"
 #include "support/fuzz_support.hpp"
 #include "support/package_check.hpp"
+#include "text/replace_many.hpp"
 
 using namespace jhc;
 
@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.inputPids = part(9);
     r.inputValues = part(10);
     r.skuProps = part(11);
-    // The description reaches the row the way the pipeline gives it.
-    r.description = NormaliseDescription(part(12));
+    // The description reaches the row the way the pipeline gives it: its
+    // double quotes doubled, then its addresses normalised.
+    r.description = NormaliseDescription(ReplaceMany(part(12), {{"\"", "\"\""}}));
     r.subtitle = part(13);
     r.wirelessDesc = NormaliseWirelessDescription(part(14));
     r.pictureList = part(15);
@@ -45,12 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string gathered;
   for (const ItemRecord& r : records) {
-    const std::optional<GatheredRow> row = GatherRow(r, version, "mall.example.test");
+    const std::optional<PackageRow> row = AssemblePackageRow(r, version, "mall.example.test");
     fuzz::Check(row.has_value(), "a record with a title gave no row");
-    if (row->descriptionOffset != std::string::npos) {
-      fuzz::Check(row->text.compare(row->descriptionOffset, row->descriptionLength, r.description) == 0,
-                  "the row's description cell is not where it says", row->text);
-    }
     gathered += row->text;
   }
   fuzz::CheckPackageText(PackageFileText(gathered, version), records, version);

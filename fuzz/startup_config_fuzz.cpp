@@ -58,7 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& credentials = parts[1];
   // File names stay inside the scratch folder: a named device or pipe would
   // only measure the machine.
-  if (config.find('/') != std::string::npos || config.find("..") != std::string::npos) return 0;
+  std::size_t lineStart = 0;
+  while (lineStart < config.size()) {
+    std::size_t lineEnd = config.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = config.size();
+    const std::string_view line = std::string_view(config).substr(lineStart, lineEnd - lineStart);
+    if (line.find("File") != std::string_view::npos &&
+        (line.find('/') != std::string_view::npos || line.find("..") != std::string_view::npos))
+      return 0;
+    lineStart = lineEnd + 1;
+  }
 
   const std::filesystem::path folder = fuzz::ScratchFolder();
   const std::filesystem::path configFile = folder / "startup.ini";
