@@ -1,29 +1,17 @@
 #include "cli/cli_app.hpp"
 
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "cli/cli_dialogs.hpp"
 #include "cli/cli_run.hpp"
-#include "core/operation_log.hpp"
-#include "itemlist/add_to_list.hpp"
-#include "itemlist/item_list.hpp"
-#include "itemlist/item_page_sources.hpp"
-#include "itemlist/list_commands.hpp"
-#include "net/fetch_page.hpp"
-#include "net/net_config.hpp"
-#include "net/read_page_in_browser.hpp"
-#include "settings/collection_settings.hpp"
+#include "core/desktop.hpp"
+#include "session/app_session.hpp"
 #include "settings/data_folder.hpp"
-#include "settings/ini_file.hpp"
-#include "settings/output_location.hpp"
-#include "settings/settings_file.hpp"
 #include "settings/startup_config.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
-#include "text/text_between.hpp"
 
 namespace jhc {
 namespace {
@@ -51,27 +39,15 @@ std::filesystem::path AbsoluteArgPath(const std::string& utf8) {
 
 std::string ArgPathGbk(const std::string& utf8) { return PathToGbk(AbsoluteArgPath(utf8)); }
 
-// --browser fetch: shop and list pages come from the plain page fetch. The
-// lock check of the browser read still applies, on the page's title.
-ItemPageSources FetchItemPageSources(WindowThread& window, OperationLog& log, std::string securityCheckHost) {
-  ItemPageSources sources;
-  auto fetch = [&window](const std::string& address) {
-    FetchOptions options;
-    options.address = address;
-    options.window = &window;
-    return FetchPage(options);
-  };
-  sources.fetchPage = fetch;
-  sources.readPageInBrowser = [fetch, &log, host = std::move(securityCheckHost)](const std::string& address) {
-    std::string page = fetch(address);
-    if (!host.empty()) {
-      const std::string title = TextBetween(ZeroBytesToSpaces(page), "<title>", "</title>");
-      if (FindGbk(title, "http://" + host) != std::string::npos) log.appendLog(kBrowserLockMessage);
-    }
-    return page;
-  };
-  return sources;
-}
+// A terminal has no clipboard or shell to hand things to.
+class NoDesktop final : public Desktop {
+ public:
+  void setClipboardText(const std::string&) override {}
+
+ protected:
+  bool launchAddress(const std::string&) override { return false; }
+  bool launchFile(const std::string&) override { return false; }
+};
 
 }  // namespace
 
@@ -83,7 +59,16 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   CliConsole& console = env.console;
   WindowThread& window = env.window;
 
-  if (options.dataDir) SetDataFolderOverride(AbsoluteArgPath(*options.dataDir));
+  if (options.dataDir) {
+    const DataDirUse use = UseDataDir(AbsoluteArgPath(*options.dataDir));
+    if (!use.ok) {
+      console.error("--data-dir: cannot create " + PathToGbk(use.optionsFolder) + ": " + use.error);
+      return kExitUsage;
+    }
+    if (use.created)
+      console.error("--data-dir: created " + PathToGbk(use.optionsFolder) +
+                    " for options.ini, the category cache and startup.ini");
+  }
 
   const std::filesystem::path configFile =
       options.configFile ? AbsoluteArgPath(*options.configFile) : DefaultStartupConfigPath();
@@ -93,38 +78,22 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     if (load.error.kind == StartupConfigError::Kind::Unreadable && !options.configFile)
       console.error("give the start-up configuration with --config FILE, or put startup.ini into the data folder " +
                     PathToGbk(DataFolder()) + " (--data-dir DIR)");
+    if (options.noArguments) console.errorText(CliUsageText());
     return kExitUsage;
   }
   const StartupConfig& config = *load.config;
-  if (!config.caFile.empty()) SetCaFile(config.caFile.string());
-
-  CollectionSettings settings;
-  LoadSettings(IniFile(OptionsIniPath()), settings);
-
-  OperationLog log(window);
-  const Subscription echo = log.subscribe([&console](std::string_view line) { console.logLine(line); });
-
-  ItemList list;
   CliDialogs dialogs(console, options.pages);
-
-  std::unique_ptr<BrowserReadContext> browserContext;
-  ItemPageSources sources;
-  if (env.browser != nullptr) {
-    browserContext = std::make_unique<BrowserReadContext>(
-        BrowserReadContext{*env.browser, window, &log, config.endpoints.securityCheckHost, env.browserWaitStep});
-    sources = WebItemPageSources(window, *browserContext);
-  } else {
-    sources = FetchItemPageSources(window, log, config.endpoints.securityCheckHost);
-  }
-  ItemListing listing(list, log, window, dialogs, sources,
-                      ItemListingHosts{config.endpoints.marketplaceItemHost, config.endpoints.mallItemHost});
+  NoDesktop desktop;
+  AppSession session(SessionSeams{window, dialogs, desktop, SystemClock(), env.browser, env.browserWaitStep, CliDesktopFolder,
+                                  [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
+                     config);
+  session.loadSettings();
+  const Subscription echo = session.log().subscribe([&console](std::string_view line) { console.logLine(line); });
 
   // The package path is judged first, so a refused one costs no listing.
-  OutputLocation location;
   if (options.outFile && !options.listOnly) {
     dialogs.answerNextFile(ArgPathGbk(*options.outFile));
-    ChooseOutputLocation(location, dialogs);
-    if (dialogs.shown(kBadFileNameMessage)) return kExitNothingRun;
+    if (session.chooseOutputLocation() != OutputChoice::Chosen) return kExitNothingRun;
   }
 
   if (options.importFile) {
@@ -135,39 +104,36 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
       return kExitUsage;
     }
     dialogs.answerNextFile(PathToGbk(file));
-    ImportItemList(list, dialogs);
-    if (dialogs.shown(kImportReadFailedMessage)) return kExitUsage;
+    if (session.importList().result != ListFileResult::Done) return kExitUsage;
   }
 
   const CollectionMode mode = ToCollectionMode(options.mode);
   for (const std::string& address : options.addresses) {
-    const std::size_t before = list.rowCount();
-    listing.addToList(Utf8ToGbk(address), mode);
-    if (!dialogs.pageRangeRefusal().empty()) return kExitUsage;
-    if (list.rowCount() == before) console.error("no item was added from " + Utf8ToGbk(address));
+    const AddToListOutcome added = session.addToList(Utf8ToGbk(address), mode);
+    if (added.result == AddToListResult::PageRangeNotTaken) return kExitUsage;
+    if (added.rowsAdded == 0) console.error("no item was added from " + Utf8ToGbk(address));
   }
 
   if (options.exportFile) {
-    if (list.empty()) {
-      console.error("--export: the item list is empty, nothing was exported");
-    } else {
-      dialogs.answerNextFile(ArgPathGbk(*options.exportFile));
-      ExportItemList(list, dialogs);
-      if (dialogs.shown(kExportWriteFailedMessage)) return kExitNothingRun;
+    dialogs.answerNextFile(ArgPathGbk(*options.exportFile));
+    switch (session.exportList().result) {
+      case ListFileResult::EmptyList:
+        console.error("--export: the item list is empty, nothing was exported");
+        break;
+      case ListFileResult::Done:
+        break;
+      case ListFileResult::Cancelled:
+      case ListFileResult::Failed:
+        return kExitNothingRun;
     }
   }
 
   if (options.listOnly) {
-    console.result(std::string(kItemCountCaption) + list.countText());
+    console.result(std::string(kItemCountCaption) + session.itemList().countText());
     return kExitPackageWritten;
   }
 
-  if (list.empty()) {
-    console.error("the item list is empty: nothing to collect (give ADDRESS arguments or --import FILE)");
-    return kExitNothingRun;
-  }
-
-  return RunBatch(config, settings, list, log, location, dialogs, env);
+  return RunBatch(session, dialogs, env);
 }
 
 }  // namespace jhc

@@ -80,6 +80,13 @@ void CliConsole::error(std::string_view gbk) {
   writeLine(m_err, "juhuocang-cli: " + LineText(gbk));
 }
 
+void CliConsole::errorText(std::string_view utf8) {
+  std::lock_guard lock(m_mutex);
+  clearBar();
+  std::fwrite(utf8.data(), 1, utf8.size(), m_err);
+  std::fflush(m_err);
+}
+
 void CliConsole::result(std::string_view gbk) {
   std::lock_guard lock(m_mutex);
   writeLine(m_out, LineText(gbk));

@@ -22,6 +22,8 @@ class CliConsole {
   void message(std::string_view gbkTitle, std::string_view gbkText);
   // An error of the CLI itself (GBK; ASCII passes unchanged).
   void error(std::string_view gbk);
+  // Text of the CLI (UTF-8) on standard error as it is, lines and all.
+  void errorText(std::string_view utf8);
   // A result line on standard output, printed even when quiet (GBK).
   void result(std::string_view gbk);
   // Redraws the bar: items finished of total, and how many of them failed.

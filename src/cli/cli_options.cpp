@@ -1,5 +1,7 @@
 #include "cli/cli_options.hpp"
 
+#include "settings/startup_arguments.hpp"
+
 namespace jhc {
 namespace {
 
@@ -90,6 +92,7 @@ std::string Shown(const OptionDef& def) {
 
 CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
   CliOptions options;
+  options.noArguments = arguments.empty();
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
@@ -146,11 +149,10 @@ CliParseResult ParseCliArguments(int argc, const char* const* argv) {
 }
 
 std::string CliUsageText() {
-  return "Usage: juhuocang-cli [OPTIONS] [ADDRESS...]\n"
-         "Lists marketplace items and collects them into a Taobao Assistant data package.\n"
-         "\n"
-         "  -c, --config FILE      start-up configuration (default: startup.ini in the data folder)\n"
-         "  -d, --data-dir DIR     the folder that holds options/ (options.ini, category cache)\n"
+  return std::string("Usage: juhuocang-cli [OPTIONS] [ADDRESS...]\n"
+                     "Lists marketplace items and collects them into a Taobao Assistant data package.\n"
+                     "\n") +
+         kConfigOptionHelp + kDataDirOptionHelp +
          "  -m, --mode MODE        single | list | shop: the collection mode for every ADDRESS (default single)\n"
          "      --pages S-E        page range for a listing of more than 35 pages, checked by the page-range rules;\n"
          "                         without it such a listing is refused with a clear message and exit code 2\n"

@@ -34,6 +34,7 @@ struct CliOptions {
   bool help = false;
   bool version = false;
   std::vector<std::string> addresses;
+  bool noArguments = false;  // the program was started without any argument
 };
 
 struct CliUsageError {

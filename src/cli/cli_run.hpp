@@ -5,17 +5,13 @@
 
 #include "cli/cli_app.hpp"
 #include "cli/cli_dialogs.hpp"
-#include "core/operation_log.hpp"
-#include "itemlist/item_list.hpp"
-#include "settings/collection_settings.hpp"
-#include "settings/output_location.hpp"
-#include "settings/startup_config.hpp"
+#include "session/app_session.hpp"
 
 namespace jhc {
 
-// Runs the package for the list and prints the totals; returns the exit code.
-int RunBatch(const StartupConfig& config, CollectionSettings& settings, ItemList& list, OperationLog& log,
-             OutputLocation& location, CliDialogs& dialogs, CliEnvironment& env);
+// Runs the package for the session's list and prints the totals; returns the
+// exit code.
+int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env);
 
 // The user's desktop folder (GBK), where the default package folder goes.
 std::string CliDesktopFolder();

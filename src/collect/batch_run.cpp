@@ -16,7 +16,13 @@ PipelineItemCollector::PipelineItemCollector(CollectNetwork& network, OperationL
                                              const Clock& clock)
     : m_network(network), m_log(log), m_setup(std::move(setup)), m_clock(clock) {}
 
-void PipelineItemCollector::beginRun(const std::string& picFolder) { m_setup.picFolder = picFolder; }
+void PipelineItemCollector::beginRun(const std::string& picFolder) {
+  m_setup.picFolder = picFolder;
+  m_setup.seller = m_setup.sellerOptions
+                       ? PrepareSellerRules(m_setup.sellerOptions(), m_setup.dataFolder,
+                                            [this](std::string_view line) { m_log.appendLog(line); })
+                       : SellerRules{};
+}
 
 std::optional<GatheredRow> PipelineItemCollector::collect(const ItemJob& job,
                                                           const CollectEnvironment::CheckPoint& proceed) {
@@ -103,14 +109,33 @@ void BatchRun::waitForWorkers() {
   }
 }
 
-void BatchRun::generatePackage() {
+void BatchRun::tellProgress(ItemProgress progress, int w, long n, long total, const std::function<void()>& logLine) {
+  // One worker at a time logs its line and posts its event, so events come in
+  // the order of the lines and their counts only grow.
+  std::lock_guard tell(m_tellMutex);
+  logLine();
+  RunProgressEvent event{progress, w, n, total};
   {
     std::lock_guard lock(m_runLock);
-    if (m_running) return;
+    if (progress != ItemProgress::Started) {
+      m_state.finishedItems += 1;
+      if (progress == ItemProgress::Failed) m_state.failedItems += 1;
+    }
+    event.finishedItems = m_state.finishedItems;
+    event.failedItems = m_state.failedItems;
+    event.doneItems = event.finishedItems - event.failedItems;
+  }
+  m_parts.window.post([signals = m_signals, event] { signals->progress.emit(event); });
+}
+
+GenerateResult BatchRun::generatePackage() {
+  {
+    std::lock_guard lock(m_runLock);
+    if (m_running) return GenerateResult::AlreadyRunning;
   }
   ItemList& list = m_parts.list;
   OutputLocation& output = m_parts.output;
-  if (list.empty()) return;
+  if (list.empty()) return GenerateResult::EmptyList;
 
   if (output.showsHint()) {
     const std::string folder = JoinPath(m_parts.desktopFolder ? m_parts.desktopFolder() : std::string(),
@@ -136,7 +161,7 @@ void BatchRun::generatePackage() {
   if (list.rowCount() > kMaxItemsPerRun) {
     m_parts.dialogs.messageBox(kTooManyItemsMessage, kTooManyItemsTitle, MessageButtons::Ok,
                                MessageIcon::Information);
-    return;
+    return GenerateResult::TooManyItems;
   }
 
   for (std::size_t i = list.rowCount(); i-- > 0;)
@@ -164,6 +189,7 @@ void BatchRun::generatePackage() {
 
   m_parts.controls.setRunning();
   for (int w = 1; w <= kCollectionWorkers; ++w) m_workers.emplace_back([this, w] { worker(w); });
+  return GenerateResult::Started;
 }
 
 bool BatchRun::checkPoint() {
@@ -203,11 +229,14 @@ void BatchRun::worker(int w) {
       job.itemId = m_parts.list.cell(row, ItemColumn::ItemId);
       title = m_parts.list.cell(row, ItemColumn::Title);
     });
-    m_parts.log.appendLog("线程：" + std::to_string(w) + "  开始下载 第：" + Count(n) + "/" + Count(total) +
-                          " 个宝贝:" + title + "\r\n");
+    tellProgress(ItemProgress::Started, w, n, total, [&] {
+      m_parts.log.appendLog("线程：" + std::to_string(w) + "  开始下载 第：" + Count(n) + "/" + Count(total) +
+                            " 个宝贝:" + title + "\r\n");
+    });
 
     std::optional<GatheredRow> row = m_parts.collector.collect(job, proceed);
     bool stopNow = false;
+    const bool gotRow = row.has_value();
     {
       std::lock_guard lock(m_runLock);
       stopNow = m_state.stopRequested;
@@ -217,17 +246,19 @@ void BatchRun::worker(int w) {
         m_state.doneItems += 1;
       }
     }
-    if (row)
+    if (gotRow)
       m_parts.window.call([&] {
         const std::size_t index = static_cast<std::size_t>(n - 1);
         if (index < m_parts.list.rowCount()) m_parts.list.setSelected(index, true);
       });
-    if (stopNow && !row) {
+    if (stopNow && !gotRow) {
       stopped = true;
       break;
     }
-    m_parts.log.appendLog(" 线程：" + std::to_string(w) + " 第：" + Count(n) + "/" + Count(total) +
-                          " 个宝贝 下载完成！\r\n");
+    tellProgress(gotRow ? ItemProgress::Finished : ItemProgress::Failed, w, n, total, [&] {
+      m_parts.log.appendLog(" 线程：" + std::to_string(w) + " 第：" + Count(n) + "/" + Count(total) +
+                            " 个宝贝 下载完成！\r\n");
+    });
   }
 
   bool last = false;
@@ -278,10 +309,10 @@ void BatchRun::finishPackage(int w, long n) {
   }
   log.appendLog("  线程：" + std::to_string(w) + " 第：" + Count(n) + "/" + Count(total) + " 个宝贝 下载完成！成功： " +
                 Count(done) + " 失败：" + Count(failed) + " 正在写文件...\r\n");
-  writeAndClose(text, total, done, failed);
+  writeAndClose(text, total, done, failed, RunEnd::Completed);
 }
 
-void BatchRun::writeAndClose(const std::string& rows, long total, long done, long failed) {
+void BatchRun::writeAndClose(const std::string& rows, long total, long done, long failed, RunEnd end) {
   std::string path, outputFolder;
   {
     std::lock_guard lock(m_runLock);
@@ -308,6 +339,8 @@ void BatchRun::writeAndClose(const std::string& rows, long total, long done, lon
     if (written.ok) RemoveSelectedRows(m_parts.list);
     m_parts.completion.open({total, done, failed, outputFolder});
     m_parts.controls.setIdle();
+    m_signals->outcome.emit(RunOutcome{end, written.ok, path, written.ok ? std::string() : written.error, total,
+                                       done, failed});
   });
 }
 
@@ -361,6 +394,15 @@ void BatchRun::stopRun() {
   if (finishedAnyway) return;
   if (answer != MessageAnswer::Yes) {
     m_parts.controls.setIdle();
+    RunOutcome outcome;
+    outcome.end = RunEnd::StoppedWithoutWriting;
+    {
+      std::lock_guard lock(m_runLock);
+      outcome.totalItems = m_state.totalItems;
+      outcome.doneItems = m_state.doneItems;
+      outcome.failedItems = m_state.totalItems - m_state.doneItems;
+    }
+    m_signals->outcome.emit(outcome);
     return;
   }
   const LiveOptions live = m_parts.settings.liveOptions();
@@ -369,7 +411,7 @@ void BatchRun::stopRun() {
     rows = live.linkMode == LinkMode::Remove ? RemoveLinks(rows) : ReplaceLinks(rows, live.replacementLink);
     m_parts.log.appendLog("  描述超链接处理完毕\r\n");
   }
-  writeAndClose(rows, total, done, failed);
+  writeAndClose(rows, total, done, failed, RunEnd::Stopped);
 }
 
 }  // namespace jhc

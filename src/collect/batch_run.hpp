@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "collect/run_controls.hpp"
 #include "core/dialogs.hpp"
 #include "core/operation_log.hpp"
+#include "core/signal.hpp"
 #include "core/window_thread.hpp"
 #include "itemlist/item_list.hpp"
 #include "settings/collection_settings.hpp"
@@ -71,7 +73,10 @@ struct RunState {
   long totalItems = 0;
   long nextItem = 0;
   long doneItems = 0;
+  // While the run goes: items finished without a row; at the end: every item
+  // without a row (total - done).
   long failedItems = 0;
+  long finishedItems = 0;  // items whose "下载完成！" line came
   int finishedWorkers = 0;
   std::vector<GatheredRow> rows;  // in finishing order
   bool pauseRequested = false;
@@ -79,6 +84,53 @@ struct RunState {
 
   // The gathered rows as one text ("|*|" for CSV quotes).
   std::string packageRows() const;
+};
+
+enum class GenerateResult {
+  Started,         // the workers are collecting
+  AlreadyRunning,  // a run is going: nothing changed
+  EmptyList,       // the item list has no rows: nothing changed
+  TooManyItems,    // more than kMaxItemsPerRun rows: refused with kTooManyItemsMessage
+};
+
+enum class ItemProgress {
+  Started,   // the item's "开始下载" line came
+  Finished,  // its "下载完成！" line came and it gave a row
+  Failed,    // its "下载完成！" line came without a row
+};
+
+// One item's step, with the run's counts at that moment. Counts only: the
+// gathered rows stay in the run.
+struct RunProgressEvent {
+  ItemProgress progress = ItemProgress::Started;
+  int worker = 0;
+  long item = 0;  // 1-based position in the run
+  long totalItems = 0;
+  long finishedItems = 0;  // Finished + Failed so far
+  long doneItems = 0;      // Finished so far
+  long failedItems = 0;    // Failed so far
+};
+
+enum class RunEnd {
+  Completed,              // every item was tried
+  Stopped,                // "停止" answered "是": the items gathered so far were written
+  StoppedWithoutWriting,  // "停止" answered "否": nothing was written
+};
+
+// How a run ended; told once per run, on the window thread, once the
+// controls are idle again.
+struct RunOutcome {
+  RunEnd end = RunEnd::Completed;
+  bool written = false;  // the package CSV was written whole
+  std::string csvPath;   // GBK; empty when nothing was written or tried
+  std::string error;     // GBK; why the write failed, empty otherwise
+  long totalItems = 0;
+  long doneItems = 0;
+  long failedItems = 0;
+  // With the seller's zip option: the zip beside the CSV (GBK), or why it
+  // could not be written; both empty without the option.
+  std::string zipPath;
+  std::string zipError;
 };
 
 struct BatchRunParts {
@@ -107,7 +159,7 @@ class BatchRun {
 
   // --- window thread
   // "生成数据包": validates, prepares the location and the state, starts the workers.
-  void generatePackage();
+  GenerateResult generatePackage();
   // "暂停" / "继续".
   void pauseResume();
   // "停止": asks, then stops with or without writing the gathered rows.
@@ -119,17 +171,36 @@ class BatchRun {
   // The CSV path of the last run that wrote (or would write) a package.
   std::string lastPackagePath() const;
 
+  // Told on the window thread, in the order the log lines came.
+  [[nodiscard]] Subscription subscribeProgress(std::function<void(const RunProgressEvent&)> fn) {
+    return m_signals->progress.connect(std::move(fn));
+  }
+  [[nodiscard]] Subscription subscribeOutcome(std::function<void(const RunOutcome&)> fn) {
+    return m_signals->outcome.connect(std::move(fn));
+  }
+
  private:
   void worker(int w);
   bool checkPoint();
   void finishPackage(int w, long n);
   // Steps shared by the normal end and "停止" -> yes, from writing on.
-  void writeAndClose(const std::string& rows, long total, long done, long failed);
+  void writeAndClose(const std::string& rows, long total, long done, long failed, RunEnd end);
   void waitForWorkers();  // window thread: keeps the window alive meanwhile
   void joinWorkers();
+  // Logs an item's line and tells its progress event (worker threads).
+  void tellProgress(ItemProgress progress, int w, long n, long total, const std::function<void()>& logLine);
+
+  struct Signals {
+    Signal<const RunProgressEvent&> progress;
+    Signal<const RunOutcome&> outcome;
+  };
 
   BatchRunParts m_parts;
+  // Shared with progress posted to the window thread, which may run after
+  // the run object is gone.
+  std::shared_ptr<Signals> m_signals = std::make_shared<Signals>();
   mutable std::mutex m_runLock;
+  std::mutex m_tellMutex;
   std::condition_variable m_wake;
   RunState m_state;
   std::vector<std::thread> m_workers;

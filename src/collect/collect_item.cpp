@@ -108,7 +108,7 @@ void CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   if (env.stopped()) return;
   const AppliedSettings applied = Applied(setup);
   LocalizeDescriptionPictures(texts, record.title, setup.picFolder,
-                              {applied.pictureMode, applied.pictureFailureMode}, at, env);
+                              {applied.pictureMode, applied.pictureFailureMode, setup.seller.portableFolder}, at, env);
   record.description = std::move(texts.description);
   record.subtitle = std::move(texts.subtitle);
   record.wirelessDesc = std::move(texts.wirelessDesc);
@@ -149,6 +149,7 @@ std::optional<GatheredRow> CollectItem(const ItemJob& job, const CollectItemSetu
   ItemRecord record;
   CollectItemRecord(job, setup, env, record);
   if (env.stopped() || record.title.empty()) return std::nullopt;
+  ApplySellerRules(setup.seller, record);
   return GatherRow(record, Applied(setup).packageVersion, setup.endpoints.mallItemHost);
 }
 

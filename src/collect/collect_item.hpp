@@ -2,6 +2,7 @@
 // The per-item pipeline: item answer, basic information, category properties
 // and SKUs, description, pictures, and the item's package row.
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "collect/category_props_cache.hpp"
 #include "settings/startup_config.hpp"
 #include "collect/collect_environment.hpp"
+#include "collect/seller_rules.hpp"
 #include "package/item_record.hpp"
 #include "settings/collection_settings.hpp"
 #include "settings/credential_list.hpp"
@@ -34,6 +36,12 @@ struct CollectItemSetup {
   std::function<AppliedSettings()> applied;
   // The live controls, read at the moment of use (through the window thread).
   std::function<LiveOptions()> live;
+  // The seller's options, read at the start of each run (window thread);
+  // empty: none. The title rules file is looked for in dataFolder.
+  std::function<SellerOptionValues()> sellerOptions;
+  std::filesystem::path dataFolder;
+  // What the run applies, prepared from sellerOptions when it starts.
+  SellerRules seller;
 };
 
 // The setup a front end gives the pipeline: applied values read from the

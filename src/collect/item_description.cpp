@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "collect/picture_type.hpp"
+#include "package/portable_package.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
@@ -39,6 +40,17 @@ Download DownloadPicture(std::string_view address, const std::string& name, Coll
     d.type = PictureType(d.bytes);
   }
   return d;
+}
+
+// The reference a description gets for a stored picture.
+std::string PictureReference(const std::string& fullPath, std::string_view picFolder, const std::string& portableFolder,
+                             bool fileAddress) {
+  if (!portableFolder.empty()) {
+    // The package folder is the one holding the CSV: the picture folder's parent.
+    const std::string packageFolder = PathToGbk(GbkToPath(std::string(picFolder)).parent_path());
+    if (auto address = PortablePictureAddress(portableFolder, packageFolder, fullPath)) return *address;
+  }
+  return fileAddress ? FileAddress(fullPath) : fullPath;
 }
 
 }  // namespace
@@ -145,7 +157,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
       bool failed = IsFailedPictureDownload(d.bytes);
       auto store = [&] {
         const std::string fullPath = JoinPath(folder, name + "." + d.type);
-        const std::string reference = pass.fileAddress ? FileAddress(fullPath) : fullPath;
+        const std::string reference = PictureReference(fullPath, picFolder, options.portableFolder, pass.fileAddress);
         // A copy that could not be written is not pointed at: the text keeps
         // the marketplace address instead of naming a missing file.
         if (!WriteFileAtomically(GbkToPath(fullPath), d.bytes)) return;

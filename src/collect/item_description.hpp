@@ -32,6 +32,9 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
 struct DescriptionPictureOptions {
   int pictureMode = 1;         // 0 none, 1 all, 2 only the marketplace's picture space
   int pictureFailureMode = 3;  // 1 keep, 2 remove, 3 again then remove
+  // A normalised Windows folder ("D:/x"): the texts then point at the copy
+  // of the package in that folder instead of this machine's files.
+  std::string portableFolder;
 };
 
 // Downloads the description pictures into picFolder + "/" + title folder and

@@ -72,13 +72,6 @@ std::string FormatYuan(long long fen) {
   return buffer;
 }
 
-std::optional<std::string> CheckPriceRule(const PriceRule& rule) {
-  if (!ParseScaled(rule.percent, 2)) return "加价百分比必须是不小于0的数字，最多两位小数";
-  if (!ParseYuan(rule.fixed)) return "加价金额必须是不小于0的数字，最多两位小数";
-  if (!ParseYuan(rule.floor)) return "最低价必须是不小于0的数字，最多两位小数";
-  return std::nullopt;
-}
-
 std::string ApplyPriceRule(const PriceRule& rule, std::string_view price) {
   if (!rule.enabled) return std::string(price);
   if (const auto fen = ParseYuan(price)) return FormatYuan(Apply(rule, *fen));

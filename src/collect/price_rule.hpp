@@ -7,24 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "settings/seller_options.hpp"
+
 namespace jhc {
-
-enum class PriceRounding {
-  None,       // two decimals, half a fen and up rounds up
-  WholeYuan,  // up to the next whole yuan
-  Point9,     // up to the next price ending in .90
-  Point99,    // up to the next price ending in .99
-};
-
-struct PriceRule {
-  bool enabled = false;
-  std::string percent = "0";  // decimal text, e.g. "15" or "12.5"
-  std::string fixed = "0";    // yuan added after the percentage, e.g. "3.5"
-  PriceRounding rounding = PriceRounding::None;
-  std::string floor = "0";  // no price ends below this (yuan)
-
-  bool operator==(const PriceRule&) const = default;
-};
 
 // A decimal yuan text ("12", "12.5", "12.50") as fen, or nothing when the
 // text is not a plain non-negative amount with at most two decimals.
@@ -32,10 +17,6 @@ std::optional<long long> ParseYuan(std::string_view text);
 
 // Fen as the package writes money: "12.50".
 std::string FormatYuan(long long fen);
-
-// Nothing when the rule's own texts are not amounts; the message names the
-// field, for the settings page and the command line.
-std::optional<std::string> CheckPriceRule(const PriceRule& rule);
 
 // One price text with the rule applied. A text that is no amount, or a range
 // "a-b" whose parts are amounts, is handled part by part; anything else comes

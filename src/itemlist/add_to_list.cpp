@@ -34,13 +34,15 @@ ItemListing::ItemListing(ItemList& list, OperationLog& log, WindowThread& window
       m_sources(std::move(sources)),
       m_hosts(std::move(hosts)) {}
 
-bool ItemListing::addToList(const std::string& addressBox, CollectionMode mode) {
-  if (Trim(addressBox).empty()) return true;
+AddToListOutcome ItemListing::addToList(const std::string& addressBox, CollectionMode mode) {
+  if (Trim(addressBox).empty()) return {AddToListResult::EmptyAddress};
   if (m_running) {
     log(kListingAlreadyRunning);
-    return false;
+    return {AddToListResult::AlreadyListing};
   }
   RunningFlag running(m_running);
+  m_rangeNotTaken = false;
+  const std::size_t before = m_list.rowCount();
   m_state.listId.clear();
   m_state.listKind = ListKind::None;
   switch (mode) {
@@ -48,7 +50,10 @@ bool ItemListing::addToList(const std::string& addressBox, CollectionMode mode) 
     case CollectionMode::Shop: addShop(addressBox); break;
     case CollectionMode::List: addCategory(addressBox); break;
   }
-  return true;
+  // Rows are only ever appended while listing, so the growth is what came.
+  const std::size_t after = m_list.rowCount();
+  return {m_rangeNotTaken ? AddToListResult::PageRangeNotTaken : AddToListResult::Listed,
+          after > before ? after - before : 0};
 }
 
 void ItemListing::addSingleItem(const std::string& address) {
@@ -118,7 +123,10 @@ void ItemListing::countPagesAndList(const std::string& page, const char* failure
     };
     // Reading every page of a large shop is what gets the address locked,
     // so without a range nothing is read.
-    if (!m_dialogs.askPageRange(question)) return;
+    if (!m_dialogs.askPageRange(question)) {
+      m_rangeNotTaken = true;
+      return;
+    }
   }
   readListingPages(1, mode);
 }

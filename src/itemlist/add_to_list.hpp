@@ -35,6 +35,20 @@ struct ItemListingHosts {
   std::string mallItemHost;
 };
 
+enum class AddToListResult {
+  Listed,            // the address was read; rowsAdded says how many rows came of it
+  EmptyAddress,      // the box held only spaces: nothing was read
+  AlreadyListing,    // a listing was still reading pages: refused with a log line
+  PageRangeNotTaken, // a large listing whose page range was not taken: nothing read
+};
+
+struct AddToListOutcome {
+  AddToListResult result = AddToListResult::Listed;
+  std::size_t rowsAdded = 0;
+  // False only for a click refused because a listing is still running.
+  bool accepted() const { return result != AddToListResult::AlreadyListing; }
+};
+
 // One per program: it holds the program-wide listing state. Window thread only.
 class ItemListing {
  public:
@@ -44,8 +58,8 @@ class ItemListing {
   // The click on "添加到列表" with the address box text and the mode word at
   // that moment. The page reads keep the window alive, so the button can be
   // pressed again meanwhile: that second click is refused with a log line
-  // and false, and the listing state in use stays as it is.
-  bool addToList(const std::string& addressBox, CollectionMode mode);
+  // (AlreadyListing), and the listing state in use stays as it is.
+  AddToListOutcome addToList(const std::string& addressBox, CollectionMode mode);
   bool isRunning() const { return m_running; }
 
   // Reads pages currentPage + 1 to lastPage of the listing state; the thread
@@ -74,6 +88,7 @@ class ItemListing {
   ItemListingHosts m_hosts;
   ListingState m_state;
   bool m_running = false;
+  bool m_rangeNotTaken = false;
 };
 
 }  // namespace jhc

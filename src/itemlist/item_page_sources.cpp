@@ -1,18 +1,43 @@
 #include "itemlist/item_page_sources.hpp"
 
 #include "net/fetch_page.hpp"
+#include "text/codepage.hpp"
+#include "text/gbk.hpp"
+#include "text/text_between.hpp"
 
 namespace jhc {
+namespace {
 
-ItemPageSources WebItemPageSources(WindowThread& window, BrowserReadContext& browser) {
-  ItemPageSources sources;
-  sources.fetchPage = [&window](const std::string& address) {
+std::function<std::string(const std::string&)> PlainFetch(WindowThread& window) {
+  return [&window](const std::string& address) {
     FetchOptions options;  // every option at its default
     options.address = address;
     options.window = &window;
     return FetchPage(options);
   };
+}
+
+}  // namespace
+
+ItemPageSources WebItemPageSources(WindowThread& window, BrowserReadContext& browser) {
+  ItemPageSources sources;
+  sources.fetchPage = PlainFetch(window);
   sources.readPageInBrowser = [&browser](const std::string& address) { return ReadPageInBrowser(address, browser); };
+  return sources;
+}
+
+ItemPageSources FetchItemPageSources(WindowThread& window, OperationLog& log, std::string securityCheckHost) {
+  ItemPageSources sources;
+  auto fetch = PlainFetch(window);
+  sources.fetchPage = fetch;
+  sources.readPageInBrowser = [fetch, &log, host = std::move(securityCheckHost)](const std::string& address) {
+    std::string page = fetch(address);
+    if (!host.empty()) {
+      const std::string title = TextBetween(ZeroBytesToSpaces(page), "<title>", "</title>");
+      if (FindGbk(title, "http://" + host) != std::string::npos) log.appendLog(kBrowserLockMessage);
+    }
+    return page;
+  };
   return sources;
 }
 

@@ -43,28 +43,30 @@ void ClearItemList(ItemList& list) {
   list.updateCountText();
 }
 
-void ImportItemList(ItemList& list, Dialogs& dialogs) {
+ListFileOutcome ImportItemList(ItemList& list, Dialogs& dialogs) {
   const std::optional<std::string> path = dialogs.chooseOpenFile(ListFileChoice());
-  if (!path) return;
+  if (!path) return {ListFileResult::Cancelled};
   std::string bytes;
   if (!ReadWholeFile(GbkToPath(*path), bytes)) {
     dialogs.messageBox(kImportReadFailedMessage, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
-    return;
+    return {ListFileResult::Failed, 0, *path};
   }
   list.setRows(ParseItemListFile(bytes));
   list.updateCountText();
   dialogs.messageBox(kImportedMessage, kImportedTitle);
+  return {ListFileResult::Done, list.rowCount(), *path};
 }
 
-void ExportItemList(const ItemList& list, Dialogs& dialogs) {
-  if (list.empty()) return;
+ListFileOutcome ExportItemList(const ItemList& list, Dialogs& dialogs) {
+  if (list.empty()) return {ListFileResult::EmptyList};
   const std::optional<std::string> path = dialogs.chooseSaveFile(ListFileChoice());
-  if (!path) return;
+  if (!path) return {ListFileResult::Cancelled};
   if (!WriteFileAtomically(GbkToPath(*path), FormatItemListFile(list.rows()))) {
     dialogs.messageBox(kExportWriteFailedMessage, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
-    return;
+    return {ListFileResult::Failed, 0, *path};
   }
   dialogs.messageBox(kExportedMessage);
+  return {ListFileResult::Done, list.rowCount(), *path};
 }
 
 void CopyItemAddress(const ItemList& list, Desktop& desktop) {

@@ -1,6 +1,7 @@
 #pragma once
 // The list commands: the buttons right of the item list and its pop-up menu.
 // Window thread only, unless a function says otherwise.
+#include <cstddef>
 #include <string>
 
 #include "core/desktop.hpp"
@@ -32,11 +33,24 @@ void RemoveSelectedRows(ItemList& list);
 // "清空": every row goes, the count shows "0".
 void ClearItemList(ItemList& list);
 
+enum class ListFileResult {
+  Done,       // the file was read into the list, or the list written to it
+  Cancelled,  // no file was chosen; nothing changed
+  EmptyList,  // export only: the list has no rows, no file was asked for
+  Failed,     // the file could not be read or written; the list is unchanged
+};
+
+struct ListFileOutcome {
+  ListFileResult result = ListFileResult::Cancelled;
+  std::size_t rows = 0;  // rows read or written
+  std::string path;      // the chosen file (GBK), empty when none was chosen
+};
+
 // "导入列表": replaces the rows with those of a chosen list file. A file that
 // cannot be read leaves the list as it was and says so.
-void ImportItemList(ItemList& list, Dialogs& dialogs);
+ListFileOutcome ImportItemList(ItemList& list, Dialogs& dialogs);
 // "导出列表": writes the rows to a chosen list file (nothing when empty).
-void ExportItemList(const ItemList& list, Dialogs& dialogs);
+ListFileOutcome ExportItemList(const ItemList& list, Dialogs& dialogs);
 
 // The pop-up menu's commands on the current row (empty text without one).
 void CopyItemAddress(const ItemList& list, Desktop& desktop);

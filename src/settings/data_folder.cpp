@@ -60,6 +60,23 @@ void SetDataFolderOverride(std::optional<std::filesystem::path> folder) {
   Override() = std::move(folder);
 }
 
+DataDirUse UseDataDir(const std::filesystem::path& dir) {
+  DataDirUse use;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+  use.optionsFolder = (ec ? dir : absolute.lexically_normal()) / "options";
+  if (!std::filesystem::is_directory(use.optionsFolder, ec)) {
+    use.created = std::filesystem::create_directories(use.optionsFolder, ec);
+    if (ec || !std::filesystem::is_directory(use.optionsFolder)) {
+      use.ok = false;
+      use.created = false;
+      use.error = ec ? ec.message() : "not a folder";
+    }
+  }
+  SetDataFolderOverride(use.optionsFolder);
+  return use;
+}
+
 std::filesystem::path OptionsIniPath() { return DataFolder() / "options.ini"; }
 std::filesystem::path DefaultStartupConfigPath() { return DataFolder() / "startup.ini"; }
 

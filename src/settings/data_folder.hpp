@@ -9,6 +9,7 @@
 // used as given, created when missing.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace jhc {
 
@@ -20,6 +21,17 @@ std::filesystem::path DataFolder();
 // Sets (or with nullopt clears) the override. Thread-safe; set it before any
 // thread reads the data folder.
 void SetDataFolderOverride(std::optional<std::filesystem::path> folder);
+
+// A data directory the user names (--data-dir DIR): like the program folder,
+// DIR holds the folder "options", which becomes the data folder (the
+// override). A missing DIR/options is created.
+struct DataDirUse {
+  std::filesystem::path optionsFolder;  // DIR/options, made absolute
+  bool created = false;                 // it did not exist and was created
+  bool ok = true;                       // false: it is not there and could not be made
+  std::string error;                    // why not (the system's text), when !ok
+};
+DataDirUse UseDataDir(const std::filesystem::path& dir);
 
 // DataFolder() / "options.ini".
 std::filesystem::path OptionsIniPath();

@@ -27,12 +27,12 @@ void OutputLocation::setPackageName(std::string name) {
 
 void OutputLocation::notify() { m_changed.emit(); }
 
-void ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs) {
+OutputChoice ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs) {
   FileChoice choice;
   choice.filter = kPackageFileFilter;
   choice.defaultExtension = kPackageFileExtension;
   const std::optional<std::string> chosen = dialogs.chooseSaveFile(choice);
-  if (!chosen) return;
+  if (!chosen) return OutputChoice::Cancelled;
 
   // "/" and "." never occur as trail bytes of GBK, so plain byte searches
   // find only the real characters.
@@ -50,7 +50,9 @@ void ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs) {
   if (name.empty()) {
     dialogs.messageBox(kBadFileNameMessage, "提示");
     location.setPathBoxText("");
+    return OutputChoice::BadFileName;
   }
+  return OutputChoice::Chosen;
 }
 
 }  // namespace jhc

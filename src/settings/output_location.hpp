@@ -55,6 +55,11 @@ inline constexpr const char* kBadFileNameMessage = "请检查文件名是否正�
 // the path box, OutputFolder and PackageName from it. A cancel changes
 // nothing. A path whose file name has no name part before its last "." is
 // refused with kBadFileNameMessage (title "提示") and empties the box.
-void ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs);
+enum class OutputChoice {
+  Chosen,       // the box, OutputFolder and PackageName hold the new path
+  Cancelled,    // nothing changed
+  BadFileName,  // refused with kBadFileNameMessage; the box is empty
+};
+OutputChoice ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs);
 
 }  // namespace jhc

@@ -27,6 +27,7 @@ enum class SaveSettingsOutcome {
   NoFailureChoice,    // stopped: no failure item selected
   NoReplacementLink,  // stopped after writing qcl=3: the replacement box is empty
   WriteFailed,        // stopped at the first write the disk refused; the message names the file
+  InvalidSellerOption,  // nothing written: a seller option is not usable; the message says which
 };
 
 // The click handler of "保存配置". Writes in a fixed order and stops at the

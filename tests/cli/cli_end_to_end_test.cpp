@@ -35,13 +35,13 @@ class CliEndToEnd : public ::testing::Test {
   }
 
   void SetUp() override {
-    fs::create_directories(m_dir / "data");
+    fs::create_directories(m_dir / "data" / "options");
     fs::create_directories(m_dir / "home");
   }
 
   // Options.ini in the data folder with the package layout of the settings page.
   void writeLayout(int version) {
-    WriteFileBytes(m_dir / "data" / "options.ini", "[SAVE]\r\ntype=" + std::to_string(version) + "\r\n");
+    WriteFileBytes(m_dir / "data" / "options" / "options.ini", "[SAVE]\r\ntype=" + std::to_string(version) + "\r\n");
   }
 
   CliProcessResult run(std::vector<std::string> args, bool withConfig = true) {
@@ -231,21 +231,21 @@ TEST_F(CliEndToEnd, UsageAndConfigurationErrorsExitTwo) {
 
   // The default is startup.ini in the data folder; credentials others may read are refused.
   for (const char* name : {"startup.ini", "credentials.txt", "market-ca.pem"})
-    fs::copy_file(s_market->folder() / name, m_dir / "data" / name);
-  chmod((m_dir / "data" / "credentials.txt").c_str(), 0644);
+    fs::copy_file(s_market->folder() / name, m_dir / "data" / "options" / name);
+  chmod((m_dir / "data" / "options" / "credentials.txt").c_str(), 0644);
   r = run({"--list-only", item("520000000101")}, false);
   EXPECT_EQ(r.exitCode, 2) << r.out;
   EXPECT_FALSE(r.err.empty());
   for (const MarketCredential& c : s_market->credentials()) EXPECT_EQ(r.err.find(c.appSecret), std::string::npos);
 
-  chmod((m_dir / "data" / "credentials.txt").c_str(), 0600);
+  chmod((m_dir / "data" / "options" / "credentials.txt").c_str(), 0600);
   r = run({"--list-only", item("520000000101")}, false);
   EXPECT_EQ(r.exitCode, 0) << r.err;
 
   // One pair is not enough to start.
-  const std::string credentials = ReadFileBytes(m_dir / "data" / "credentials.txt");
-  WriteFileBytes(m_dir / "data" / "credentials.txt", credentials.substr(0, credentials.find('\n') + 1));
-  chmod((m_dir / "data" / "credentials.txt").c_str(), 0600);
+  const std::string credentials = ReadFileBytes(m_dir / "data" / "options" / "credentials.txt");
+  WriteFileBytes(m_dir / "data" / "options" / "credentials.txt", credentials.substr(0, credentials.find('\n') + 1));
+  chmod((m_dir / "data" / "options" / "credentials.txt").c_str(), 0600);
   r = run({"--list-only", item("520000000101")}, false);
   EXPECT_EQ(r.exitCode, 2) << r.out;
   EXPECT_TRUE(Has(r.err, "预定信息 加载失败，请重新启动--")) << r.err;
@@ -273,6 +273,55 @@ TEST_F(CliEndToEnd, DataFolderDefaultsToTheUsersConfigFolder) {
   ParsedCsv package = Package(out("xdg.csv"));
   ASSERT_EQ(package.rows.size(), 2u);
   EXPECT_EQ(package.rows[1].size(), 46u);
+}
+
+TEST_F(CliEndToEnd, DataDirHoldsTheOptionsFolder) {
+  // A user who follows the help: DIR/options/options.ini and DIR/options/startup.ini.
+  const fs::path dir = m_dir / "mine";
+  fs::create_directories(dir / "options");
+  for (const char* name : {"startup.ini", "credentials.txt", "market-ca.pem"})
+    fs::copy_file(s_market->folder() / name, dir / "options" / name);
+  WriteFileBytes(dir / "options" / "options.ini", "[SAVE]\r\ntype=4\r\n");
+  CliProcessOptions o;
+  o.arguments = {"-d", dir.string(), "-o", out("mine.csv"), item("520000000101")};
+  o.environment = environment();
+  CliProcessResult r = RunCliProcess(o);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("created"), std::string::npos) << r.err;
+  ParsedCsv package = Package(out("mine.csv"));
+  ASSERT_EQ(package.rows.size(), 2u) << "options.ini of DIR/options chose the 4.X layout";
+  EXPECT_FALSE(fs::exists(dir / "options.ini"));
+
+  // A DIR without options/ gets one, and the program says so.
+  const fs::path fresh = m_dir / "fresh";
+  fs::create_directories(fresh);
+  r = run({"-d", fresh.string(), "--list-only", item("520000000101")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_directory(fresh / "options"));
+  EXPECT_NE(r.err.find("--data-dir: created " + (fresh / "options").string()), std::string::npos) << r.err;
+  r = run({"-d", fresh.string(), "--list-only", item("520000000101")});
+  EXPECT_EQ(r.err.find("created"), std::string::npos) << "said only when it was made: " << r.err;
+
+  // A DIR that cannot hold a folder is refused.
+  WriteFileBytes(m_dir / "plain-file", "x");
+  r = run({"-d", (m_dir / "plain-file").string(), "--list-only", item("520000000101")});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("--data-dir: cannot create"), std::string::npos) << r.err;
+}
+
+TEST_F(CliEndToEnd, NoArgumentsAndNoConfigurationPrintTheErrorAndTheUsage) {
+  CliProcessOptions o;
+  o.environment = environment();
+  CliProcessResult r = RunCliProcess(o);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--config FILE"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Usage: juhuocang-cli [OPTIONS] [ADDRESS...]"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+
+  // With an argument, the error stays one line of its own.
+  r = run({item("520000000101")}, false);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.find("Usage:"), std::string::npos) << r.err;
 }
 
 TEST_F(CliEndToEnd, DefaultLocationAndQuietOutput) {

@@ -36,6 +36,9 @@ TEST(CliOptions, DefaultsWithNoArguments) {
   EXPECT_FALSE(o.help);
   EXPECT_FALSE(o.version);
   EXPECT_TRUE(o.addresses.empty());
+  EXPECT_TRUE(o.noArguments);
+  EXPECT_FALSE(Parsed({"-q"}).noArguments);
+  EXPECT_FALSE(Parsed({"http://a/"}).noArguments);
 }
 
 TEST(CliOptions, EveryOptionInEverySpelling) {

@@ -108,6 +108,11 @@ struct RunFixture : ::testing::Test {
   std::unique_ptr<BatchRun> run = std::make_unique<BatchRun>(BatchRunParts{
       window, list, log, dialogs, settings, output, controls, completion, credentials, collector,
       [this] { return PathToGbk(desktop.path()); }, clock});
+  std::vector<RunOutcome> outcomes;
+  Subscription outcomeSubscription = run->subscribeOutcome([this](const RunOutcome& o) {
+    EXPECT_TRUE(window.isCurrent());
+    outcomes.push_back(o);
+  });
 
   void addRows(int count, int firstId = 1) {
     for (int i = 0; i < count; ++i) {
@@ -207,6 +212,11 @@ TEST_F(RunFixture, FailedWriteIsLoggedAndKeepsTheRows) {
   ASSERT_TRUE(runToEnd());
   EXPECT_FALSE(logHas(" 文件写成功！"));
   EXPECT_TRUE(logHas(" 文件写入失败！"));
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].written);
+  EXPECT_FALSE(outcomes[0].error.empty());
+  EXPECT_TRUE(logHas(" 文件写入失败！" + outcomes[0].error));
+  EXPECT_EQ(outcomes[0].csvPath, PathToGbk(desktop.path() / "taken.csv"));
   EXPECT_EQ(list.rowCount(), 2u);
   EXPECT_TRUE(controls.state().generateEnabled);
   EXPECT_EQ(completion.summary().doneItems, 2);
@@ -214,7 +224,7 @@ TEST_F(RunFixture, FailedWriteIsLoggedAndKeepsTheRows) {
 
 TEST_F(RunFixture, ThousandRowsStartAndOneMoreDoNot) {
   addRows(1001);
-  run->generatePackage();
+  EXPECT_EQ(run->generatePackage(), GenerateResult::TooManyItems);
   EXPECT_FALSE(run->isRunning());
   ASSERT_EQ(dialogs.messages().size(), 1u);
   EXPECT_EQ(dialogs.messages()[0].text, kTooManyItemsMessage);
@@ -223,7 +233,8 @@ TEST_F(RunFixture, ThousandRowsStartAndOneMoreDoNot) {
   EXPECT_TRUE(controls.state().generateEnabled);
 
   list.removeAt(1000);
-  run->generatePackage();
+  EXPECT_EQ(run->generatePackage(), GenerateResult::Started);
+  EXPECT_EQ(run->generatePackage(), GenerateResult::AlreadyRunning);
   EXPECT_TRUE(run->isRunning());
   ASSERT_TRUE(runToEnd());
   EXPECT_EQ(run->state().doneItems, 1000);
@@ -324,6 +335,12 @@ TEST_F(PausedRun, StopYesWhilePausedWritesTheGatheredRows) {
   EXPECT_EQ(packageLines(), 3 + 2);
   EXPECT_EQ(completion.summary().doneItems, 2);
   EXPECT_EQ(completion.summary().failedItems, 8);
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].end, RunEnd::Stopped);
+  EXPECT_TRUE(outcomes[0].written);
+  EXPECT_EQ(outcomes[0].csvPath, run->lastPackagePath());
+  EXPECT_EQ(outcomes[0].doneItems, 2);
+  EXPECT_EQ(outcomes[0].failedItems, 8);
   EXPECT_EQ(list.rowCount(), 8u);
   EXPECT_TRUE(controls.state().generateEnabled);
   window.processPendingEvents();
@@ -387,6 +404,10 @@ TEST_F(PausedRun, StopNoWritesNothing) {
   run->stopRun();
   EXPECT_FALSE(run->isRunning());
   EXPECT_FALSE(std::filesystem::exists(GbkToPath(run->lastPackagePath())));
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].end, RunEnd::StoppedWithoutWriting);
+  EXPECT_FALSE(outcomes[0].written);
+  EXPECT_EQ(outcomes[0].csvPath, "");
   EXPECT_EQ(list.rowCount(), 10u);
   EXPECT_EQ(completion.timesOpened(), 0);
   EXPECT_TRUE(controls.state().generateEnabled);
@@ -402,6 +423,7 @@ TEST_F(PausedRun, StopCancelKeepsThePause) {
   window.processPendingEvents();
   EXPECT_EQ(run->state().doneItems, 2);
   EXPECT_EQ(collector.seenCount(), 5u);
+  EXPECT_TRUE(outcomes.empty());
   run->pauseResume();
   EXPECT_EQ(controls.state().pauseCaption, kPauseCaption);
   ASSERT_TRUE(runToEnd());
@@ -479,6 +501,66 @@ TEST_F(RunFixture, TablesAreRemovedPerDescriptionOnly) {
   const std::string text = packageText();
   EXPECT_NE(text.find("x<TABLE>one"), std::string::npos);
   EXPECT_NE(text.find("</TABLE>y"), std::string::npos);
+}
+
+TEST_F(RunFixture, ProgressEventsFollowTheLogLinesAndTheOutcomeEndsTheRun) {
+  addRows(6);
+  collector.failing = {"2", "5"};
+  struct Seen {
+    RunProgressEvent event;
+    bool logLineThere;
+  };
+  std::vector<Seen> events;
+  const Subscription progress = run->subscribeProgress([&](const RunProgressEvent& e) {
+    EXPECT_TRUE(window.isCurrent());
+    const std::string line = e.progress == ItemProgress::Started
+                                 ? "  开始下载 第：" + std::to_string(e.item) + "/6 个宝贝:item" + std::to_string(e.item)
+                                 : " 第：" + std::to_string(e.item) + "/6 个宝贝 下载完成！";
+    events.push_back({e, logHas(line)});
+  });
+  EXPECT_EQ(run->generatePackage(), GenerateResult::Started);
+  ASSERT_TRUE(runToEnd());
+
+  ASSERT_EQ(events.size(), 12u);
+  std::map<long, std::vector<ItemProgress>> byItem;
+  long lastFinished = 0;
+  for (const Seen& s : events) {
+    EXPECT_TRUE(s.logLineThere) << "item " << s.event.item << " told before its log line";
+    byItem[s.event.item].push_back(s.event.progress);
+    EXPECT_EQ(s.event.totalItems, 6);
+    EXPECT_EQ(s.event.finishedItems, s.event.doneItems + s.event.failedItems);
+    if (s.event.progress != ItemProgress::Started) {
+      EXPECT_GT(s.event.finishedItems, lastFinished) << "finished counts grow one event at a time";
+      lastFinished = s.event.finishedItems;
+    }
+  }
+  for (long n = 1; n <= 6; ++n) {
+    const ItemProgress end = n == 2 || n == 5 ? ItemProgress::Failed : ItemProgress::Finished;
+    EXPECT_EQ(byItem[n], (std::vector<ItemProgress>{ItemProgress::Started, end})) << "item " << n;
+  }
+  const RunProgressEvent& last = events.back().event;
+  EXPECT_EQ(last.finishedItems, 6);
+  EXPECT_EQ(last.doneItems, 4);
+  EXPECT_EQ(last.failedItems, 2);
+
+  ASSERT_EQ(outcomes.size(), 1u);
+  const RunOutcome& o = outcomes[0];
+  EXPECT_EQ(o.end, RunEnd::Completed);
+  EXPECT_TRUE(o.written);
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.csvPath, run->lastPackagePath());
+  EXPECT_TRUE(std::filesystem::is_regular_file(GbkToPath(o.csvPath)));
+  EXPECT_EQ(o.totalItems, 6);
+  EXPECT_EQ(o.doneItems, 4);
+  EXPECT_EQ(o.failedItems, 2);
+  EXPECT_TRUE(controls.state().generateEnabled) << "told once the controls are idle";
+}
+
+TEST_F(RunFixture, AnEmptyListStartsNothing) {
+  EXPECT_EQ(run->generatePackage(), GenerateResult::EmptyList);
+  EXPECT_FALSE(run->isRunning());
+  EXPECT_TRUE(log.text().empty());
+  EXPECT_TRUE(outcomes.empty());
 }
 
 }  // namespace

@@ -64,13 +64,6 @@ TEST(PriceRule, SkuListOfBothShapesChangesOnlyPrices) {
   EXPECT_EQ(ApplyPriceRuleToSkus(rule, ""), "");
 }
 
-TEST(PriceRule, CheckNamesTheFieldThatIsNoAmount) {
-  EXPECT_FALSE(CheckPriceRule(PriceRule{true, "12.5", "3", PriceRounding::Point9, "1.99"}));
-  EXPECT_TRUE(CheckPriceRule(PriceRule{true, "-5", "0", PriceRounding::None, "0"}));
-  EXPECT_TRUE(CheckPriceRule(PriceRule{true, "5", "abc", PriceRounding::None, "0"}));
-  EXPECT_TRUE(CheckPriceRule(PriceRule{true, "5", "0", PriceRounding::None, "1.234"}));
-}
-
 TEST(PriceRule, ParsesAndFormatsFen) {
   EXPECT_EQ(ParseYuan("12"), 1200);
   EXPECT_EQ(ParseYuan("12.5"), 1250);

@@ -78,7 +78,7 @@ class AddToListTest : public testing::Test {
 TEST_F(AddToListTest, BlankAddressDoesNothing) {
   for (CollectionMode mode : {CollectionMode::SingleItem, CollectionMode::Shop, CollectionMode::List}) {
     m_listing.state().listKind = ListKind::Category;
-    EXPECT_TRUE(m_listing.addToList("  \xA1\xA1 ", mode));
+    EXPECT_EQ(m_listing.addToList("  \xA1\xA1 ", mode).result, AddToListResult::EmptyAddress);
     EXPECT_EQ(m_listing.state().listKind, ListKind::Category);
   }
   EXPECT_TRUE(m_log.text().empty());
@@ -130,7 +130,9 @@ TEST_F(AddToListTest, ShopHostRules) {
 TEST_F(AddToListTest, ShopOfTwelvePagesReadsEachPageInOrderWithItsLogLines) {
   serveShop(12);
   m_list.append(ItemRow{"earlier", "", "", "1"});
-  m_listing.addToList("http://shop7.example/", CollectionMode::Shop);
+  const AddToListOutcome outcome = m_listing.addToList("http://shop7.example/", CollectionMode::Shop);
+  EXPECT_EQ(outcome.result, AddToListResult::Listed);
+  EXPECT_EQ(outcome.rowsAdded, 24u) << "the row there before is not counted";
 
   ASSERT_EQ(m_browsed.size(), 13u);  // the first page twice
   for (int n = 1; n <= 12; ++n)
@@ -178,7 +180,9 @@ TEST_F(AddToListTest, EightyPagesAskARangeUntilOneIsTaken) {
 TEST_F(AddToListTest, ARangeFromTheMiddleReadsThosePages) {
   serveShop(40, 1);
   m_dialogs.answerPageRange("38", "39");
-  m_listing.addToList("http://shop7.example/", CollectionMode::Shop);
+  const AddToListOutcome outcome = m_listing.addToList("http://shop7.example/", CollectionMode::Shop);
+  EXPECT_EQ(outcome.result, AddToListResult::Listed);
+  EXPECT_EQ(outcome.rowsAdded, 2u);
   EXPECT_EQ(m_browsed.size(), 3u);
   EXPECT_EQ(m_browsed.back(), "http://shop7.example/shop7.example/search.htm?search=y&pageNum=39");
   EXPECT_EQ(m_listing.state().currentPage, 39);
@@ -186,7 +190,9 @@ TEST_F(AddToListTest, ARangeFromTheMiddleReadsThosePages) {
 
 TEST_F(AddToListTest, WithoutARangeNothingIsRead) {
   serveShop(40, 1);
-  m_listing.addToList("http://shop7.example/", CollectionMode::Shop);
+  const AddToListOutcome outcome = m_listing.addToList("http://shop7.example/", CollectionMode::Shop);
+  EXPECT_EQ(outcome.result, AddToListResult::PageRangeNotTaken);
+  EXPECT_EQ(outcome.rowsAdded, 0u);
   EXPECT_EQ(m_dialogs.pageRangeQuestions().size(), 1u);
   EXPECT_EQ(m_browsed.size(), 1u);
   EXPECT_TRUE(m_list.empty());
@@ -260,8 +266,8 @@ TEST_F(AddToListTest, ASecondClickDuringAListingIsRefusedAndTheStateStays) {
     if (tried || m_browsed.size() != 3) return;
     tried = true;
     EXPECT_TRUE(m_listing.isRunning());
-    EXPECT_FALSE(m_listing.addToList("http://s.example/search.htm?a&catId=5&", CollectionMode::List));
-    EXPECT_FALSE(m_listing.addToList("http://x/", CollectionMode::SingleItem));
+    EXPECT_FALSE(m_listing.addToList("http://s.example/search.htm?a&catId=5&", CollectionMode::List).accepted());
+    EXPECT_FALSE(m_listing.addToList("http://x/", CollectionMode::SingleItem).accepted());
   };
   m_listing.addToList("http://shop7.example/", CollectionMode::Shop);
   EXPECT_TRUE(tried);

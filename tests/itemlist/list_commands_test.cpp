@@ -66,7 +66,10 @@ TEST_F(ListFileCommands, ExportThenImportGivesTheSameRowsAndNoFinalLineEnd) {
                           {"Shoe", "12.50", "http://item.example/item.htm?id=2", "2"}});
   const std::string file = pathOf("列表.txt");
   m_dialogs.answerSave(file);
-  ExportItemList(list, m_dialogs);
+  const ListFileOutcome exported = ExportItemList(list, m_dialogs);
+  EXPECT_EQ(exported.result, ListFileResult::Done);
+  EXPECT_EQ(exported.rows, 3u);
+  EXPECT_EQ(exported.path, file);
   ASSERT_EQ(m_dialogs.messages().size(), 1u);
   EXPECT_EQ(m_dialogs.messages()[0].text, kExportedMessage);
   EXPECT_EQ(m_dialogs.messages()[0].title, kDefaultMessageTitle);
@@ -78,7 +81,9 @@ TEST_F(ListFileCommands, ExportThenImportGivesTheSameRowsAndNoFinalLineEnd) {
 
   ItemList other = ListOf({{"old", "", "", "0"}});
   m_dialogs.answerOpen(file);
-  ImportItemList(other, m_dialogs);
+  const ListFileOutcome imported = ImportItemList(other, m_dialogs);
+  EXPECT_EQ(imported.result, ListFileResult::Done);
+  EXPECT_EQ(imported.rows, 3u);
   EXPECT_EQ(other.rows(), list.rows());
   EXPECT_EQ(other.countText(), "3");
   ASSERT_EQ(m_dialogs.messages().size(), 2u);
@@ -89,13 +94,13 @@ TEST_F(ListFileCommands, ExportThenImportGivesTheSameRowsAndNoFinalLineEnd) {
 TEST_F(ListFileCommands, ExportOfAnEmptyListOrACancelWritesNothing) {
   ItemList empty;
   m_dialogs.answerSave(pathOf("x.txt"));
-  ExportItemList(empty, m_dialogs);
+  EXPECT_EQ(ExportItemList(empty, m_dialogs).result, ListFileResult::EmptyList);
   EXPECT_TRUE(m_dialogs.fileChoices().empty());
   ItemList list = ListOf({{"a", "", "b", "c"}});
   ExportItemList(list, m_dialogs);  // takes the scripted path
   m_dialogs.answerSave(std::nullopt);
   std::filesystem::remove(m_dir / "x.txt");
-  ExportItemList(list, m_dialogs);
+  EXPECT_EQ(ExportItemList(list, m_dialogs).result, ListFileResult::Cancelled);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "x.txt"));
   EXPECT_EQ(m_dialogs.messages().size(), 1u);
 }
@@ -103,7 +108,7 @@ TEST_F(ListFileCommands, ExportOfAnEmptyListOrACancelWritesNothing) {
 TEST_F(ListFileCommands, ExportThatCannotWriteSaysSo) {
   ItemList list = ListOf({{"a", "", "b", "c"}});
   m_dialogs.answerSave(pathOf("no-such-folder/x.txt"));
-  ExportItemList(list, m_dialogs);
+  EXPECT_EQ(ExportItemList(list, m_dialogs).result, ListFileResult::Failed);
   ASSERT_EQ(m_dialogs.messages().size(), 1u);
   EXPECT_EQ(m_dialogs.messages()[0].text, kExportWriteFailedMessage);
 }
@@ -122,10 +127,10 @@ TEST_F(ListFileCommands, ImportOfBlankLinesEmptiesTheListAndStillReportsSuccess)
 TEST_F(ListFileCommands, ImportOfAnUnreadableFileKeepsTheListAndCancelDoesNothing) {
   ItemList list = ListOf({{"a", "", "b", "c"}});
   m_dialogs.answerOpen(std::nullopt);
-  ImportItemList(list, m_dialogs);
+  EXPECT_EQ(ImportItemList(list, m_dialogs).result, ListFileResult::Cancelled);
   EXPECT_TRUE(m_dialogs.messages().empty());
   m_dialogs.answerOpen(pathOf("missing.txt"));
-  ImportItemList(list, m_dialogs);
+  EXPECT_EQ(ImportItemList(list, m_dialogs).result, ListFileResult::Failed);
   EXPECT_EQ(list.rowCount(), 1u);
   ASSERT_EQ(m_dialogs.messages().size(), 1u);
   EXPECT_EQ(m_dialogs.messages()[0].text, kImportReadFailedMessage);

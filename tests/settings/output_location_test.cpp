@@ -27,7 +27,8 @@ TEST_P(ChooseOutputLocationTest, SetsTheBoxAndTheTwoValues) {
   dialogs.answerSave(c.chosen);
   int changes = 0;
   const Subscription subscription = location.subscribe([&] { ++changes; });
-  ChooseOutputLocation(location, dialogs);
+  const OutputChoice outcome = ChooseOutputLocation(location, dialogs);
+  EXPECT_EQ(outcome, !c.chosen ? OutputChoice::Cancelled : c.refused ? OutputChoice::BadFileName : OutputChoice::Chosen);
 
   ASSERT_EQ(dialogs.fileChoices().size(), 1u);
   EXPECT_EQ(dialogs.fileChoices()[0].filter, "逗号分隔符文件(*.csv)|*.csv");

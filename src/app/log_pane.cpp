@@ -1,0 +1,49 @@
+#include "app/log_pane.hpp"
+
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTimer>
+
+#include "app/qt_text.hpp"
+#include "shell/main_window_texts.hpp"
+
+namespace jhc {
+namespace {
+
+QString PlainLines(std::string_view gbk) {
+  QString text = QtText(gbk);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+}  // namespace
+
+LogPane::LogPane(OperationLog& log, QWidget* parent) : QPlainTextEdit(parent) {
+  setReadOnly(true);
+  setAccessibleName(QtText(kLogPaneName));
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setUndoRedoEnabled(false);
+  setPlainText(PlainLines(kUsageNote) + PlainLines(log.text()));
+  m_subscription = log.subscribe([this](std::string_view line) { take(line); });
+}
+
+void LogPane::take(std::string_view line) {
+  m_pending += PlainLines(line);
+  if (m_flushQueued) return;
+  m_flushQueued = true;
+  QTimer::singleShot(0, this, &LogPane::flushPending);
+}
+
+void LogPane::flushPending() {
+  m_flushQueued = false;
+  if (m_pending.isEmpty()) return;
+  QScrollBar* bar = verticalScrollBar();
+  const bool atEnd = bar->value() >= bar->maximum() - 4;
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(m_pending);
+  m_pending.clear();
+  if (atEnd) bar->setValue(bar->maximum());
+}
+
+}  // namespace jhc

@@ -1,0 +1,40 @@
+// juhuocang: the desktop program. Lists marketplace items and collects them
+// into a Taobao Assistant data package, in the main window.
+#include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <variant>
+
+#include "app/browser/web_engine_setup.hpp"
+#include "app/desktop_app.hpp"
+#include "settings/startup_arguments.hpp"
+
+int main(int argc, char** argv) {
+  const jhc::StartupArgumentsParse parsed = jhc::ParseStartupArguments(argc, argv);
+  if (const auto* error = std::get_if<jhc::StartupArgumentsError>(&parsed)) {
+    std::fprintf(stderr, "juhuocang: %s\nTry 'juhuocang --help'.\n", error->message.c_str());
+    return 2;
+  }
+  const jhc::StartupArguments& arguments = std::get<jhc::StartupArguments>(parsed);
+  if (arguments.help) {
+    std::fputs(jhc::DesktopUsageText().c_str(), stdout);
+    return 0;
+  }
+  if (arguments.version) {
+    std::printf("juhuocang %s\n", JHC_VERSION);
+    return 0;
+  }
+
+  jhc::PrepareWebEngineProcess(false);
+  // Qt must not take our arguments for its own.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
+  QApplication::setApplicationName(QStringLiteral("juhuocang"));
+  // The window hides to the tray; only the exit question ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  jhc::DesktopApp desktop(arguments);
+  const int refused = desktop.start();
+  if (refused != 0) return refused;
+  return QApplication::exec();
+}

@@ -1,0 +1,310 @@
+#include "app/main_window.hpp"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/item_list_view.hpp"
+#include "app/log_pane.hpp"
+#include "app/qt_text.hpp"
+#include "app/settings_page.hpp"
+#include "settings/settings_page_texts.hpp"
+#include "shell/close_box.hpp"
+
+namespace jhc {
+namespace {
+
+// A press is handed on once the click has returned, so a dialog it opens
+// does not hold up whoever pressed (the accessibility bus waits for clicks).
+template <typename Signal>
+void Forward(QAbstractButton* button, MainWindow* window, Signal signal) {
+  QObject::connect(button, &QAbstractButton::clicked, window,
+                   [window, signal] { QMetaObject::invokeMethod(window, signal, Qt::QueuedConnection); });
+}
+
+QPushButton* Button(const char* caption, QWidget* parent, int x, int y, int w, int h) {
+  auto* button = new QPushButton(QtText(caption), parent);
+  button->setGeometry(x, y, w, h);
+  return button;
+}
+
+// A label on a plate, as the captions left of the two boxes.
+QLabel* PlateLabel(const char* caption, QWidget* parent, int x, int y) {
+  auto* label = new QLabel(QtText(caption), parent);
+  label->setGeometry(x, y, 116, 30);
+  label->setFrameShape(QFrame::StyledPanel);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+QWebEngineView* Pane(QWebEngineProfile* profile, QWidget* parent, const char* name) {
+  auto* view = new QWebEngineView(parent);
+  view->setPage(new QWebEnginePage(profile, view));
+  view->setAccessibleName(QtText(name));
+  return view;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWidget* parent)
+    : QMainWindow(parent), m_models(models), m_profile(profile) {
+  setWindowTitle(QtText(kMainWindowTitle));
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("mainClient"));
+  setCentralWidget(central);
+
+  m_headerStrip = new QWidget(central);
+  m_headerStrip->setGeometry(0, 0, 896, 64);
+  m_chatButton = new QPushButton(central);
+  m_chatButton->setGeometry(781, 15, 90, 22);
+  m_chatButton->setFlat(true);
+  m_chatButton->setCursor(Qt::PointingHandCursor);
+  m_chatButton->setAccessibleName(QtText(kChatButtonName));
+  m_chatButton->setIconSize(QSize(90, 22));
+  Forward(m_chatButton, this, &MainWindow::chatRequested);
+
+  auto* rule = new QFrame(central);
+  rule->setGeometry(0, 64, 900, 2);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+
+  m_bannerPicture = new QLabel(central);
+  m_bannerPicture->setGeometry(-1, 65, 900, 38);
+  m_bannerText = new QLabel(m_bannerPicture);
+  m_bannerText->setGeometry(160, 10, 528, 24);
+  m_bannerText->setAccessibleName(QtText(kBannerTextName));
+
+  m_pages = new QStackedWidget(central);
+  m_pages->setGeometry(-3, 107, 702, 469);
+  m_pages->addWidget(buildCollectPage());
+  auto* settingsHolder = new QWidget();
+  m_settingsPage = new SettingsPage(m_models.settings, settingsHolder);
+  m_settingsPage->setGeometry(7, 5, 687, 457);
+  m_pages->addWidget(settingsHolder);
+  auto* helpHolder = new QWidget();
+  if (m_profile != nullptr) {
+    m_helpPane = Pane(m_profile, helpHolder, kHelpPaneName);
+    m_helpPane->setGeometry(1, 28, 700, 361);
+  }
+  m_pages->addWidget(helpHolder);
+  m_pages->widget(0)->setAccessibleName(QtText(kCollectPageName));
+  settingsHolder->setAccessibleName(QtText(kSettingsPageName));
+  helpHolder->setAccessibleName(QtText(kHelpPageName));
+
+  auto* rightColumn = new QFrame(central);
+  rightColumn->setGeometry(696, 109, 192, 542);
+  rightColumn->setFrameShape(QFrame::StyledPanel);
+  if (m_profile != nullptr) {
+    m_sidePane = Pane(m_profile, central, kSidePaneName);
+    m_sidePane->setGeometry(700, 112, 184, 533);
+  }
+
+  const int sliderY[] = {88, 113, 137};
+  for (int i = 0; i < 3; ++i) {
+    auto* slider = new QSlider(Qt::Horizontal, central);
+    slider->setGeometry(760, sliderY[i], 125, 20);
+    connect(slider, &QSlider::sliderReleased, this, [this, slider, i] { emit sliderReleased(i, slider->value()); });
+    m_sliders[static_cast<std::size_t>(i)] = slider;
+  }
+
+  buildFunctionMenu();
+  statusBar()->setSizeGripEnabled(false);
+
+  m_controlsSubscription =
+      m_models.controls.subscribe([this](const RunControlState& state) { applyRunControls(state); });
+  applyRunControls(m_models.controls.state());
+  m_outputSubscription = m_models.output.subscribe([this] { m_pathBox->setText(QtText(m_models.output.pathBoxText())); });
+  m_listSubscription = m_models.list.subscribe([this](const ItemListChange& change) {
+    if (change.kind == ItemListChange::Kind::CountTextChanged) m_countLabel->setText(QtText(m_models.list.countText()));
+  });
+  resize(kMainWindowWidth, kMainWindowDesignHeight);
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::buildCollectPage() {
+  auto* page = new QWidget();
+  m_addressLabel = PlateLabel(kInitialAddressLabel, page, 7, 2);
+  m_addressBox = new QLineEdit(page);
+  m_addressBox->setGeometry(122, 2, 448, 30);
+  m_addressBox->setAccessibleName(QtText(kAddressBoxName));
+  m_addressBox->installEventFilter(this);
+  m_addressLabel->setBuddy(m_addressBox);
+  auto* add = Button(kAddToListCaption, page, 577, 2, 76, 30);
+  Forward(add, this, &MainWindow::addToListRequested);
+
+  m_loginButton = new QPushButton(page);
+  m_loginButton->setGeometry(662, 2, 32, 30);
+  m_loginButton->setAccessibleName(QtText(kLoginButtonName));
+  m_loginButton->setIconSize(QSize(26, 24));
+  Forward(m_loginButton, this, &MainWindow::loginRequested);
+
+  auto* pathLabel = PlateLabel(kOutputPathLabel, page, 7, 37);
+  m_pathBox = new QLineEdit(QtText(m_models.output.pathBoxText()), page);
+  m_pathBox->setGeometry(122, 37, 449, 30);
+  // The path is set through "更改", whose checks a typed path would skip.
+  m_pathBox->setReadOnly(true);
+  m_pathBox->setAccessibleName(QtText(kPathBoxName));
+  pathLabel->setBuddy(m_pathBox);
+  auto* change = Button(kChangeOutputCaption, page, 578, 37, 76, 30);
+  Forward(change, this, &MainWindow::changeOutputRequested);
+
+  if (m_profile != nullptr) {
+    m_hiddenBrowser = new QWebEngineView(page);
+    m_hiddenBrowser->setPage(new QWebEnginePage(m_profile, m_hiddenBrowser));
+    m_hiddenBrowser->setGeometry(667, 37, 24, 32);
+    m_hiddenBrowser->setAccessibleName(QStringLiteral("browser"));
+    m_hiddenBrowser->hide();
+  }
+
+  auto* listArea = new QFrame(page);
+  listArea->setGeometry(7, 73, 687, 248);
+  m_listView = new ItemListView(m_models.list, listArea);
+  m_listView->setGeometry(-1, -1, 564, 248);
+  connect(m_listView, &ItemListView::listMenuRequested, this, &MainWindow::listMenuRequested);
+  auto* countCaption = new QLabel(QtText(kItemCountCaption), listArea);
+  countCaption->setGeometry(572, 6, 56, 20);
+  m_countLabel = new QLabel(QtText(m_models.list.countText()), listArea);
+  m_countLabel->setGeometry(628, 6, 56, 20);
+  m_countLabel->setAccessibleName(QtText(kItemCountName));
+  countCaption->setBuddy(m_countLabel);
+
+  struct Placed {
+    RunButton button;
+    const char* caption;
+    int x, y, w, h;
+    void (MainWindow::*signal)();
+  };
+  const Placed placed[] = {
+      {RunButton::Delete, kDeleteCaption, 588, 30, 72, 24, &MainWindow::deleteRequested},
+      {RunButton::Clear, kClearCaption, 588, 57, 72, 24, &MainWindow::clearRequested},
+      {RunButton::Import, kImportCaption, 588, 84, 72, 24, &MainWindow::importRequested},
+      {RunButton::Export, kExportCaption, 588, 111, 72, 24, &MainWindow::exportRequested},
+      {RunButton::Generate, kGenerateCaption, 579, 148, 91, 30, &MainWindow::generateRequested},
+      {RunButton::Pause, kPauseCaption, 579, 182, 91, 30, &MainWindow::pauseRequested},
+      {RunButton::Stop, kStopCaption, 579, 216, 91, 30, &MainWindow::stopRequested},
+  };
+  for (const Placed& p : placed) {
+    QPushButton* button = Button(p.caption, listArea, p.x, p.y, p.w, p.h);
+    Forward(button, this, p.signal);
+    m_runButtons[static_cast<std::size_t>(p.button)] = button;
+  }
+  m_runButtons[static_cast<std::size_t>(RunButton::AddToList)] = add;
+  m_runButtons[static_cast<std::size_t>(RunButton::Change)] = change;
+  auto* listRule = new QFrame(listArea);
+  listRule->setGeometry(570, 141, 110, 2);
+  listRule->setFrameShape(QFrame::HLine);
+  listRule->setFrameShadow(QFrame::Sunken);
+
+  auto* logFrame = new QGroupBox(QtText(kLogFrameCaption), page);
+  logFrame->setGeometry(7, 326, 687, 136);
+  m_logPane = new LogPane(m_models.log, logFrame);
+  m_logPane->setGeometry(1, 23, 684, 111);
+  return page;
+}
+
+void MainWindow::buildFunctionMenu() {
+  QMenu* menu = menuBar()->addMenu(QtText(kFunctionMenuTitle));
+  for (const MenuEntry& entry : FunctionMenu()) {
+    QAction* action = menu->addAction(QtText(entry.text));
+    const NavigationCommand command = entry.command;
+    connect(action, &QAction::triggered, this, [this, command] {
+      QMetaObject::invokeMethod(this, [this, command] { emit functionMenuCommand(command); }, Qt::QueuedConnection);
+    });
+  }
+}
+
+QPushButton* MainWindow::runButton(RunButton button) const { return m_runButtons.at(static_cast<std::size_t>(button)); }
+
+void MainWindow::applyRunControls(const RunControlState& state) {
+  const auto set = [this](RunButton button, bool enabled) { runButton(button)->setEnabled(enabled); };
+  set(RunButton::Generate, state.generateEnabled);
+  set(RunButton::Pause, state.pauseEnabled);
+  set(RunButton::Stop, state.stopEnabled);
+  set(RunButton::AddToList, state.addToListEnabled);
+  set(RunButton::Import, state.importEnabled);
+  set(RunButton::Change, state.changeEnabled);
+  set(RunButton::Delete, state.deleteEnabled);
+  set(RunButton::Clear, state.clearEnabled);
+  set(RunButton::Export, state.exportEnabled);
+  m_listView->setEnabled(state.listEnabled);
+  runButton(RunButton::Pause)->setText(QtText(state.pauseCaption));
+}
+
+void MainWindow::setBanner(const QString& pictureResource, const QString& text) {
+  m_bannerPicture->setPixmap(QPixmap(pictureResource));
+  m_bannerText->setText(text);
+  // A named label no longer shows its text to the accessibility bus.
+  m_bannerText->setAccessibleDescription(text);
+}
+
+void MainWindow::setAddressLabel(const QString& text) { m_addressLabel->setText(text); }
+
+void MainWindow::setAddressText(const QString& text) {
+  if (m_addressBox->text() != text) m_addressBox->setText(text);
+}
+
+QString MainWindow::addressText() const { return m_addressBox->text(); }
+
+void MainWindow::showPage(ShellPage page) { m_pages->setCurrentIndex(static_cast<int>(page)); }
+
+ShellPage MainWindow::currentPage() const { return static_cast<ShellPage>(m_pages->currentIndex()); }
+
+void MainWindow::setChatPicture(const QString& resource) { m_chatButton->setIcon(QIcon(resource)); }
+
+void MainWindow::setLoginPicture(const QString& resource) { m_loginButton->setIcon(QIcon(resource)); }
+
+void MainWindow::setSlider(int index, int minimum, int maximum, int start, const QString& accessibleName) {
+  QSlider* s = slider(index);
+  s->setRange(minimum, maximum);
+  s->setValue(start);
+  s->setAccessibleName(accessibleName);
+}
+
+void MainWindow::setPageHeights(int pageControlHeight, int helpPaneHeight) {
+  m_pages->resize(m_pages->width(), pageControlHeight);
+  if (m_helpPane != nullptr) m_helpPane->resize(m_helpPane->width(), helpPaneHeight);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  const bool trayAvailable = m_trayProbe ? m_trayProbe() : QSystemTrayIcon::isSystemTrayAvailable();
+  switch (CloseBoxActionFor(trayAvailable)) {
+    case CloseBoxAction::HideToTray:
+      hide();
+      break;
+    case CloseBoxAction::ConfirmExit:
+      QMetaObject::invokeMethod(this, &MainWindow::exitRequested, Qt::QueuedConnection);
+      break;
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_addressBox) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      emit addressPressed();
+    else if (event->type() == QEvent::FocusOut)
+      emit addressLeft();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) emit activationChanged();
+  QMainWindow::changeEvent(event);
+}
+
+}  // namespace jhc

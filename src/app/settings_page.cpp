@@ -1,0 +1,201 @@
+#include "app/settings_page.hpp"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/qt_text.hpp"
+#include "settings/settings_page_texts.hpp"
+
+namespace jhc {
+namespace {
+
+// The replacement box has no caption of its own; the radio button before it names it.
+constexpr const char* kReplacementLinkName = "待替换链接";
+
+QLabel* Note(const char* text, QWidget* parent) {
+  auto* label = new QLabel(QtText(text), parent);
+  label->setAccessibleDescription(label->text());
+  return label;
+}
+
+}  // namespace
+
+SettingsPage::SettingsPage(CollectionSettings& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {
+  build();
+  showAll();
+  connectControls();
+  m_subscription = m_settings.subscribe([this](SettingsControl control) { show(control); });
+}
+
+void SettingsPage::build() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* frame = new QGroupBox(QtText(kSettingsPageTitle), this);
+  outer->addWidget(frame);
+  auto* sections = new QVBoxLayout(frame);
+
+  auto* pictures = new QGroupBox(QtText(kPictureOptionsCaption), frame);
+  auto* pictureRows = new QVBoxLayout(pictures);
+  m_downloadDesc = new QCheckBox(QtText(kDownloadDescPicturesCaption), pictures);
+  pictureRows->addWidget(m_downloadDesc);
+  auto* onlyRow = new QHBoxLayout();
+  m_onlyMarketplace = new QCheckBox(QtText(kOnlyMarketplacePicturesCaption), pictures);
+  onlyRow->addWidget(m_onlyMarketplace);
+  onlyRow->addWidget(Note(kOnlyMarketplacePicturesNote, pictures));
+  onlyRow->addStretch();
+  pictureRows->addLayout(onlyRow);
+  auto* failureRow = new QHBoxLayout();
+  auto* failureLabel = Note(kPictureFailureCaption, pictures);
+  m_failureChoice = new QComboBox(pictures);
+  for (const char* choice : kPictureFailureChoices) m_failureChoice->addItem(QtText(choice));
+  m_failureChoice->setAccessibleName(QtText(kPictureFailureCaption));
+  failureLabel->setBuddy(m_failureChoice);
+  failureRow->addWidget(failureLabel);
+  failureRow->addWidget(m_failureChoice);
+  failureRow->addWidget(Note(kPictureFailureNote, pictures));
+  failureRow->addStretch();
+  pictureRows->addLayout(failureRow);
+  sections->addWidget(pictures);
+
+  auto* links = new QGroupBox(QtText(kLinkOptionsCaption), frame);
+  auto* linkRows = new QVBoxLayout(links);
+  m_linkLeave = new QRadioButton(QtText(kLinkLeaveCaption), links);
+  m_linkRemove = new QRadioButton(QtText(kLinkRemoveCaption), links);
+  m_linkReplace = new QRadioButton(QtText(kLinkReplaceCaption), links);
+  m_replacementLink = new QLineEdit(links);
+  m_replacementLink->setAccessibleName(QtText(kReplacementLinkName));
+  auto* linkGroup = new QButtonGroup(links);
+  for (QRadioButton* button : {m_linkLeave, m_linkRemove, m_linkReplace}) linkGroup->addButton(button);
+  linkRows->addWidget(m_linkLeave);
+  linkRows->addWidget(m_linkRemove);
+  auto* replaceRow = new QHBoxLayout();
+  replaceRow->addWidget(m_linkReplace);
+  replaceRow->addWidget(m_replacementLink, 1);
+  linkRows->addLayout(replaceRow);
+  sections->addWidget(links);
+
+  auto* special = new QGroupBox(QtText(kSpecialOptionsCaption), frame);
+  auto* specialRows = new QVBoxLayout(special);
+  m_removePromotion = new QCheckBox(QtText(kRemovePromotionTablesCaption), special);
+  m_customSaleProps = new QCheckBox(QtText(kCollectCustomSalePropsCaption), special);
+  m_removeSaleProps = new QCheckBox(QtText(kRemoveSalePropsCaption), special);
+  m_removeAliases = new QCheckBox(QtText(kRemoveSalePropAliasesCaption), special);
+  for (QCheckBox* box : {m_removePromotion, m_customSaleProps, m_removeSaleProps, m_removeAliases})
+    specialRows->addWidget(box);
+  sections->addWidget(special);
+
+  auto* generation = new QGroupBox(QtText(kGenerationOptionsCaption), frame);
+  auto* generationRow = new QHBoxLayout(generation);
+  m_layout4x = new QRadioButton(QtText(kLayout4xCaption), generation);
+  m_layout5x = new QRadioButton(QtText(kLayout5xCaption), generation);
+  auto* layoutGroup = new QButtonGroup(generation);
+  layoutGroup->addButton(m_layout4x);
+  layoutGroup->addButton(m_layout5x);
+  m_save = new QPushButton(QtText(kSaveSettingsCaption), generation);
+  generationRow->addWidget(m_layout4x);
+  generationRow->addWidget(m_layout5x);
+  generationRow->addStretch();
+  generationRow->addWidget(m_save);
+  sections->addWidget(generation);
+  sections->addStretch();
+}
+
+void SettingsPage::connectControls() {
+  CollectionSettings& s = m_settings;
+  connect(m_downloadDesc, &QCheckBox::toggled, this, [&s](bool on) { s.setDownloadDescPictures(on); });
+  connect(m_onlyMarketplace, &QCheckBox::toggled, this, [&s](bool on) { s.setOnlyMarketplacePictures(on); });
+  connect(m_failureChoice, &QComboBox::currentIndexChanged, this, [&s](int index) {
+    s.setPictureFailureChoice(index < 0 ? std::nullopt : std::optional<int>(index));
+  });
+  connect(m_linkLeave, &QRadioButton::toggled, this, [&s](bool on) {
+    if (on) s.setLinkMode(LinkMode::Leave);
+  });
+  connect(m_linkRemove, &QRadioButton::toggled, this, [&s](bool on) {
+    if (on) s.setLinkMode(LinkMode::Remove);
+  });
+  connect(m_linkReplace, &QRadioButton::toggled, this, [&s](bool on) {
+    if (on) s.setLinkMode(LinkMode::Replace);
+  });
+  connect(m_replacementLink, &QLineEdit::textChanged, this,
+          [&s](const QString& text) { s.setReplacementLink(GbkText(text)); });
+  connect(m_removePromotion, &QCheckBox::toggled, this, [&s](bool on) { s.setRemovePromotionTables(on); });
+  connect(m_customSaleProps, &QCheckBox::toggled, this, [&s](bool on) { s.setCollectCustomSaleProps(on); });
+  connect(m_removeSaleProps, &QCheckBox::toggled, this, [&s](bool on) { s.setRemoveSaleProps(on); });
+  connect(m_removeAliases, &QCheckBox::toggled, this, [&s](bool on) { s.setRemoveSalePropAliases(on); });
+  connect(m_layout4x, &QRadioButton::toggled, this, [&s](bool on) { s.setLayout4xChecked(on); });
+  connect(m_save, &QPushButton::clicked, this, &SettingsPage::saveRequested);
+}
+
+void SettingsPage::showAll() {
+  for (SettingsControl control :
+       {SettingsControl::DownloadDescPictures, SettingsControl::OnlyMarketplacePictures,
+        SettingsControl::OnlyMarketplacePicturesEnabled, SettingsControl::PictureFailureChoice,
+        SettingsControl::LinkMode, SettingsControl::ReplacementLink, SettingsControl::RemovePromotionTables,
+        SettingsControl::CollectCustomSaleProps, SettingsControl::RemoveSaleProps,
+        SettingsControl::RemoveSalePropAliases, SettingsControl::PackageLayout})
+    show(control);
+}
+
+void SettingsPage::show(SettingsControl control) {
+  const CollectionSettings& s = m_settings;
+  const auto check = [](QAbstractButton* button, bool on) {
+    const QSignalBlocker block(button);
+    button->setChecked(on);
+  };
+  switch (control) {
+    case SettingsControl::DownloadDescPictures:
+      check(m_downloadDesc, s.downloadDescPictures());
+      break;
+    case SettingsControl::OnlyMarketplacePictures:
+      check(m_onlyMarketplace, s.onlyMarketplacePictures());
+      break;
+    case SettingsControl::OnlyMarketplacePicturesEnabled:
+      m_onlyMarketplace->setEnabled(s.onlyMarketplacePicturesEnabled());
+      break;
+    case SettingsControl::PictureFailureChoice: {
+      const QSignalBlocker block(m_failureChoice);
+      m_failureChoice->setCurrentIndex(s.pictureFailureChoice().value_or(-1));
+      break;
+    }
+    case SettingsControl::LinkMode:
+      check(m_linkLeave, s.linkMode() == LinkMode::Leave);
+      check(m_linkRemove, s.linkMode() == LinkMode::Remove);
+      check(m_linkReplace, s.linkMode() == LinkMode::Replace);
+      break;
+    case SettingsControl::ReplacementLink:
+      if (GbkText(m_replacementLink->text()) != s.replacementLink()) {
+        const QSignalBlocker block(m_replacementLink);
+        m_replacementLink->setText(QtText(s.replacementLink()));
+      }
+      break;
+    case SettingsControl::RemovePromotionTables:
+      check(m_removePromotion, s.removePromotionTables());
+      break;
+    case SettingsControl::CollectCustomSaleProps:
+      check(m_customSaleProps, s.collectCustomSaleProps());
+      break;
+    case SettingsControl::RemoveSaleProps:
+      check(m_removeSaleProps, s.removeSaleProps());
+      break;
+    case SettingsControl::RemoveSalePropAliases:
+      check(m_removeAliases, s.removeSalePropAliases());
+      break;
+    case SettingsControl::PackageLayout:
+      check(m_layout4x, s.layout4xChecked());
+      check(m_layout5x, s.layout5xChecked());
+      break;
+    case SettingsControl::AppliedValues:
+      break;
+  }
+}
+
+}  // namespace jhc

@@ -1,0 +1,38 @@
+#include "collect/seller_rules.hpp"
+
+#include <variant>
+
+#include "collect/price_rule.hpp"
+#include "package/portable_package.hpp"
+
+namespace jhc {
+
+SellerRules PrepareSellerRules(const SellerOptionValues& options, const std::filesystem::path& dataFolder,
+                               const std::function<void(std::string_view)>& log) {
+  SellerRules rules;
+  rules.price = options.price;
+  if (options.applyTitleRules) {
+    auto loaded = LoadTitleRules(dataFolder / kTitleRulesFileName);
+    if (auto* titles = std::get_if<TitleRules>(&loaded)) {
+      rules.titles = std::move(*titles);
+    } else if (log) {
+      log("  " + std::get<TitleRulesError>(loaded).message + "，本次不修改宝贝标题！\r\n");
+    }
+  }
+  if (auto folder = NormaliseWindowsFolder(options.portableFolder)) rules.portableFolder = std::move(*folder);
+  return rules;
+}
+
+void ApplySellerRules(const SellerRules& rules, ItemRecord& record) {
+  if (rules.price.enabled) {
+    record.price = ApplyPriceRule(rules.price, record.price);
+    record.skuProps = ApplyPriceRuleToSkus(rules.price, record.skuProps);
+  }
+  if (rules.titles && !record.title.empty()) {
+    // Rules that leave nothing would drop the item's row: the title stays.
+    std::string title = ApplyTitleRules(*rules.titles, record.title);
+    if (!title.empty()) record.title = std::move(title);
+  }
+}
+
+}  // namespace jhc

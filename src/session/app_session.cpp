@@ -1,0 +1,139 @@
+#include "session/app_session.hpp"
+
+#include <system_error>
+
+#include "collect/collect_item.hpp"
+#include "itemlist/item_page_sources.hpp"
+#include "net/net_config.hpp"
+#include "package/portable_package.hpp"
+#include "settings/ini_file.hpp"
+#include "text/fs_path.hpp"
+
+namespace jhc {
+
+AppSession::AppSession(SessionSeams seams, StartupConfig config)
+    : m_seams(std::move(seams)),
+      m_config(std::move(config)),
+      m_log(m_seams.window, m_seams.clock),
+      m_listing(m_list, m_log, m_seams.window, m_seams.dialogs, makePageSources(),
+                ItemListingHosts{m_config.endpoints.marketplaceItemHost, m_config.endpoints.mallItemHost}),
+      m_categoryCache(m_seams.dataFolder),
+      m_collector(m_network, m_log, makeCollectSetup(), m_seams.clock),
+      m_run(BatchRunParts{m_seams.window, m_list, m_log, m_seams.dialogs, m_settings, m_output, m_controls,
+                          m_completion, m_config.credentials, m_collector, m_seams.desktopFolder, m_seams.clock}) {
+  if (!m_config.caFile.empty()) SetCaFile(m_config.caFile.string());
+  m_runOutcome = m_run.subscribeOutcome([this](const RunOutcome& outcome) { finishOutcome(outcome); });
+  m_completion.setHelpPages(m_config.endpoints.value("FailureHelpPage"), m_config.endpoints.value("UploadHelpPage"));
+}
+
+AppSession::~AppSession() = default;
+
+ItemPageSources AppSession::makePageSources() {
+  if (m_seams.browser == nullptr)
+    return FetchItemPageSources(m_seams.window, m_log, m_config.endpoints.securityCheckHost);
+  m_browserContext = std::make_unique<BrowserReadContext>(BrowserReadContext{
+      *m_seams.browser, m_seams.window, &m_log, m_config.endpoints.securityCheckHost, m_seams.browserWaitStep});
+  return WebItemPageSources(m_seams.window, *m_browserContext);
+}
+
+CollectItemSetup AppSession::makeCollectSetup() {
+  CollectItemSetup setup = MakeCollectItemSetup(m_config.endpoints, m_settings, m_seams.window, m_categoryCache);
+  // The run starts on the window thread, where the model lives.
+  setup.sellerOptions = [this] { return m_sellerOptions.values(); };
+  setup.dataFolder = m_seams.dataFolder;
+  return setup;
+}
+
+AddToListOutcome AppSession::addToList(const std::string& addressBox, CollectionMode mode) {
+  return m_listing.addToList(addressBox, mode);
+}
+
+OutputChoice AppSession::chooseOutputLocation() { return ChooseOutputLocation(m_output, m_seams.dialogs); }
+
+ListFileOutcome AppSession::importList() { return ImportItemList(m_list, m_seams.dialogs); }
+
+ListFileOutcome AppSession::exportList() { return ExportItemList(m_list, m_seams.dialogs); }
+
+std::size_t AppSession::deleteSelected() {
+  const std::size_t before = m_list.rowCount();
+  DeleteSelectedRows(m_list);
+  return before - m_list.rowCount();
+}
+
+std::size_t AppSession::clearList() {
+  const std::size_t before = m_list.rowCount();
+  ClearItemList(m_list);
+  return before;
+}
+
+bool AppSession::copyItemAddress() {
+  const bool current = m_list.currentRow().has_value();
+  CopyItemAddress(m_list, m_seams.desktop);
+  return current;
+}
+
+bool AppSession::copyItemName() {
+  const bool current = m_list.currentRow().has_value();
+  CopyItemName(m_list, m_seams.desktop);
+  return current;
+}
+
+bool AppSession::openItemInBrowser() { return OpenItemInBrowser(m_list, m_seams.desktop); }
+
+bool AppSession::openListInExcel() {
+  const std::string folder = m_seams.programFolder ? m_seams.programFolder() : std::string();
+  return OpenListInExcel(m_list, folder, m_seams.desktop, m_seams.window);
+}
+
+SettingsLoad AppSession::loadSettings() {
+  const std::filesystem::path file = m_seams.dataFolder / "options.ini";
+  std::error_code ec;
+  const bool there = std::filesystem::is_regular_file(file, ec);
+  LoadSettings(IniFile(file), m_settings);
+  m_sellerOptions.setValues(ReadSellerOptions(IniFile(file)));
+  return there ? SettingsLoad::Loaded : SettingsLoad::Defaults;
+}
+
+SaveSettingsOutcome AppSession::saveSettings() {
+  IniFile ini(m_seams.dataFolder / "options.ini");
+  // The seller's options go first, so "已经保存！" at the end covers them too.
+  // Left at their defaults and never stored, they stay out of the file.
+  const SellerOptionValues& seller = m_sellerOptions.values();
+  if (auto problem = CheckSellerOptions(seller)) {
+    m_seams.dialogs.messageBox(*problem, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
+    return SaveSettingsOutcome::InvalidSellerOption;
+  }
+  if (!(seller == SellerOptionValues{} && ReadSellerOptions(ini) == SellerOptionValues{})) {
+    if (auto failed = WriteSellerOptions(seller, ini)) {
+      m_seams.dialogs.messageBox(*failed, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Error);
+      return SaveSettingsOutcome::WriteFailed;
+    }
+  }
+  return SaveSettings(m_settings, ini, m_seams.dialogs);
+}
+
+void AppSession::finishOutcome(RunOutcome outcome) {
+  if (outcome.written && m_sellerOptions.values().zipPackage) {
+    // The picture folder is the CSV's name without its extension.
+    const std::filesystem::path csv = GbkToPath(outcome.csvPath);
+    std::filesystem::path pictures = csv;
+    pictures.replace_extension();
+    const ZipOutcome zip = WritePackageZip(csv, pictures);
+    if (zip.written) {
+      outcome.zipPath = PathToGbk(zip.zipFile);
+      m_log.appendLog("  压缩包写成功！" + outcome.zipPath + "\r\n");
+    } else {
+      outcome.zipError = zip.error;
+      m_log.appendLog("  " + zip.error + "\r\n");
+    }
+  }
+  m_outcome.emit(outcome);
+}
+
+GenerateResult AppSession::generatePackage() { return m_run.generatePackage(); }
+
+void AppSession::pauseResume() { m_run.pauseResume(); }
+
+void AppSession::stopRun() { m_run.stopRun(); }
+
+}  // namespace jhc

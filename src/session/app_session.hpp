@@ -1,0 +1,149 @@
+#pragma once
+// The application session: one per program run. It owns every model the
+// main window shows (item list, settings page, output path box, operation
+// log, run controls, completion window, listing state) and the batch run,
+// and is built from the front end's seams alone. Front ends bind widgets to
+// the models, call the commands and learn what happened from the outcomes
+// and the run's events, never from log text or dialog history.
+//
+// Window thread only, unless a member says otherwise.
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "collect/batch_run.hpp"
+#include "collect/category_props_cache.hpp"
+#include "collect/completion_window.hpp"
+#include "collect/net_collect_network.hpp"
+#include "collect/run_controls.hpp"
+#include "core/desktop.hpp"
+#include "core/dialogs.hpp"
+#include "core/operation_log.hpp"
+#include "core/signal.hpp"
+#include "core/window_thread.hpp"
+#include "itemlist/add_to_list.hpp"
+#include "itemlist/collection_mode.hpp"
+#include "itemlist/item_list.hpp"
+#include "itemlist/list_commands.hpp"
+#include "net/page_browser.hpp"
+#include "net/read_page_in_browser.hpp"
+#include "settings/collection_settings.hpp"
+#include "settings/output_location.hpp"
+#include "settings/seller_options.hpp"
+#include "settings/settings_file.hpp"
+#include "settings/startup_config.hpp"
+#include "text/clock.hpp"
+
+namespace jhc {
+
+// What a front end gives the session. Every reference must outlive it.
+struct SessionSeams {
+  WindowThread& window;
+  Dialogs& dialogs;
+  Desktop& desktop;
+  const Clock& clock;
+  // Shop and category pages are read through this browser; null reads them
+  // with the plain page fetch (the lock check then looks at the page title).
+  PageBrowser* browser = nullptr;
+  // One 200 ms step of a browser read; empty for the real wait.
+  std::function<void(std::chrono::milliseconds)> browserWaitStep;
+  // The user's desktop folder (GBK), where the default package folder goes.
+  std::function<std::string()> desktopFolder;
+  // The program's folder (GBK), where the list workbook is written.
+  std::function<std::string()> programFolder;
+  // Holds options.ini and the category cache.
+  std::filesystem::path dataFolder;
+};
+
+enum class SettingsLoad {
+  Loaded,    // options.ini was there and was read
+  Defaults,  // there is no options.ini: the page shows its defaults
+};
+
+class AppSession {
+ public:
+  AppSession(SessionSeams seams, StartupConfig config);
+  // Stops a run still going (without writing) and waits for its workers.
+  ~AppSession();
+  AppSession(const AppSession&) = delete;
+  AppSession& operator=(const AppSession&) = delete;
+
+  // --- the models, for widgets to bind to
+  ItemList& itemList() { return m_list; }
+  CollectionSettings& settings() { return m_settings; }
+  SellerOptions& sellerOptions() { return m_sellerOptions; }
+  OutputLocation& outputLocation() { return m_output; }
+  OperationLog& log() { return m_log; }  // appendLog may be called from any thread
+  const RunControls& runControls() const { return m_controls; }
+  CompletionWindow& completion() { return m_completion; }
+  const ListingState& listingState() const { return m_listing.state(); }
+  const StartupConfig& config() const { return m_config; }
+
+  // --- the collect page
+  // "添加到列表" with the address box text and the mode word.
+  AddToListOutcome addToList(const std::string& addressBox, CollectionMode mode);
+  bool isListing() const { return m_listing.isRunning(); }
+  // "更改": asks for the package path.
+  OutputChoice chooseOutputLocation();
+
+  // --- the list buttons and the list's pop-up menu
+  ListFileOutcome importList();
+  ListFileOutcome exportList();
+  // "删除" and "清空": how many rows went.
+  std::size_t deleteSelected();
+  std::size_t clearList();
+  // False when there is no current row (an empty text is copied then, as the
+  // list control does).
+  bool copyItemAddress();
+  bool copyItemName();
+  // False when there is no current row or its address is not http or https.
+  bool openItemInBrowser();
+  // False when the workbook could not be written or opened.
+  bool openListInExcel();
+
+  // --- the settings page
+  SettingsLoad loadSettings();
+  SaveSettingsOutcome saveSettings();
+
+  // --- the run
+  GenerateResult generatePackage();
+  void pauseResume();
+  void stopRun();
+  bool isRunning() const { return m_run.isRunning(); }  // any thread
+  // Told on the window thread; see RunProgressEvent and RunOutcome.
+  [[nodiscard]] Subscription subscribeProgress(std::function<void(const RunProgressEvent&)> fn) {
+    return m_run.subscribeProgress(std::move(fn));
+  }
+  [[nodiscard]] Subscription subscribeOutcome(std::function<void(const RunOutcome&)> fn) {
+    return m_outcome.connect(std::move(fn));
+  }
+
+ private:
+  ItemPageSources makePageSources();
+  CollectItemSetup makeCollectSetup();
+  void finishOutcome(RunOutcome outcome);
+
+  SessionSeams m_seams;
+  StartupConfig m_config;
+  OperationLog m_log;
+  ItemList m_list;
+  CollectionSettings m_settings;
+  SellerOptions m_sellerOptions;
+  OutputLocation m_output;
+  RunControls m_controls;
+  CompletionWindow m_completion;
+  std::unique_ptr<BrowserReadContext> m_browserContext;
+  ItemListing m_listing;
+  NetCollectNetwork m_network;
+  CategoryPropsCache m_categoryCache;
+  PipelineItemCollector m_collector;
+  BatchRun m_run;
+  // The run's outcome, completed by what the session adds after a write.
+  Signal<const RunOutcome&> m_outcome;
+  Subscription m_runOutcome;
+};
+
+}  // namespace jhc

@@ -1,0 +1,113 @@
+#include "settings/seller_options.hpp"
+
+#include <cstddef>
+#include <string_view>
+
+#include "text/gbk.hpp"
+
+namespace jhc {
+namespace {
+
+constexpr const char* kPriceSection = "PRICE";
+constexpr const char* kTitleSection = "TITLE";
+constexpr const char* kListSection = "LIST";
+constexpr const char* kPortableSection = "PORTABLE";
+constexpr const char* kTrue = "真";
+constexpr const char* kFalse = "假";
+
+struct RoundingName {
+  PriceRounding rounding;
+  const char* name;
+};
+constexpr RoundingName kRoundingNames[] = {{PriceRounding::None, "none"},
+                                           {PriceRounding::WholeYuan, "yuan"},
+                                           {PriceRounding::Point9, "0.9"},
+                                           {PriceRounding::Point99, "0.99"}};
+
+bool IsAmount(std::string_view text) {
+  // Up to two decimals, no sign: the same form the price rule computes with.
+  std::size_t i = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == 0 || i > 9) return false;
+  if (i == text.size()) return true;
+  if (text[i] != '.') return false;
+  const std::size_t decimals = text.size() - i - 1;
+  if (decimals == 0 || decimals > 2) return false;
+  for (std::size_t j = i + 1; j < text.size(); ++j)
+    if (text[j] < '0' || text[j] > '9') return false;
+  return true;
+}
+
+bool IsWindowsDrivePath(std::string_view folder) {
+  const std::string text = Trim(folder);
+  return text.size() >= 3 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
+         text[1] == ':' && (text[2] == '\\' || text[2] == '/');
+}
+
+}  // namespace
+
+void SellerOptions::setValues(SellerOptionValues values) {
+  if (values == m_values) return;
+  m_values = std::move(values);
+  m_changed.emit();
+}
+
+SellerOptionValues ReadSellerOptions(const IniFile& ini) {
+  SellerOptionValues v;
+  auto flag = [&ini](const char* section, const char* key) { return ini.read(section, key, kFalse) == kTrue; };
+  v.price.enabled = flag(kPriceSection, "on");
+  v.price.percent = ini.read(kPriceSection, "percent", "0");
+  v.price.fixed = ini.read(kPriceSection, "fixed", "0");
+  v.price.floor = ini.read(kPriceSection, "floor", "0");
+  const std::string rounding = ini.read(kPriceSection, "round", "none");
+  for (const RoundingName& r : kRoundingNames)
+    if (rounding == r.name) v.price.rounding = r.rounding;
+  // A stored rule that no longer reads as amounts is kept off rather than
+  // applied half.
+  if (!IsAmount(v.price.percent) || !IsAmount(v.price.fixed) || !IsAmount(v.price.floor)) v.price.enabled = false;
+  v.applyTitleRules = flag(kTitleSection, "rules");
+  v.skipDuplicates = flag(kListSection, "skip_duplicates");
+  v.keepListBetweenStarts = flag(kListSection, "keep");
+  v.portableFolder = ini.read(kPortableSection, "folder");
+  if (!v.portableFolder.empty() && !IsWindowsDrivePath(v.portableFolder)) v.portableFolder.clear();
+  v.zipPackage = flag(kPortableSection, "zip");
+  return v;
+}
+
+std::optional<std::string> CheckSellerOptions(const SellerOptionValues& v) {
+  if (!IsAmount(v.price.percent)) return std::string("加价百分比必须是不小于0的数字，最多两位小数！");
+  if (!IsAmount(v.price.fixed)) return std::string("加价金额必须是不小于0的数字，最多两位小数！");
+  if (!IsAmount(v.price.floor)) return std::string("最低价必须是不小于0的数字，最多两位小数！");
+  if (!v.portableFolder.empty() && !IsWindowsDrivePath(v.portableFolder))
+    return std::string("数据包在淘宝助理电脑上的文件夹必须是盘符开头的路径，例如 D:\\淘宝助理数据包\\");
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteSellerOptions(const SellerOptionValues& v, IniFile& ini) {
+  if (auto problem = CheckSellerOptions(v)) return problem;
+  const char* rounding = "none";
+  for (const RoundingName& r : kRoundingNames)
+    if (v.price.rounding == r.rounding) rounding = r.name;
+  auto flag = [](bool on) { return std::string(on ? kTrue : kFalse); };
+  const struct {
+    const char* section;
+    const char* key;
+    std::string value;
+  } entries[] = {
+      {kPriceSection, "on", flag(v.price.enabled)},
+      {kPriceSection, "percent", v.price.percent},
+      {kPriceSection, "fixed", v.price.fixed},
+      {kPriceSection, "round", rounding},
+      {kPriceSection, "floor", v.price.floor},
+      {kTitleSection, "rules", flag(v.applyTitleRules)},
+      {kListSection, "skip_duplicates", flag(v.skipDuplicates)},
+      {kListSection, "keep", flag(v.keepListBetweenStarts)},
+      {kPortableSection, "folder", Trim(v.portableFolder)},
+      {kPortableSection, "zip", flag(v.zipPackage)},
+  };
+  for (const auto& e : entries)
+    if (!ini.write(e.section, e.key, e.value)) return ini.lastError();
+  return std::nullopt;
+}
+
+}  // namespace jhc

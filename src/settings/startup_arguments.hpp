@@ -1,0 +1,42 @@
+#pragma once
+// The desktop program's command line, "juhuocang [-c FILE] [-d DIR]": where
+// the start-up configuration and the data folder are. The two options mean
+// what juhuocang-cli's -c and -d mean and are described by the same lines of
+// help. Texts stay as the terminal gave them (UTF-8).
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace jhc {
+
+// The help lines of the two options, shared by both programs' --help.
+inline constexpr const char* kConfigOptionHelp =
+    "  -c, --config FILE      start-up configuration (default: startup.ini in the data folder)\n";
+inline constexpr const char* kDataDirOptionHelp =
+    "  -d, --data-dir DIR     the folder that holds options/ (options.ini, category cache, the default\n"
+    "                         startup.ini); options/ is created when missing\n";
+
+struct StartupArguments {
+  std::optional<std::string> configFile;
+  std::optional<std::string> dataDir;
+  bool help = false;
+  bool version = false;
+};
+
+struct StartupArgumentsError {
+  std::string message;  // says what to fix
+};
+
+using StartupArgumentsParse = std::variant<StartupArguments, StartupArgumentsError>;
+
+// Accepts "-c FILE", "-cFILE", "--config FILE", "--config=FILE" (and the same
+// for -d/--data-dir), "-h"/"--help" and "--version". A later repeat replaces
+// the earlier value; anything else is refused.
+StartupArgumentsParse ParseStartupArguments(const std::vector<std::string>& arguments);
+StartupArgumentsParse ParseStartupArguments(int argc, const char* const* argv);
+
+// The --help text of the desktop program.
+std::string DesktopUsageText();
+
+}  // namespace jhc

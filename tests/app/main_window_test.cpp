@@ -1,0 +1,184 @@
+// The main window over the core's models, offscreen: its title and places,
+// the names every control carries, the run controls switching what may be
+// pressed, the close box, the address box events and the bound texts.
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QtTest>
+
+#include "app/item_list_view.hpp"
+#include "app/log_pane.hpp"
+#include "app/main_window.hpp"
+#include "app/qt_text.hpp"
+#include "core/queue_window_thread.hpp"
+#include "settings/settings_page_texts.hpp"
+
+namespace jhc {
+
+// The models a main window shows, as the program owns them.
+struct WindowFixture {
+  QueueWindowThread window;
+  ItemList list;
+  OperationLog log{window};
+  CollectionSettings settings;
+  OutputLocation output;
+  RunControls controls;
+  MainWindow main{MainWindowModels{list, log, settings, output, controls}, nullptr};
+};
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void titleSizeAndPages();
+  void controlsCarryTheirNames();
+  void runControlsSwitchTheButtons();
+  void closeBoxHidesOnlyWhereATrayBringsItBack();
+  void addressBoxReportsPressAndLeave();
+  void boundTextsFollowTheModels();
+  void pressesAreHandedOnAfterTheClick();
+};
+
+void MainWindowTest::titleSizeAndPages() {
+  WindowFixture f;
+  QCOMPARE(f.main.windowTitle(), u"聚货仓淘宝店铺货品搬运台 V3.50"_qs);
+  QCOMPARE(f.main.size(), QSize(900, 713));
+  QCOMPARE(f.main.currentPage(), ShellPage::Collect);
+  f.main.showPage(ShellPage::Help);
+  QCOMPARE(f.main.currentPage(), ShellPage::Help);
+  QCOMPARE(f.main.addressLabel()->text(), u"商品地址："_qs);
+  QCOMPARE(f.main.addressBox()->geometry(), QRect(122, 2, 448, 30));
+  QCOMPARE(f.main.itemListView()->geometry(), QRect(-1, -1, 564, 248));
+  QCOMPARE(f.main.headerStrip()->geometry(), QRect(0, 0, 896, 64));
+  const QList<QMenu*> menus = f.main.menuBar()->findChildren<QMenu*>();
+  QCOMPARE(menus.size(), 1);
+  QCOMPARE(menus.front()->title(), u"功能菜单"_qs);
+  QStringList items;
+  for (QAction* action : menus.front()->actions()) items << action->text();
+  QCOMPARE(items, (QStringList{u"单个采集"_qs, u"列表采集"_qs, u"店铺采集"_qs, u"下载配置"_qs, u"帮助"_qs, u"退出"_qs}));
+}
+
+void MainWindowTest::controlsCarryTheirNames() {
+  WindowFixture f;
+  struct Named {
+    QWidget* widget;
+    QString name;
+  };
+  const Named named[] = {
+      {f.main.addressBox(), u"地址"_qs},         {f.main.pathBox(), u"保存路径"_qs},
+      {f.main.itemListView(), u"宝贝列表"_qs},   {f.main.countLabel(), u"宝贝数"_qs},
+      {f.main.logPane(), u"操作记录"_qs},        {f.main.bannerText(), u"横幅"_qs},
+  };
+  for (const Named& n : named) QCOMPARE(n.widget->accessibleName(), n.name);
+  // Buttons are named by their captions.
+  QStringList captions;
+  for (QPushButton* button : f.main.findChildren<QPushButton*>())
+    if (!button->text().isEmpty()) captions << button->text();
+  for (const QString& caption : {u"添加到列表"_qs, u"更改"_qs, u"删除"_qs, u"清空"_qs, u"导入列表"_qs, u"导出列表"_qs,
+                                 u"生成数据包"_qs, u"暂停"_qs, u"停止"_qs, u"保存配置"_qs})
+    QVERIFY2(captions.contains(caption), qPrintable(caption));
+  // Uncaptioned buttons still have a name.
+  for (QPushButton* button : f.main.findChildren<QPushButton*>())
+    QVERIFY(!button->text().isEmpty() || !button->accessibleName().isEmpty());
+}
+
+void MainWindowTest::runControlsSwitchTheButtons() {
+  WindowFixture f;
+  struct Expect {
+    RunButton button;
+    bool idle;
+    bool running;
+  };
+  const Expect table[] = {
+      {RunButton::Generate, true, false}, {RunButton::Pause, false, true},   {RunButton::Stop, false, true},
+      {RunButton::AddToList, true, false}, {RunButton::Import, true, false}, {RunButton::Change, true, false},
+      {RunButton::Delete, true, false},   {RunButton::Clear, true, false},  {RunButton::Export, true, true},
+  };
+  for (const Expect& e : table) QCOMPARE(f.main.runButton(e.button)->isEnabled(), e.idle);
+  QVERIFY(f.main.itemListView()->isEnabled());
+
+  f.controls.setRunning();
+  for (const Expect& e : table) QCOMPARE(f.main.runButton(e.button)->isEnabled(), e.running);
+  QVERIFY(!f.main.itemListView()->isEnabled());
+  f.controls.setPauseCaption(kResumeCaption);
+  QCOMPARE(f.main.runButton(RunButton::Pause)->text(), u"继续"_qs);
+
+  f.controls.setIdle();
+  for (const Expect& e : table) QCOMPARE(f.main.runButton(e.button)->isEnabled(), e.idle);
+  QVERIFY(f.main.itemListView()->isEnabled());
+  QCOMPARE(f.main.runButton(RunButton::Pause)->text(), u"继续"_qs);
+}
+
+void MainWindowTest::closeBoxHidesOnlyWhereATrayBringsItBack() {
+  for (const bool tray : {true, false}) {
+    WindowFixture f;
+    f.main.setTrayProbe([tray] { return tray; });
+    QSignalSpy exit(&f.main, &MainWindow::exitRequested);
+    f.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+    QVERIFY(!f.main.close());  // the close is always refused
+    QCOMPARE(f.main.isVisible(), !tray);
+    QTRY_COMPARE(exit.count(), tray ? 0 : 1);
+  }
+}
+
+void MainWindowTest::addressBoxReportsPressAndLeave() {
+  WindowFixture f;
+  f.main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+  QSignalSpy pressed(&f.main, &MainWindow::addressPressed);
+  QSignalSpy left(&f.main, &MainWindow::addressLeft);
+  QTest::mouseClick(f.main.addressBox(), Qt::RightButton);
+  QCOMPARE(pressed.count(), 0);
+  QTest::mouseClick(f.main.addressBox(), Qt::LeftButton);
+  QCOMPARE(pressed.count(), 1);
+  f.main.addressBox()->setFocus();
+  f.main.pathBox()->setFocus();
+  QCOMPARE(left.count(), 1);
+}
+
+void MainWindowTest::boundTextsFollowTheModels() {
+  WindowFixture f;
+  QCOMPARE(f.main.pathBox()->text(), u"点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！"_qs);
+  f.output.setPathBoxText("/tmp/包.csv");
+  QCOMPARE(f.main.pathBox()->text(), u"/tmp/包.csv"_qs);
+
+  QCOMPARE(f.main.countLabel()->text(), u"0"_qs);
+  f.list.append(ItemRow{"a", "", "u", "1"});
+  f.list.append(ItemRow{"b", "", "u", "2"});
+  QCOMPARE(f.main.countLabel()->text(), u"0"_qs);  // the label changes only when an operation sets it
+  f.list.updateCountText();
+  QCOMPARE(f.main.countLabel()->text(), u"2"_qs);
+
+  const QString note = f.main.logPane()->toPlainText();
+  QVERIFY(note.startsWith(u"1、聚货仓淘宝店铺货品搬运台能批量复制淘宝"_qs));
+  f.log.appendRaw("  第一行\r\n");
+  f.log.appendRaw("  第二行\r\n");
+  f.main.logPane()->flushPending();
+  QCOMPARE(f.main.logPane()->toPlainText(), note + u"  第一行\n  第二行\n"_qs);
+
+  f.main.setBanner(QString(), u"【店铺模式】"_qs);
+  QCOMPARE(f.main.bannerText()->text(), u"【店铺模式】"_qs);
+  QCOMPARE(f.main.bannerText()->accessibleDescription(), u"【店铺模式】"_qs);
+}
+
+void MainWindowTest::pressesAreHandedOnAfterTheClick() {
+  WindowFixture f;
+  QSignalSpy generate(&f.main, &MainWindow::generateRequested);
+  std::vector<NavigationCommand> menu;
+  connect(&f.main, &MainWindow::functionMenuCommand, this, [&menu](NavigationCommand c) { menu.push_back(c); });
+  f.main.runButton(RunButton::Generate)->click();
+  QCOMPARE(generate.count(), 0);
+  QTRY_COMPARE(generate.count(), 1);
+  f.main.menuBar()->findChildren<QMenu*>().front()->actions().at(2)->trigger();
+  QTRY_COMPARE(menu.size(), std::size_t{1});
+  QCOMPARE(menu.front(), NavigationCommand::Shop);
+}
+
+}  // namespace jhc
+
+QTEST_MAIN(jhc::MainWindowTest)
+#include "main_window_test.moc"

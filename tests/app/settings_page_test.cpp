@@ -1,0 +1,120 @@
+// The settings page "宝贝采集设置" bound to CollectionSettings: what the model
+// holds is what the controls show, what the user changes reaches the model,
+// the picture-space box is enabled only as the model says, and "保存配置"
+// asks for the save.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/qt_text.hpp"
+#include "app/settings_page.hpp"
+#include "settings/settings_page_texts.hpp"
+
+namespace jhc {
+
+template <typename T>
+T* Captioned(QWidget& page, const char* caption) {
+  for (T* control : page.findChildren<T*>())
+    if (control->text() == QtText(caption)) return control;
+  return nullptr;
+}
+
+class SettingsPageTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void everyCaptionIsThere();
+  void modelChangesShowInTheControls();
+  void userChangesReachTheModel();
+  void saveButtonAsksForTheSave();
+};
+
+void SettingsPageTest::everyCaptionIsThere() {
+  CollectionSettings settings;
+  SettingsPage page(settings);
+  for (const char* caption : {kDownloadDescPicturesCaption, kOnlyMarketplacePicturesCaption,
+                              kRemovePromotionTablesCaption, kCollectCustomSalePropsCaption, kRemoveSalePropsCaption,
+                              kRemoveSalePropAliasesCaption})
+    QVERIFY2(Captioned<QCheckBox>(page, caption) != nullptr, caption);
+  for (const char* caption :
+       {kLinkLeaveCaption, kLinkRemoveCaption, kLinkReplaceCaption, kLayout4xCaption, kLayout5xCaption})
+    QVERIFY2(Captioned<QRadioButton>(page, caption) != nullptr, caption);
+  QComboBox* failure = page.findChild<QComboBox*>();
+  QCOMPARE(failure->count(), 3);
+  QCOMPARE(failure->itemText(2), u"重新下载 仍失败删除"_qs);
+  QCOMPARE(page.saveButton()->text(), u"保存配置"_qs);
+}
+
+void SettingsPageTest::modelChangesShowInTheControls() {
+  CollectionSettings settings;
+  SettingsPage page(settings);
+  // The design state: nothing chosen in the failure list, links removed, 5.X.
+  QCOMPARE(page.findChild<QComboBox*>()->currentIndex(), -1);
+  QVERIFY(Captioned<QRadioButton>(page, kLinkRemoveCaption)->isChecked());
+  QVERIFY(Captioned<QRadioButton>(page, kLayout5xCaption)->isChecked());
+
+  settings.setDownloadDescPictures(true);
+  settings.setOnlyMarketplacePictures(true);
+  settings.setOnlyMarketplacePicturesEnabled(false);
+  settings.setPictureFailureChoice(1);
+  settings.setLinkMode(LinkMode::Replace);
+  settings.setReplacementLink("http://我的店/");
+  settings.setRemoveSalePropAliases(true);
+  settings.setLayout4xChecked(true);
+
+  QVERIFY(Captioned<QCheckBox>(page, kDownloadDescPicturesCaption)->isChecked());
+  QCheckBox* only = Captioned<QCheckBox>(page, kOnlyMarketplacePicturesCaption);
+  QVERIFY(only->isChecked());
+  QVERIFY(!only->isEnabled());
+  QCOMPARE(page.findChild<QComboBox*>()->currentText(), u"删除图片"_qs);
+  QVERIFY(Captioned<QRadioButton>(page, kLinkReplaceCaption)->isChecked());
+  QVERIFY(!Captioned<QRadioButton>(page, kLinkRemoveCaption)->isChecked());
+  QCOMPARE(page.findChild<QLineEdit*>()->text(), u"http://我的店/"_qs);
+  QVERIFY(Captioned<QCheckBox>(page, kRemoveSalePropAliasesCaption)->isChecked());
+  QVERIFY(!Captioned<QCheckBox>(page, kRemoveSalePropsCaption)->isChecked());
+  QVERIFY(Captioned<QRadioButton>(page, kLayout4xCaption)->isChecked());
+  QVERIFY(!Captioned<QRadioButton>(page, kLayout5xCaption)->isChecked());
+}
+
+void SettingsPageTest::userChangesReachTheModel() {
+  CollectionSettings settings;
+  SettingsPage page(settings);
+  Captioned<QCheckBox>(page, kDownloadDescPicturesCaption)->click();
+  Captioned<QCheckBox>(page, kRemovePromotionTablesCaption)->click();
+  Captioned<QCheckBox>(page, kCollectCustomSalePropsCaption)->click();
+  Captioned<QRadioButton>(page, kLinkLeaveCaption)->click();
+  Captioned<QRadioButton>(page, kLayout4xCaption)->click();
+  page.findChild<QComboBox*>()->setCurrentIndex(0);
+  QTest::keyClicks(page.findChild<QLineEdit*>(), u"http://a/"_qs);
+
+  QVERIFY(settings.downloadDescPictures());
+  QVERIFY(settings.removePromotionTables());
+  QVERIFY(settings.collectCustomSaleProps());
+  QVERIFY(!settings.removeSaleProps());
+  QCOMPARE(settings.linkMode(), LinkMode::Leave);
+  QVERIFY(settings.layout4xChecked());
+  QCOMPARE(settings.pictureFailureChoice(), std::optional<int>(0));
+  QCOMPARE(settings.replacementLink(), std::string("http://a/"));
+  // Controls change only the controls; the applied values wait for a save.
+  QCOMPARE(settings.packageVersion(), 5);
+
+  Captioned<QRadioButton>(page, kLayout5xCaption)->click();
+  QVERIFY(!settings.layout4xChecked());
+}
+
+void SettingsPageTest::saveButtonAsksForTheSave() {
+  CollectionSettings settings;
+  SettingsPage page(settings);
+  QSignalSpy save(&page, &SettingsPage::saveRequested);
+  page.saveButton()->click();
+  QCOMPARE(save.count(), 1);
+}
+
+}  // namespace jhc
+
+QTEST_MAIN(jhc::SettingsPageTest)
+#include "settings_page_test.moc"

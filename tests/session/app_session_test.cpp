@@ -1,0 +1,244 @@
+// The session as a front end uses it: built from seams, driven by commands,
+// told by outcomes and run events. Network answers come from the sample
+// marketplace on loopback.
+#include "session/app_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "core/queue_window_thread.hpp"
+#include "support/itemlist_loopback_browser.hpp"
+#include "support/market_sample_market.hpp"
+#include "support/package_csv.hpp"
+#include "support/temp_dir.hpp"
+#include "collect/price_rule.hpp"
+#include "text/fs_path.hpp"
+
+namespace jhc {
+namespace {
+
+using test::SampleMarket;
+
+class SessionOnMarket : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_market = new SampleMarket(); }
+  static void TearDownTestSuite() {
+    delete s_market;
+    s_market = nullptr;
+  }
+
+  static StartupConfig Config() {
+    StartupConfigLoad load = LoadStartupConfig(s_market->startupIni());
+    if (!load.ok()) throw std::runtime_error(load.error.message);
+    return std::move(*load.config);
+  }
+
+  SessionSeams seams(PageBrowser* browser = nullptr) {
+    return SessionSeams{m_window,
+                        m_dialogs,
+                        m_desktop,
+                        m_clock,
+                        browser,
+                        [this](std::chrono::milliseconds) { ++m_waitSteps; },
+                        [this] { return PathToGbk(m_dir.path() / "desktop"); },
+                        [this] { return PathToGbk(m_dir.path() / "program"); },
+                        m_dir.path() / "options"};
+  }
+
+  std::string item(const std::string& id) const { return s_market->baseUrl() + "/item.htm?id=" + id; }
+  // A category of two result pages.
+  std::string category() const {
+    return "http://" + s_market->shopHost("shop-c") + "/search.htm?search=y&catId=6001&x=1";
+  }
+
+  static SampleMarket* s_market;
+  test::TempDir m_dir;
+  QueueWindowThread m_window;
+  ScriptedDialogs m_dialogs;
+  RecordingDesktop m_desktop;
+  FixedClock m_clock{{2015, 8, 13, 9, 5, 7, 0}};
+  int m_waitSteps = 0;
+};
+
+SampleMarket* SessionOnMarket::s_market = nullptr;
+
+TEST_F(SessionOnMarket, AWholeJobIsToldThroughOutcomesAndEvents) {
+  AppSession session(seams(), Config());
+  std::vector<RunProgressEvent> events;
+  std::optional<RunOutcome> outcome;
+  const Subscription progress = session.subscribeProgress([&](const RunProgressEvent& e) { events.push_back(e); });
+  const Subscription ended = session.subscribeOutcome([&](const RunOutcome& o) { outcome = o; });
+
+  const AddToListOutcome single = session.addToList(item("520000000101"), CollectionMode::SingleItem);
+  EXPECT_EQ(single.result, AddToListResult::Listed);
+  EXPECT_EQ(single.rowsAdded, 1u);
+  const AddToListOutcome unknown = session.addToList(item("599999999999"), CollectionMode::SingleItem);
+  EXPECT_EQ(unknown.result, AddToListResult::Listed);
+  EXPECT_EQ(unknown.rowsAdded, 0u);
+  ASSERT_EQ(session.itemList().rowCount(), 1u);
+  session.addToList(item("530000000201"), CollectionMode::SingleItem);
+
+  const std::string csv = PathToGbk(m_dir.path() / "out" / "包.csv");
+  std::filesystem::create_directories(m_dir.path() / "out");
+  m_dialogs.answerSave(csv);
+  EXPECT_EQ(session.chooseOutputLocation(), OutputChoice::Chosen);
+
+  EXPECT_EQ(session.generatePackage(), GenerateResult::Started);
+  EXPECT_TRUE(session.isRunning());
+  EXPECT_FALSE(session.runControls().state().generateEnabled);
+  ASSERT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+
+  EXPECT_EQ(outcome->end, RunEnd::Completed);
+  EXPECT_TRUE(outcome->written);
+  EXPECT_EQ(outcome->csvPath, csv);
+  EXPECT_TRUE(std::filesystem::is_regular_file(GbkToPath(csv)));
+  EXPECT_EQ(outcome->totalItems, 2);
+  EXPECT_EQ(outcome->doneItems, 2);
+  EXPECT_EQ(outcome->failedItems, 0);
+  EXPECT_FALSE(session.isRunning());
+  EXPECT_TRUE(session.runControls().state().generateEnabled);
+  EXPECT_TRUE(session.itemList().empty()) << "collected rows leave the list";
+  EXPECT_TRUE(session.completion().isOpen());
+  EXPECT_EQ(session.completion().doneLabel(), "成功下载： 2");
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events.back().finishedItems, 2);
+  EXPECT_NE(session.log().text().find(" 文件写成功！\r\n"), std::string::npos);
+}
+
+TEST_F(SessionOnMarket, ShopPagesComeFromTheBrowserSeamOrThePlainFetch) {
+  test::LoopbackPageBrowser browser;
+  std::size_t rowsThroughBrowser = 0;
+  {
+    AppSession session(seams(&browser), Config());
+    const AddToListOutcome listed = session.addToList(category(), CollectionMode::List);
+    EXPECT_EQ(listed.result, AddToListResult::Listed);
+    rowsThroughBrowser = listed.rowsAdded;
+    EXPECT_EQ(rowsThroughBrowser, session.itemList().rowCount());
+    EXPECT_FALSE(browser.navigations().empty());
+    EXPECT_GT(m_waitSteps, 0) << "the injected wait is used";
+  }
+  const std::size_t navigations = browser.navigations().size();
+  AppSession plain(seams(nullptr), Config());
+  const AddToListOutcome listed = plain.addToList(category(), CollectionMode::List);
+  EXPECT_EQ(listed.rowsAdded, rowsThroughBrowser);
+  EXPECT_GT(listed.rowsAdded, 0u);
+  EXPECT_EQ(browser.navigations().size(), navigations);
+}
+
+TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
+  AppSession session(seams(), Config());
+  ItemList& list = session.itemList();
+
+  EXPECT_EQ(session.generatePackage(), GenerateResult::EmptyList);
+  EXPECT_EQ(session.exportList().result, ListFileResult::EmptyList);
+  EXPECT_FALSE(session.copyItemAddress());
+  m_dialogs.answerOpen(PathToGbk(m_dir.path() / "missing.txt"));
+  EXPECT_EQ(session.importList().result, ListFileResult::Failed);
+
+  for (const char* id : {"1", "2", "3"})
+    list.append({std::string("title") + id, "1.00", std::string("http://item.example/") + id, id});
+  list.setSelected(1, true);
+  list.setCurrentRow(2);
+  EXPECT_TRUE(session.copyItemAddress());
+  EXPECT_TRUE(session.copyItemName());
+  EXPECT_EQ(m_desktop.clipboardTexts(), (std::vector<std::string>{"", "http://item.example/3", "title3"}));
+  EXPECT_TRUE(session.openItemInBrowser());
+
+  const std::string listFile = PathToGbk(m_dir.path() / "list.txt");
+  m_dialogs.answerSave(listFile);
+  const ListFileOutcome exported = session.exportList();
+  EXPECT_EQ(exported.result, ListFileResult::Done);
+  EXPECT_EQ(exported.rows, 3u);
+  EXPECT_EQ(session.deleteSelected(), 1u);
+  EXPECT_EQ(list.rowCount(), 2u);
+  m_dialogs.answerOpen(listFile);
+  EXPECT_EQ(session.importList().rows, 3u);
+  EXPECT_EQ(session.clearList(), 3u);
+  EXPECT_EQ(list.countText(), "0");
+
+  list.append({"t", "", "http://item.example/9", "9"});
+  std::filesystem::create_directories(m_dir.path() / "program");
+  EXPECT_TRUE(session.openListInExcel());
+  EXPECT_EQ(m_desktop.openedFiles(), (std::vector<std::string>{PathToGbk(m_dir.path() / "program" / "temp.xls")}));
+
+  m_dialogs.answerSave(PathToGbk(m_dir.path() / ".csv"));
+  EXPECT_EQ(session.chooseOutputLocation(), OutputChoice::BadFileName);
+  EXPECT_EQ(session.chooseOutputLocation(), OutputChoice::Cancelled);
+
+  // Settings live in the data folder the seams name.
+  EXPECT_EQ(session.loadSettings(), SettingsLoad::Defaults);
+  std::filesystem::create_directories(m_dir.path() / "options");
+  session.settings().setRemoveSaleProps(true);
+  EXPECT_EQ(session.saveSettings(), SaveSettingsOutcome::Saved);
+  EXPECT_TRUE(std::filesystem::is_regular_file(m_dir.path() / "options" / "options.ini"));
+  AppSession next(seams(), Config());
+  EXPECT_EQ(next.loadSettings(), SettingsLoad::Loaded);
+  EXPECT_TRUE(next.settings().removeSaleProps());
+}
+
+
+// One item run twice, once with the seller's options off and once with a
+// price rule, title rules, a portable folder and the zip: the second package
+// differs from the first exactly where the options say.
+TEST_F(SessionOnMarket, SellerOptionsChangeExactlyTheirCells) {
+  std::filesystem::create_directories(m_dir.path() / "options");
+  test::WriteFileBytes(m_dir.path() / "options" / "title-rules.txt", "修身显瘦\r\n2015夏季=>2027\r\n");
+  auto runOnce = [&](const SellerOptionValues& values, const std::string& name) {
+    AppSession session(seams(), Config());
+    session.loadSettings();  // description pictures are downloaded by default
+    session.sellerOptions().setValues(values);
+    std::optional<RunOutcome> outcome;
+    const Subscription ended = session.subscribeOutcome([&](const RunOutcome& o) { outcome = o; });
+    session.addToList(item("520000000101"), CollectionMode::SingleItem);
+    std::filesystem::create_directories(m_dir.path() / name);
+    m_dialogs.answerSave(PathToGbk(m_dir.path() / name / "p.csv"));
+    EXPECT_EQ(session.chooseOutputLocation(), OutputChoice::Chosen);
+    EXPECT_EQ(session.generatePackage(), GenerateResult::Started);
+    EXPECT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+    return outcome.value_or(RunOutcome{});
+  };
+  const RunOutcome plain = runOnce(SellerOptionValues{}, "plain");
+  SellerOptionValues options;
+  options.price = PriceRule{true, "10", "0", PriceRounding::Point9, "0"};
+  options.applyTitleRules = true;
+  options.portableFolder = "D:\\淘宝助理数据包\\";
+  options.zipPackage = true;
+  const RunOutcome changed = runOnce(options, "changed");
+  ASSERT_TRUE(plain.written && changed.written);
+  EXPECT_TRUE(plain.zipPath.empty());
+  EXPECT_TRUE(std::filesystem::is_regular_file(GbkToPath(changed.zipPath))) << changed.zipError;
+
+  const test::ParsedCsv a = test::ReadPackageWithPython(GbkToPath(plain.csvPath));
+  const test::ParsedCsv b = test::ReadPackageWithPython(GbkToPath(changed.csvPath));
+  ASSERT_TRUE(a.ok && b.ok) << a.error << b.error;
+  ASSERT_EQ(a.rows.size(), 4u);
+  ASSERT_EQ(b.rows.size(), 4u);
+  const std::vector<std::string>& before = a.rows[3];
+  const std::vector<std::string>& after = b.rows[3];
+  ASSERT_EQ(before.size(), 49u);
+  ASSERT_EQ(after.size(), 49u);
+  constexpr std::size_t kTitle = 0, kPrice = 7, kDescription = 20, kSkus = 30, kWireless = 47;
+  EXPECT_EQ(after[kTitle], "2027新款雪纺连衣裙");
+  EXPECT_EQ(after[kPrice], ApplyPriceRule(options.price, before[kPrice]));
+  EXPECT_NE(after[kPrice], before[kPrice]);
+  EXPECT_EQ(after[kSkus], ApplyPriceRuleToSkus(options.price, before[kSkus]));
+  EXPECT_NE(after[kSkus], before[kSkus]);
+  // Every local picture reference now names the Windows folder instead.
+  const std::string local = "file://" + PathToGbk(m_dir.path() / "plain") + "/";
+  ASSERT_NE(before[kDescription].find(local), std::string::npos);
+  EXPECT_EQ(after[kDescription].find("file://"), std::string::npos);
+  EXPECT_NE(after[kDescription].find("FILE:///D:/淘宝助理数据包/p/"), std::string::npos);
+  EXPECT_NE(after[kWireless].find("FILE:///D:/淘宝助理数据包/p/"), std::string::npos);
+  // The other cells are the same, but for the picture cell, whose file names
+  // carry the title.
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (i == kTitle || i == kPrice || i == kDescription || i == kSkus || i == kWireless || i == 28) continue;
+    EXPECT_EQ(after[i], before[i]) << "cell " << i;
+  }
+}
+
+}  // namespace
+}  // namespace jhc

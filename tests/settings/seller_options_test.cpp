@@ -1,0 +1,74 @@
+#include "settings/seller_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.hpp"
+
+namespace jhc {
+namespace {
+
+TEST(SellerOptions, MissingFileGivesEverythingOff) {
+  test::TempDir dir;
+  EXPECT_EQ(ReadSellerOptions(IniFile(dir / "options.ini")), SellerOptionValues{});
+}
+
+TEST(SellerOptions, WriteThenReadGivesTheSameValuesAndKeepsOtherSections) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "options.ini", "[DL_PIC]\r\ndownload=真\r\n");
+  IniFile ini(dir / "options.ini");
+  SellerOptionValues v;
+  v.price = PriceRule{true, "12.5", "3", PriceRounding::Point99, "9.9"};
+  v.applyTitleRules = true;
+  v.skipDuplicates = true;
+  v.keepListBetweenStarts = true;
+  v.portableFolder = "D:\\淘宝助理数据包\\";
+  v.zipPackage = true;
+  ASSERT_FALSE(WriteSellerOptions(v, ini));
+  EXPECT_EQ(ReadSellerOptions(ini), v);
+  EXPECT_EQ(ini.read("DL_PIC", "download"), "真");
+}
+
+TEST(SellerOptions, ValuesThatAreNoAmountsAreRefusedAndNothingIsWritten) {
+  struct Case {
+    const char* percent;
+    const char* fixed;
+    const char* floor;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"-5", "0", "0", ""}, {"5", "abc", "0", ""}, {"5", "0", "1.234", ""}, {"5", "0", "0", "数据包"}};
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    IniFile ini(dir / "options.ini");
+    SellerOptionValues v;
+    v.price = PriceRule{true, c.percent, c.fixed, PriceRounding::None, c.floor};
+    v.portableFolder = c.folder;
+    const auto problem = WriteSellerOptions(v, ini);
+    ASSERT_TRUE(problem) << c.percent << " " << c.fixed << " " << c.floor;
+    EXPECT_FALSE(std::filesystem::exists(dir / "options.ini"));
+  }
+}
+
+TEST(SellerOptions, AStoredRuleThatIsNoLongerAnAmountStaysOff) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "options.ini", "[PRICE]\r\non=真\r\npercent=lots\r\n[PORTABLE]\r\nfolder=relative\r\n");
+  const SellerOptionValues v = ReadSellerOptions(IniFile(dir / "options.ini"));
+  EXPECT_FALSE(v.price.enabled);
+  EXPECT_TRUE(v.portableFolder.empty());
+}
+
+TEST(SellerOptions, ModelNotifiesOnlyOnARealChange) {
+  SellerOptions model;
+  int changes = 0;
+  Subscription s = model.subscribe([&] { ++changes; });
+  model.setValues(SellerOptionValues{});
+  EXPECT_EQ(changes, 0);
+  SellerOptionValues v;
+  v.skipDuplicates = true;
+  model.setValues(v);
+  model.setValues(v);
+  EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
+}  // namespace jhc
