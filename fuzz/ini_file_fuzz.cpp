@@ -1,3 +1,4 @@
+// fuzz-runs: 1500
 // The options file over hostile contents: reading never fails, and writing a
 // key gives back that value while every other key reads as before.
 #include <cstdint>

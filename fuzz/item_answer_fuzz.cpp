@@ -1,3 +1,4 @@
+// fuzz-runs: 2000
 // The per-item readers one by one over hostile answers: basic information,
 // the mobile detail's property list, food safety, dates, location, price and
 // stock, the category mapping and both SKU maps. Each result keeps the shape

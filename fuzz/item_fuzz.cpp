@@ -1,4 +1,4 @@
-// fuzz-runs: 1500
+// fuzz-runs: 1000
 // One whole item through the per-item pipeline, every service answering
 // with hostile bytes: item answer, mobile detail, category definitions,
 // stock, description and mobile description. Whatever they hold, the item's

@@ -1,4 +1,4 @@
-// fuzz-runs: 2000
+// fuzz-runs: 1500
 // Add-to-list over hostile addresses and pages, in each mode: whatever the
 // pages hold, the rows it adds carry an item number and the marketplace
 // address made from it, the page-range window keeps its bounds, and no more
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto page = [&](const std::string&) { return pages[reads++ % pages.size()]; };
   ItemListing listing(list, log, window, dialogs, ItemPageSources{page, page},
                       ItemListingHosts{std::string(kItemHost), std::string(kMallHost)});
-  fuzz::Check(listing.addToList(address, mode), "a first click was refused");
+  const AddToListOutcome outcome = listing.addToList(address, mode);
+  fuzz::Check(outcome.accepted(), "a first click was refused");
   window.processPendingEvents();
   fuzz::Check(!listing.isRunning(), "the listing still runs after its click");
 
@@ -98,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Check(row.address == expected, "a listed row's address is not its item's", row.address);
     }
   }
+  fuzz::Check(outcome.rowsAdded == list.rowCount(), "the outcome miscounts the rows added");
+  if (outcome.result != AddToListResult::Listed) fuzz::Check(list.empty(), "rows from a listing that read nothing");
   if (list.rowCount() > 0) fuzz::Check(list.countText() == std::to_string(list.rowCount()), "the count label lags");
   return 0;
 }

@@ -85,9 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Check(Clean(c.endpoints.value(name)), "a required endpoint is empty or holds blanks", name);
     for (const ServiceCredential& pair : c.credentials) {
       fuzz::Check(Clean(pair.appKey) && Clean(pair.appSecret.reveal()), "a pair with an empty or blank part");
+      // The printed pair does not depend on its secret at all.
       std::ostringstream printed;
+      std::ostringstream other;
       printed << pair;
-      fuzz::Check(printed.str().find(pair.appSecret.reveal()) == std::string::npos, "a printed pair shows its secret");
+      other << ServiceCredential{pair.appKey, SecretText(pair.appSecret.reveal() + "x")};
+      fuzz::Check(printed.str() == other.str(), "a printed pair shows its secret", printed.str());
     }
   } else {
     fuzz::Check(!load.error.message.empty(), "an error without a message");

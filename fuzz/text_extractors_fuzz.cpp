@@ -1,3 +1,4 @@
+// fuzz-runs: 2000
 // The marker extractors and replacements over hostile texts and markers:
 // whatever they return is a piece of the text (or built from the markers as
 // documented), found at a character boundary.
