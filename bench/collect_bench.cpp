@@ -58,6 +58,22 @@ void BM_MapDetailProps(benchmark::State& state) {
 }
 BENCHMARK(BM_MapDetailProps)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 
+// Values the category does not know, looked up on an item page of about 100 KB:
+// the cost should grow with properties plus page, not with their product.
+void BM_MapCustomValuesOnAPage(benchmark::State& state) {
+  const int properties = static_cast<int>(state.range(0));
+  const std::string definitions = Definitions(40, 30);
+  std::string page;
+  for (int i = 0; page.size() < 100 * 1024; ++i)
+    page += "<li data-value=\"1627207:" + std::to_string(90000 + i) + "\" title=\"款式" + std::to_string(i) +
+            "\">\r\n<a href=\"#\">\r\n<span>款式" + std::to_string(i) + "</span></a>\r\n</li>\r\n";
+  std::string props;
+  for (int p = 0; p < properties; ++p) props += "颜色分类:款式" + std::to_string(p * 3) + ";";
+  for (auto _ : state) benchmark::DoNotOptimize(MapDetailProps(props, definitions, page, false));
+  state.SetLabel(std::to_string(page.size()) + " bytes of page");
+}
+BENCHMARK(BM_MapCustomValuesOnAPage)->Arg(100)->Arg(800)->Unit(benchmark::kMillisecond);
+
 void BM_CollectMallItem(benchmark::State& state) {
   std::string answer = "<title>天猫Tmall</title><p>卖点</p>?x=item%5f50010850&y "
                        "<input name=\"region\" value=\"浙江杭州\">\"reservePrice\":\"99.00\",\"quantity\":5,"

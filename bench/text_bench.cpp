@@ -38,7 +38,7 @@ BENCHMARK(BM_TextBetween);
 
 void BM_TextBetweenCaseSensitive(benchmark::State& state) {
   const std::string& page = Page();
-  for (auto _ : state) benchmark::DoNotOptimize(jhc::TextBetween(page, "<desc>", "</desc>", true));
+  for (auto _ : state) benchmark::DoNotOptimize(jhc::TextBetween(page, "<desc>", "</desc>", jhc::Case::Sensitive));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
 }
 BENCHMARK(BM_TextBetweenCaseSensitive);

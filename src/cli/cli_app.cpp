@@ -1,6 +1,7 @@
 #include "cli/cli_app.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "cli/cli_dialogs.hpp"
@@ -49,6 +50,31 @@ class NoDesktop final : public Desktop {
   bool launchFile(const std::string&) override { return false; }
 };
 
+// The seller options given on the command line, over those of options.ini.
+// Nothing when they can be used, otherwise what is wrong (GBK).
+std::optional<std::string> ApplySellerArguments(const CliOptions& options, SellerOptions& model) {
+  SellerOptionValues values = model.values();
+  PriceRule& price = values.price;
+  if (options.pricePercent || options.priceAdd || options.priceRound || options.priceFloor) price.enabled = true;
+  if (options.pricePercent) price.percent = *options.pricePercent;
+  if (options.priceAdd) price.fixed = *options.priceAdd;
+  if (options.priceFloor) price.floor = *options.priceFloor;
+  if (options.priceRound) {
+    const std::string& r = *options.priceRound;
+    price.rounding = r == "yuan"   ? PriceRounding::WholeYuan
+                     : r == "0.9"  ? PriceRounding::Point9
+                     : r == "0.99" ? PriceRounding::Point99
+                                   : PriceRounding::None;
+  }
+  if (options.titleRules) values.applyTitleRules = true;
+  if (options.skipDuplicates) values.skipDuplicates = true;
+  if (options.portableFolder) values.portableFolder = Utf8ToGbk(*options.portableFolder);
+  if (options.zip) values.zipPackage = true;
+  if (auto problem = CheckSellerOptions(values)) return problem;
+  model.setValues(std::move(values));
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool NeedsWebEngine(const CliOptions& options) {
@@ -84,10 +110,14 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   const StartupConfig& config = *load.config;
   CliDialogs dialogs(console, options.pages);
   NoDesktop desktop;
-  AppSession session(SessionSeams{window, dialogs, desktop, SystemClock(), env.browser, env.browserWaitStep, CliDesktopFolder,
-                                  [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
+  AppSession session(SessionSeams{window, dialogs, desktop, SystemClock(), env.browser, env.browserWaitStep,
+                                  CliDesktopFolder, [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
                      config);
   session.loadSettings();
+  if (auto problem = ApplySellerArguments(options, session.sellerOptions())) {
+    console.error(*problem);
+    return kExitUsage;
+  }
   const Subscription echo = session.log().subscribe([&console](std::string_view line) { console.logLine(line); });
 
   // The package path is judged first, so a refused one costs no listing.
@@ -133,7 +163,17 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     return kExitPackageWritten;
   }
 
-  return RunBatch(session, dialogs, env);
+  const int code = RunBatch(session, dialogs, env);
+  if (options.failedList) {
+    // What stays in the list after a run is what failed or never started.
+    const ListFileOutcome saved = session.saveListTo(ArgPathGbk(*options.failedList));
+    if (saved.result != ListFileResult::Done) {
+      console.error("--failed-list: could not write " + saved.path);
+      return kExitNothingRun;
+    }
+    console.result("未完成宝贝列表：" + saved.path + "（" + std::to_string(saved.rows) + " 个）");
+  }
+  return code;
 }
 
 }  // namespace jhc

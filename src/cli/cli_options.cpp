@@ -15,6 +15,9 @@ constexpr OptionDef kOptions[] = {
     {'c', "config", true}, {'d', "data-dir", true}, {'m', "mode", true},  {0, "pages", true},
     {'i', "import", true}, {'e', "export", true},   {'o', "out", true},   {0, "list-only", false},
     {0, "browser", true},  {'q', "quiet", false},   {'h', "help", false}, {0, "version", false},
+    {0, "price-percent", true}, {0, "price-add", true}, {0, "price-round", true}, {0, "price-floor", true},
+    {0, "title-rules", false}, {0, "skip-duplicates", false}, {0, "failed-list", true},
+    {0, "portable-folder", true}, {0, "zip", false},
 };
 
 const OptionDef* FindLong(std::string_view name) {
@@ -78,6 +81,26 @@ std::string Apply(CliOptions& options, const OptionDef& def, const std::string& 
     options.help = true;
   } else if (name == "version") {
     options.version = true;
+  } else if (name == "price-percent") {
+    options.pricePercent = value;
+  } else if (name == "price-add") {
+    options.priceAdd = value;
+  } else if (name == "price-round") {
+    if (value != "none" && value != "yuan" && value != "0.9" && value != "0.99")
+      return "unknown rounding '" + value + "': use none, yuan, 0.9 or 0.99";
+    options.priceRound = value;
+  } else if (name == "price-floor") {
+    options.priceFloor = value;
+  } else if (name == "title-rules") {
+    options.titleRules = true;
+  } else if (name == "skip-duplicates") {
+    options.skipDuplicates = true;
+  } else if (name == "failed-list") {
+    options.failedList = value;
+  } else if (name == "portable-folder") {
+    options.portableFolder = value;
+  } else if (name == "zip") {
+    options.zip = true;
   }
   return {};
 }
@@ -165,6 +188,20 @@ std::string CliUsageText() {
          "and\n"
          "                         list pages\n"
          "  -q, --quiet            nothing on standard output but errors and the final totals\n"
+         "\n"
+         "Seller options (each over its options.ini value, for this run only):\n"
+         "      --price-percent P  raise every price (item and SKUs) by P percent, e.g. 15 or 12.5\n"
+         "      --price-add YUAN   then add a fixed amount, e.g. 3.5\n"
+         "      --price-round R    then round up: none, yuan, 0.9 or 0.99 (to the next price ending in .90/.99)\n"
+         "      --price-floor YUAN no price below this; any --price-* option turns the price rule on\n"
+         "      --title-rules      apply title-rules.txt of the data folder (old=>new replaces, a word alone removes)\n"
+         "      --skip-duplicates  leave out items already in the list when adding\n"
+         "      --failed-list FILE after the run, write the items that failed or never started as a list file\n"
+         "                         (give it to -i to pick up where the run stopped)\n"
+         "      --portable-folder D pictures in the descriptions refer to Windows folder D (e.g. 'D:\\packages\\'),\n"
+         "                         where the package will be copied for Taobao Assistant\n"
+         "      --zip              also write the CSV and its picture folder as one zip file beside it\n"
+         "\n"
          "  -h, --help             this text\n"
          "      --version          the program's version\n"
          "\n"

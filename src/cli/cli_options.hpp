@@ -34,6 +34,17 @@ struct CliOptions {
   bool help = false;
   bool version = false;
   std::vector<std::string> addresses;
+  // The seller's options for this run, over those of options.ini. Any price
+  // option switches the price rule on.
+  std::optional<std::string> pricePercent;
+  std::optional<std::string> priceAdd;
+  std::optional<std::string> priceRound;  // none | yuan | 0.9 | 0.99
+  std::optional<std::string> priceFloor;
+  bool titleRules = false;
+  bool skipDuplicates = false;
+  std::optional<std::string> failedList;
+  std::optional<std::string> portableFolder;
+  bool zip = false;
   bool noArguments = false;  // the program was started without any argument
 };
 

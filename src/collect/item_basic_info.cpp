@@ -84,7 +84,7 @@ std::string FoodDate(std::string_view text, int addDays) {
 bool IsMallAnswer(std::string_view itemAnswer) { return FindGbk(itemAnswer, "天猫Tmall") != std::string_view::npos; }
 
 std::string ExtractTitle(std::string_view itemAnswer) {
-  std::string title = TextBetweenFrom(itemAnswer, "title#引号:#引号", "#引号", 5000, true);
+  std::string title = TextBetweenFrom(itemAnswer, "title#引号:#引号", "#引号", 5000, Case::Ignore);
   return ReplaceMany(title, {{"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&middot;", "·"}});
 }
 

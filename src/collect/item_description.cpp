@@ -162,12 +162,12 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
         // the marketplace address instead of naming a missing file.
         if (!WriteFileAtomically(GbkToPath(fullPath), d.bytes)) return;
         ReplaceOptions ignore;
-        ignore.ignoreCase = true;
+        ignore.letterCase = Case::Ignore;
         text = ReplaceMany(text, {{original, reference}}, ignore);
       };
       auto remove = [&] {
         ReplaceOptions ignore;
-        ignore.ignoreCase = true;
+        ignore.letterCase = Case::Ignore;
         text = ReplaceMany(text, {{original, ""}}, ignore);
       };
       if (!failed) {

@@ -42,6 +42,12 @@ AddToListOutcome ItemListing::addToList(const std::string& addressBox, Collectio
   }
   RunningFlag running(m_running);
   m_rangeNotTaken = false;
+  m_skipped = 0;
+  m_listedIds.reset();
+  if (m_skipDuplicates && m_skipDuplicates()) {
+    m_listedIds.emplace();
+    for (std::size_t r = 0; r < m_list.rowCount(); ++r) m_listedIds->insert(m_list.row(r).itemId);
+  }
   const std::size_t before = m_list.rowCount();
   m_state.listId.clear();
   m_state.listKind = ListKind::None;
@@ -50,10 +56,12 @@ AddToListOutcome ItemListing::addToList(const std::string& addressBox, Collectio
     case CollectionMode::Shop: addShop(addressBox); break;
     case CollectionMode::List: addCategory(addressBox); break;
   }
+  if (m_skipped > 0) log("  跳过重复宝贝：" + std::to_string(m_skipped) + " 个\r\n");
+  m_listedIds.reset();
   // Rows are only ever appended while listing, so the growth is what came.
   const std::size_t after = m_list.rowCount();
   return {m_rangeNotTaken ? AddToListResult::PageRangeNotTaken : AddToListResult::Listed,
-          after > before ? after - before : 0};
+          after > before ? after - before : 0, m_skipped};
 }
 
 void ItemListing::addSingleItem(const std::string& address) {
@@ -63,8 +71,16 @@ void ItemListing::addSingleItem(const std::string& address) {
     log(kAddressNotRecognised);
     return;
   }
-  m_list.append(ItemRow{item->title, "", address, item->itemId});
+  appendRow(ItemRow{item->title, "", address, item->itemId});
   m_list.updateCountText();
+}
+
+void ItemListing::appendRow(ItemRow row) {
+  if (m_listedIds && !m_listedIds->insert(row.itemId).second) {
+    ++m_skipped;
+    return;
+  }
+  m_list.append(std::move(row));
 }
 
 std::string ItemListing::firstShopPageAddress() const {
@@ -157,8 +173,10 @@ void ItemListing::readListingPages(int threadNumber, CollectionMode mode) {
     log("  线程：" + thread + "  正在读取宝贝列表 第：  " + std::to_string(n) + " /" +
         std::to_string(m_state.lastPage) + " 页\r\n");
     const ListingPageItems items = ExtractListingItems(CutItemArea(page), m_hosts.marketplaceItemHost);
+    for (const std::string& error : items.matchErrors)
+      log("  线程：" + thread + "  第 " + std::to_string(n) + " 页有宝贝未能匹配：" + error + "\r\n");
     for (const ItemRow& row : items.rows) {
-      m_list.append(row);
+      appendRow(row);
       m_window.processPendingEvents();
     }
     log("  线程：" + thread + "  读取成功，成功提取了：  " + std::to_string(m_list.rowCount()) + "  个宝贝\r\n");

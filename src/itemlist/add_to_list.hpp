@@ -2,7 +2,9 @@
 // Add-to-list: the "添加到列表" button. Recognises a single item, or reads a
 // shop's or category's result pages and appends one row per item.
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "core/dialogs.hpp"
 #include "core/operation_log.hpp"
@@ -45,6 +47,9 @@ enum class AddToListResult {
 struct AddToListOutcome {
   AddToListResult result = AddToListResult::Listed;
   std::size_t rowsAdded = 0;
+  // Rows left out because their item id was already in the list (only with
+  // duplicates skipped).
+  std::size_t rowsSkipped = 0;
   // False only for a click refused because a listing is still running.
   bool accepted() const { return result != AddToListResult::AlreadyListing; }
 };
@@ -61,6 +66,10 @@ class ItemListing {
   // (AlreadyListing), and the listing state in use stays as it is.
   AddToListOutcome addToList(const std::string& addressBox, CollectionMode mode);
   bool isRunning() const { return m_running; }
+
+  // Asked at every click: true leaves out rows whose item id is already in
+  // the list, and the log says how many were left out.
+  void setSkipDuplicates(std::function<bool()> skip) { m_skipDuplicates = std::move(skip); }
 
   // Reads pages currentPage + 1 to lastPage of the listing state; the thread
   // number only shows in the log lines.
@@ -79,6 +88,8 @@ class ItemListing {
   void addCategory(const std::string& address);
   void countPagesAndList(const std::string& pageText, const char* failureMessage, CollectionMode mode);
   void log(const std::string& message) { m_log.appendLog(message); }
+  // Appends the row unless duplicates are skipped and its id is listed.
+  void appendRow(ItemRow row);
 
   ItemList& m_list;
   OperationLog& m_log;
@@ -89,6 +100,10 @@ class ItemListing {
   ListingState m_state;
   bool m_running = false;
   bool m_rangeNotTaken = false;
+  std::function<bool()> m_skipDuplicates;
+  // During one click with duplicates skipped: the ids in the list.
+  std::optional<std::unordered_set<std::string>> m_listedIds;
+  std::size_t m_skipped = 0;
 };
 
 }  // namespace jhc

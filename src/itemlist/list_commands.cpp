@@ -43,6 +43,19 @@ void ClearItemList(ItemList& list) {
   list.updateCountText();
 }
 
+ListFileOutcome SaveItemListTo(const ItemList& list, const std::string& path) {
+  if (!WriteFileAtomically(GbkToPath(path), FormatItemListFile(list.rows()))) return {ListFileResult::Failed, 0, path};
+  return {ListFileResult::Done, list.rowCount(), path};
+}
+
+ListFileOutcome RestoreItemListFrom(ItemList& list, const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(GbkToPath(path), bytes)) return {ListFileResult::Failed, 0, path};
+  list.setRows(ParseItemListFile(bytes));
+  list.updateCountText();
+  return {ListFileResult::Done, list.rowCount(), path};
+}
+
 ListFileOutcome ImportItemList(ItemList& list, Dialogs& dialogs) {
   const std::optional<std::string> path = dialogs.chooseOpenFile(ListFileChoice());
   if (!path) return {ListFileResult::Cancelled};

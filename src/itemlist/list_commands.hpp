@@ -46,6 +46,14 @@ struct ListFileOutcome {
   std::string path;      // the chosen file (GBK), empty when none was chosen
 };
 
+// The list written to a given file, without asking: the rows that remain
+// after a run (failed or never started) for a later run to pick up. An empty
+// list writes an empty file, so an old list is never taken for the rest.
+ListFileOutcome SaveItemListTo(const ItemList& list, const std::string& path);
+// Replaces the rows with those of a given list file; a missing or unreadable
+// file leaves the list as it was (Failed).
+ListFileOutcome RestoreItemListFrom(ItemList& list, const std::string& path);
+
 // "导入列表": replaces the rows with those of a chosen list file. A file that
 // cannot be read leaves the list as it was and says so.
 ListFileOutcome ImportItemList(ItemList& list, Dialogs& dialogs);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "itemlist/item_list.hpp"
+#include "text/pattern_matcher.hpp"
 
 namespace jhc {
 
@@ -22,6 +23,12 @@ struct ListingPattern {
   PageStyle style;
   const char* linkPattern;
   const char* pricePattern;
+  // The same layout as a web engine writes the document back (one space
+  // between attributes, every value quoted): tried right after the pattern
+  // above, before the next row. Null where the layout reads the same either
+  // way; a null price variant keeps pricePattern.
+  const char* engineLinkPattern = nullptr;
+  const char* enginePricePattern = nullptr;
 };
 // The series in the order it is tried.
 extern const ListingPattern kListingPatterns[6];
@@ -29,9 +36,18 @@ extern const ListingPattern kListingPatterns[6];
 struct ListingPageItems {
   PageStyle style = PageStyle::None;
   std::vector<ItemRow> rows;  // matches with an empty item number are left out
+  // Why the pattern engine gave up on a part of the page; the other entries
+  // of the page are still read.
+  std::vector<std::string> matchErrors;
 };
 // Rows of the cut item area. Item addresses go to marketplaceItemHost for
 // every style, mall items too.
 ListingPageItems ExtractListingItems(std::string_view itemArea, std::string_view marketplaceItemHost);
+
+// Every non-overlapping match of a listing pattern in the area, in order. Each
+// match starts with the pattern's leading literal text, so each is looked for
+// from one occurrence of that text up to the next: the cost stays linear in
+// the page, and an entry the engine gives up on costs only that entry.
+MatchAllResult MatchListingPattern(std::string_view area, std::string_view pattern);
 
 }  // namespace jhc

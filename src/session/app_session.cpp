@@ -22,6 +22,7 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
       m_run(BatchRunParts{m_seams.window, m_list, m_log, m_seams.dialogs, m_settings, m_output, m_controls,
                           m_completion, m_config.credentials, m_collector, m_seams.desktopFolder, m_seams.clock}) {
   if (!m_config.caFile.empty()) SetCaFile(m_config.caFile.string());
+  m_listing.setSkipDuplicates([this] { return m_sellerOptions.values().skipDuplicates; });
   m_runOutcome = m_run.subscribeOutcome([this](const RunOutcome& outcome) { finishOutcome(outcome); });
   m_completion.setHelpPages(m_config.endpoints.value("FailureHelpPage"), m_config.endpoints.value("UploadHelpPage"));
 }
@@ -83,6 +84,23 @@ bool AppSession::openItemInBrowser() { return OpenItemInBrowser(m_list, m_seams.
 bool AppSession::openListInExcel() {
   const std::string folder = m_seams.programFolder ? m_seams.programFolder() : std::string();
   return OpenListInExcel(m_list, folder, m_seams.desktop, m_seams.window);
+}
+
+namespace {
+constexpr const char* kKeptListFileName = "kept-list.txt";
+}  // namespace
+
+ListFileOutcome AppSession::keepListForNextStart() {
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled};
+  return saveListTo(PathToGbk(m_seams.dataFolder / kKeptListFileName));
+}
+
+ListFileOutcome AppSession::restoreKeptList() {
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled};
+  const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return {ListFileResult::Cancelled};
+  return restoreListFrom(PathToGbk(file));
 }
 
 SettingsLoad AppSession::loadSettings() {

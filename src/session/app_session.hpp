@@ -92,6 +92,14 @@ class AppSession {
   // --- the list buttons and the list's pop-up menu
   ListFileOutcome importList();
   ListFileOutcome exportList();
+  // The list to and from a named file, without asking (GBK paths).
+  ListFileOutcome saveListTo(const std::string& path) { return SaveItemListTo(m_list, path); }
+  ListFileOutcome restoreListFrom(const std::string& path) { return RestoreItemListFrom(m_list, path); }
+  // The list kept between starts, in the data folder, when the seller asked
+  // for it: saved on exit, restored at start. Without the option nothing is
+  // read or written.
+  ListFileOutcome keepListForNextStart();
+  ListFileOutcome restoreKeptList();
   // "删除" and "清空": how many rows went.
   std::size_t deleteSelected();
   std::size_t clearList();

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/letter_case.hpp"
+
 namespace jhc {
 
 // True when b starts a double-byte character if a valid trail byte follows.
@@ -19,29 +21,28 @@ inline std::size_t GbkCharLength(std::string_view text, std::size_t i) {
   return 1;
 }
 
-enum class Case { Sensitive, Ignore };
-
 // Finds needle in text at a character boundary at or after the 0-based offset
 // `from`. Ignoring case folds ASCII letters that stand alone as characters,
 // never a trail byte. Returns the 0-based offset or npos.
-std::size_t FindGbk(std::string_view text, std::string_view needle, std::size_t from = 0,
-                    Case mode = Case::Sensitive);
+ZeroBasedOffset FindGbk(std::string_view text, std::string_view needle, ZeroBasedOffset from = 0,
+                        Case mode = Case::Sensitive);
 
 // Like FindGbk, but `boundary` must already be a character boundary (0, or
 // the end of an earlier match or character): the search starts there instead
 // of walking from the start of the text, so loops over a text stay linear.
-std::size_t FindGbkFromBoundary(std::string_view text, std::string_view needle, std::size_t boundary,
-                                Case mode = Case::Sensitive);
+ZeroBasedOffset FindGbkFromBoundary(std::string_view text, std::string_view needle, ZeroBasedOffset boundary,
+                                    Case mode = Case::Sensitive);
 
 // The first character boundary at or after `target`, walking from a known
 // boundary at or before it.
-std::size_t NextBoundary(std::string_view text, std::size_t boundary, std::size_t target);
+ZeroBasedOffset NextBoundary(std::string_view text, ZeroBasedOffset boundary, ZeroBasedOffset target);
 
 // The last boundary-aligned occurrence, or npos.
-std::size_t FindLastGbk(std::string_view text, std::string_view needle, Case mode = Case::Sensitive);
+ZeroBasedOffset FindLastGbk(std::string_view text, std::string_view needle, Case mode = Case::Sensitive);
 
 // 1-based position of needle at or after 1-based start, -1 when absent.
-long InStr(std::string_view text, std::string_view needle, long start = 1, Case mode = Case::Sensitive);
+OneBasedPosition InStr(std::string_view text, std::string_view needle, OneBasedPosition start = 1,
+                       Case mode = Case::Sensitive);
 
 // Removes ASCII spaces and full-width spaces (A1 A1) at both ends; tabs and
 // line ends stay.

@@ -1,22 +1,25 @@
 #pragma once
 // Regular expressions in the dialect of VBScript's RegExp object, over GBK
 // text. Subjects are decoded losslessly, so every match and group comes back
-// as the exact bytes of the subject.
+// as the exact bytes of the subject. Compiled patterns are shared by every
+// matcher and thread that asks for the same pattern with the same options.
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/letter_case.hpp"
+
 namespace jhc {
 
 enum class PatternSyntax {
   VbScript,  // unknown escapes stand for themselves; "\<" is "<", not a word boundary
-  Perl,      // Boost's Perl syntax as it stands (the listing patterns)
+  Perl,      // Perl-compatible syntax as PCRE2 reads it (the listing patterns)
 };
 
 struct PatternOptions {
-  bool ignoreCase = true;
+  Case letterCase = Case::Ignore;
   bool multiline = true;
   bool global = true;
   bool dotMatchesNewline = false;  // "." matches a line feed only when asked
@@ -25,12 +28,12 @@ struct PatternOptions {
 
 struct PatternGroup {
   bool matched = false;
-  std::size_t offset = 0;  // 0-based byte offset in the subject
+  ZeroBasedOffset offset = 0;  // in the subject's bytes
   std::size_t length = 0;
 };
 
 struct PatternMatch {
-  std::size_t offset = 0;  // 0-based byte offset in the subject
+  ZeroBasedOffset offset = 0;  // in the subject's bytes
   std::size_t length = 0;
   std::vector<PatternGroup> groups;  // capture groups 1..n
 };
@@ -43,7 +46,7 @@ class PatternMatcher {
   PatternMatcher(const PatternMatcher&);
   PatternMatcher& operator=(const PatternMatcher&);
 
-  bool create(std::string_view pattern, bool ignoreCase = true, bool multiline = true, bool global = true);
+  bool create(std::string_view pattern, Case letterCase = Case::Ignore, bool multiline = true, bool global = true);
   bool create(std::string_view pattern, const PatternOptions& options);
   void release();
   bool isCreated() const;
@@ -52,14 +55,20 @@ class PatternMatcher {
   std::string replace(std::string_view subject, std::string_view replacement) const;
   int execute(std::string_view subject);
   int count() const;
-  std::string matchText(int i) const;            // 1-based
-  std::string groupText(int i, int g) const;     // 1-based match and group
+  // Matches and groups are numbered from 1.
+  std::string matchText(int i) const;
+  std::string groupText(int i, int g) const;
   int groupCount() const;
+  // Why the last execution stopped short (the engine gave up on the subject);
+  // empty when it ran to the end. Its matches are those found before.
+  const std::string& matchError() const;
   // Byte offsets of the last execution's matches, for callers that cut around them.
   const std::vector<PatternMatch>& matches() const;
 
- private:
+  // Defined in the source only; compiled patterns are shared through a cache.
   struct Compiled;
+
+ private:
   struct Result;
   std::shared_ptr<const Compiled> m_compiled;
   std::shared_ptr<const Result> m_result;
@@ -69,14 +78,14 @@ class PatternMatcher {
 // The scanner behind AllTextsBetween: executes at create and keeps the subject.
 class MatchScanner {
  public:
-  bool create(std::string_view subject, std::string_view pattern, bool caseSensitive = false,
+  bool create(std::string_view subject, std::string_view pattern, Case letterCase = Case::Ignore,
               bool multiline = true, bool global = true);
   void release();
   std::string replace(std::string_view replacement) const;
   int count() const;
-  // position, when given, receives the 0-based byte position of the text.
-  std::string matchText(int i, long* position = nullptr) const;
-  std::string groupText(int i, int g, long* position = nullptr) const;
+  // offset, when given, receives the 0-based byte offset of the text (-1 when absent).
+  std::string matchText(int i, long* offset = nullptr) const;
+  std::string groupText(int i, int g, long* offset = nullptr) const;
 
  private:
   PatternMatcher m_matcher;
@@ -87,10 +96,19 @@ class MatchScanner {
 // Every non-overlapping match of a pattern, in order, with its groups.
 std::vector<PatternMatch> MatchAll(std::string_view subject, std::string_view pattern, const PatternOptions& options);
 
+struct MatchAllResult {
+  std::vector<PatternMatch> matches;
+  // Empty when the whole subject was searched; otherwise why the engine gave
+  // up (or why the pattern does not compile), the matches before it kept.
+  std::string error;
+};
+MatchAllResult MatchAllReportingErrors(std::string_view subject, std::string_view pattern,
+                                       const PatternOptions& options);
+
 // The text of group g (1-based; 0 is the whole match) of a match in subject.
 std::string MatchGroupText(std::string_view subject, const PatternMatch& match, int g);
 
 // Translates a VBScript pattern to Boost's Perl syntax (exposed for tests).
-std::wstring TranslateVbScriptPattern(std::wstring_view pattern, bool dotMatchesNewline);
+std::wstring TranslateVbScriptPattern(std::wstring_view pattern, bool dotMatchesNewline, bool multiline);
 
 }  // namespace jhc

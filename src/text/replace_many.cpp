@@ -8,7 +8,7 @@ namespace {
 std::string ReplaceOne(std::string_view text, std::string_view search, std::string_view replacement,
                        const ReplaceOptions& options) {
   if (search.empty()) return std::string(text);
-  const Case mode = options.ignoreCase ? Case::Ignore : Case::Sensitive;
+  const Case mode = options.letterCase;
   const std::size_t from = options.start > 1 ? static_cast<std::size_t>(options.start - 1) : 0;
   if (from > text.size()) return std::string(text);
   std::string out;

@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "text/letter_case.hpp"
+
 namespace jhc {
 
 struct ReplaceOptions {
-  long start = 1;              // 1-based position from which occurrences are replaced
-  long count = -1;             // occurrences per pair; -1 replaces all
-  bool ignoreCase = false;     // plain replacements respect case by default
+  OneBasedPosition start = 1;             // occurrences from here on are replaced
+  long count = -1;                        // occurrences per pair; -1 replaces all
+  Case letterCase = Case::Sensitive;      // plain replacements respect case by default
 };
 
 using ReplacePair = std::pair<std::string_view, std::string_view>;

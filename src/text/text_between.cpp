@@ -9,8 +9,7 @@ std::string ExpandQuotePlaceholder(std::string_view marker) {
   return ReplaceMany(marker, {{kQuotePlaceholder, "\""}});
 }
 
-std::string TextBetween(std::string_view text, std::string_view left, std::string_view right, bool caseSensitive) {
-  const Case mode = caseSensitive ? Case::Sensitive : Case::Ignore;
+std::string TextBetween(std::string_view text, std::string_view left, std::string_view right, Case mode) {
   const std::string l = ExpandQuotePlaceholder(left);
   const std::string r = ExpandQuotePlaceholder(right);
   std::size_t p = FindGbk(text, l, 0, mode);
@@ -21,9 +20,8 @@ std::string TextBetween(std::string_view text, std::string_view left, std::strin
   return std::string(rest.substr(0, q));
 }
 
-std::string TextBetweenFrom(std::string_view text, std::string_view left, std::string_view right, long start,
-                            bool caseInsensitive) {
-  const Case mode = caseInsensitive ? Case::Ignore : Case::Sensitive;
+std::string TextBetweenFrom(std::string_view text, std::string_view left, std::string_view right,
+                            OneBasedPosition start, Case mode) {
   const std::string l = ExpandQuotePlaceholder(left);
   const std::string r = ExpandQuotePlaceholder(right);
   long p = InStr(text, l, start, mode);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/letter_case.hpp"
+
 namespace jhc {
 
 // The placeholder callers write for a double quote inside a marker.
@@ -13,14 +15,14 @@ std::string ExpandQuotePlaceholder(std::string_view marker);
 
 // The text between the first left marker and the next right marker after it;
 // empty when either is missing. Letters are compared without regard to case
-// unless caseSensitive is set.
+// unless told otherwise.
 std::string TextBetween(std::string_view text, std::string_view left, std::string_view right,
-                        bool caseSensitive = false);
+                        Case letterCase = Case::Ignore);
 
-// Like TextBetween, but the left marker is searched from the 1-based start
-// position; the flag is case-insensitivity itself (default: case matters).
-std::string TextBetweenFrom(std::string_view text, std::string_view left, std::string_view right, long start,
-                            bool caseInsensitive = false);
+// Like TextBetween, but the left marker is searched from a 1-based start
+// position, and case matters unless told otherwise.
+std::string TextBetweenFrom(std::string_view text, std::string_view left, std::string_view right,
+                            OneBasedPosition start, Case letterCase = Case::Sensitive);
 
 // Exact searches for cookie texts: right empty -> after left; left empty ->
 // before right; both -> between.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "cli_process.hpp"
 #include "itemlist/page_range.hpp"
@@ -405,6 +407,111 @@ TEST(CliLockedMarket, LockLinesInTheLogThroughEitherBrowser) {
     EXPECT_TRUE(Has(r.out, "该店铺未识别到宝贝！")) << r.out;
     EXPECT_TRUE(Has(r.out, "宝贝数：0")) << r.out;
   }
+}
+
+}  // namespace
+}  // namespace jhc::test
+
+namespace jhc::test {
+namespace {
+
+// The cells a package row keeps whichever run wrote it: not the pictures,
+// whose file names carry the time, nor the description, whose picture
+// references name the package's own folder.
+std::vector<std::string> StableCells(const std::vector<std::string>& row) {
+  std::vector<std::string> cells;
+  for (std::size_t i = 0; i < row.size(); ++i)
+    if (i != 20 && i != 28 && i != 47) cells.push_back(row[i]);
+  return cells;
+}
+
+std::multiset<std::vector<std::string>> StableRows(const ParsedCsv& csv, std::size_t headerLines) {
+  std::multiset<std::vector<std::string>> rows;
+  for (std::size_t i = headerLines; i < csv.rows.size(); ++i) rows.insert(StableCells(csv.rows[i]));
+  return rows;
+}
+
+TEST(CliResume, AStoppedRunResumedFromItsFailedListGivesTheRowsOfOneWholeRun) {
+  SampleMarket market({"--latency-ms", "150"});
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  const std::string category =
+      "http://" + market.shopHost("shop-a") + "/search.htm?search=y&scid=1001&viewType=grid";
+  auto options = [&](std::vector<std::string> args) {
+    CliProcessOptions o;
+    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", "fetch"};
+    o.arguments.insert(o.arguments.end(), args.begin(), args.end());
+    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+    return o;
+  };
+  const std::string whole = (dir / "whole.csv").string();
+  CliProcessResult r = RunCliProcess(options({"-m", "list", "-o", whole, category}));
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+
+  const std::string first = (dir / "first.csv").string();
+  const std::string rest = (dir / "rest.txt").string();
+  CliProcessOptions stopped = options({"-m", "list", "-o", first, "--failed-list", rest, category});
+  stopped.interruptWhen = [](const std::string& out) { return out.find(U8("个宝贝 下载完成！")) != std::string::npos; };
+  r = RunCliProcess(stopped);
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  ASSERT_TRUE(fs::is_regular_file(rest)) << r.out;
+
+  const std::string second = (dir / "second.csv").string();
+  r = RunCliProcess(options({"-i", rest, "-o", second}));
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+
+  const ParsedCsv a = ReadPackageWithPython(first);
+  const ParsedCsv b = ReadPackageWithPython(second);
+  const ParsedCsv all = ReadPackageWithPython(whole);
+  ASSERT_TRUE(a.ok && b.ok && all.ok);
+  ASSERT_GT(a.rows.size(), 3u);
+  ASSERT_GT(b.rows.size(), 3u) << "the stop left items for the second run";
+  std::multiset<std::vector<std::string>> together = StableRows(a, 3);
+  const auto secondRows = StableRows(b, 3);
+  together.insert(secondRows.begin(), secondRows.end());
+  EXPECT_EQ(together, StableRows(all, 3));
+  EXPECT_EQ(all.rows.size(), 3u + 6u);
+}
+
+TEST(CliSellerOptions, FlagsReachTheRunAndBadValuesExitTwo) {
+  SampleMarket market;
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  auto run = [&](std::vector<std::string> args) {
+    CliProcessOptions o;
+    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", "fetch"};
+    o.arguments.insert(o.arguments.end(), args.begin(), args.end());
+    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+    return RunCliProcess(o);
+  };
+  const std::string item = market.baseUrl() + "/item.htm?id=520000000101";
+  CliProcessResult r = run({"--price-round", "0.5", item});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("use none, yuan, 0.9 or 0.99"), std::string::npos) << r.err;
+  r = run({"--price-percent", "-3", item});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(Has(r.err, "加价百分比")) << r.err;
+
+  const std::string csv = (dir / "marked.csv").string();
+  r = run({"--price-percent", "10", "--price-round", "yuan", "--zip", "--portable-folder", "D:\\packages\\", "-o", csv,
+           item});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const ParsedCsv package = ReadPackageWithPython(csv);
+  ASSERT_TRUE(package.ok) << package.error;
+  ASSERT_EQ(package.rows.size(), 4u);
+  EXPECT_EQ(package.rows[3][7], "141.00") << "128.00 + 10 %, up to the yuan";
+  EXPECT_NE(package.rows[3][20].find("FILE:///D:/packages/marked/"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(dir / "marked.zip"));
+
+  // Shop pages that repeat items: with the flag each item is listed once.
+  const std::string shop = "http://" + market.shopHost("shop-a") + "/";
+  r = run({"-m", "shop", "--list-only", shop});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "宝贝数：36")) << r.out;
+  r = run({"-m", "shop", "--list-only", "--skip-duplicates", shop});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "跳过重复宝贝：")) << r.out;
+  EXPECT_FALSE(Has(r.out, "宝贝数：36")) << r.out;
 }
 
 }  // namespace

@@ -64,6 +64,85 @@ TEST(MapDetailProps, PairsWithoutValueStandAsTheyAre) {
   EXPECT_EQ(MapDetailProps("孤立;颜色分类:;", kDefinitions, "", false).cateProps, "孤立;颜色分类:;");
 }
 
+// Values that begin other values, and values holding pattern characters.
+const std::string kLookAlikes =
+    R"j({"props":[{"name":"尺码","parent_pid":0,"parent_vid":0,"pid":20509,"values":[)j"
+    R"j({"name_alias":"36","pid":20509,"prop_name":"尺码","sort_order":0,"status":"normal","vid":28381},)j"
+    R"j({"name_alias":"36.5","pid":20509,"prop_name":"尺码","sort_order":1,"status":"normal","vid":28382},)j"
+    R"j({"name_alias":"S\/M","pid":20509,"prop_name":"尺码","sort_order":2,"status":"normal","vid":28314}]},)j"
+    R"j({"name":"颜色分类","parent_pid":0,"parent_vid":0,"pid":1627207,"values":[)j"
+    R"j({"name_alias":"军绿","pid":1627207,"prop_name":"颜色分类","sort_order":0,"status":"normal","vid":3232478},)j"
+    R"j({"name_alias":"军绿色","pid":1627207,"prop_name":"颜色分类","sort_order":1,"status":"normal","vid":3232479},)j"
+    R"j({"name_alias":"白色","pid":1627207,"prop_name":"颜色分类","sort_order":2,"status":"normal","vid":28320},)j"
+    R"j({"name_alias":"X(大)","pid":1627207,"prop_name":"颜色分类","sort_order":3,"status":"normal","vid":28315}]}]})j";
+
+// The item page's own options, one per group of lines as the marketplace writes them.
+std::string OptionsPage(const std::vector<std::pair<std::string, std::string>>& options) {
+  std::string page;
+  for (const auto& [dataValue, shown] : options)
+    page += "<li data-value=\"" + dataValue + "\" title=\"" + shown + "\">\r\n<a href=\"#\">\r\n<span>" + shown +
+            "</span></a>\r\n</li>\r\n";
+  return page;
+}
+
+TEST(MapDetailProps, EachPairChangesOnlyItsOwnSlotAndValuesMatchLiterally) {
+  struct MappingCase {
+    const char* name;
+    std::string detailProps;
+    std::string definitions;
+    std::string page;
+    PropertyMapping expected;  // cateProps, propAlias, inputPids, inputValues
+  };
+  const std::string lookAlikeOptions =
+      OptionsPage({{"1627207:1001", "军绿"}, {"1627207:1002", "军绿色"}, {"1627207:1003", "白色"}});
+  const MappingCase cases[] = {
+      {"a value that begins the next one", "尺码:36;尺码:36.5;", kLookAlikes, "",
+       {"20509:28381;20509:28382;", "", "", ""}},
+      {"the longer value first", "尺码:36.5;尺码:36;", kLookAlikes, "", {"20509:28382;20509:28381;", "", "", ""}},
+      {"a colour and its longer name", "颜色分类:军绿;颜色分类:军绿色;", kLookAlikes, "",
+       {"1627207:3232478;1627207:3232479;", "", "", ""}},
+      {"more than one colon: the first two parts", "尺码:36:欧码;颜色分类:白色;", kLookAlikes, "",
+       {"20509:28381;1627207:28320;", "", "", ""}},
+      {"a dot is a dot", "颜色分类:白.;", kLookAlikes, "", {"1627207:573570674;", "", "1627207,", "白.,"}},
+      {"a bar is a bar", "颜色分类:黑色|白色;", kLookAlikes, "",
+       {"1627207:573570674;", "", "1627207,", "黑色|白色,"}},
+      {"a question mark is itself", "颜色分类:白色?;", kLookAlikes, "",
+       {"1627207:573570674;", "", "1627207,", "白色?,"}},
+      {"letters without regard to case", "尺码:s/m;", kLookAlikes, "", {"20509:28314;", "", "", ""}},
+      {"brackets and slash as the definitions write them", "颜色分类:X(大);尺码:S/M;", kLookAlikes, "",
+       {"1627207:28315;20509:28314;", "", "", ""}},
+      {"no definitions: look-alike free texts", "颜色分类:军绿;颜色分类:军绿色;", "", "",
+       {":573570674;:573570674;", "", ",,", "军绿色,军绿,"}},
+      {"no definitions: sizes sharing a start", "尺码:36;尺码:36.5;", "", "",
+       {":573570674;:573570674;", "", ",,", "36.5,36,"}},
+      {"no definitions: each look-alike finds its own option", "颜色分类:军绿色;颜色分类:军绿;", "", lookAlikeOptions,
+       {"1627207:1002;1627207:1001;", "1627207:1002:军绿色;1627207:1001:军绿;", "", ""}},
+      {"no definitions: a dot on the page is a dot", "颜色分类:白.;", "", lookAlikeOptions,
+       {":573570674;", "", ",", "白.,"}},
+      {"slots without a value keep their text", "孤立(1);颜色分类:;尺码:36;", kLookAlikes, "",
+       {"孤立(1);颜色分类:;20509:28381;", "", "", ""}},
+  };
+  for (const MappingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PropertyMapping m = MapDetailProps(c.detailProps, c.definitions, c.page, false);
+    EXPECT_EQ(m.cateProps, c.expected.cateProps);
+    EXPECT_EQ(m.propAlias, c.expected.propAlias);
+    EXPECT_EQ(m.inputPids, c.expected.inputPids);
+    EXPECT_EQ(m.inputValues, c.expected.inputValues);
+  }
+}
+
+TEST(MapDetailProps, EntriesDoNotBorrowFieldsFromTheNextOne) {
+  // The first entry has no vid of its own; the next entry's must not be taken for it.
+  const std::string definitions =
+      R"j({"name":"颜色分类","parent_pid":0,"parent_vid":0,"pid":1627207,"values":[)j"
+      R"j({"name_alias":"红色","pid":1627207,"prop_name":"颜色分类","sort_order":0,"status":"normal"},)j"
+      R"j({"name_alias":"黑色","pid":1627207,"prop_name":"颜色分类","sort_order":1,"status":"normal","vid":28341}]}]})j";
+  const PropertyMapping m = MapDetailProps("颜色分类:红色;颜色分类:黑色;", definitions, "", false);
+  EXPECT_EQ(m.cateProps, "1627207:573570674;1627207:28341;");
+  EXPECT_EQ(m.inputValues, "红色,");
+}
+
 TEST(MallSkuList, ReverseOrderClosingSemicolonAndNoMinusOnePairs) {
   const std::string answer =
       R"j(";1627207:28326;20509:28314;":{"oversold":false,"price":"10.00","priceCent":1000,"skuId":1,"stock":5})j"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "core/queue_window_thread.hpp"
 #include "itemlist/add_to_list.hpp"
@@ -192,6 +194,43 @@ TEST_F(ListingOnMarket, ItemAddressesAreRefusedInShopMode) {
 
 namespace jhc::test {
 namespace {
+
+TEST_F(ListingOnMarket, DuplicatesAreSkippedAcrossPagesAndClicksWhenAsked) {
+  // The shop's twelve pages of three walk its items again and again.
+  const std::string address = "http://" + shop("shop-a") + "/";
+  ItemList all;
+  {
+    ItemListing plain(all, m_log, m_window, m_dialogs, WebItemPageSources(m_window, m_browserContext),
+                      ItemListingHosts{s_market->marketHost(), s_market->mallHost()});
+    const AddToListOutcome outcome = plain.addToList(address, CollectionMode::Shop);
+    EXPECT_EQ(outcome.rowsSkipped, 0u);
+    EXPECT_EQ(m_log.text().find("跳过重复宝贝"), std::string::npos) << "off, nothing changes";
+  }
+  std::set<std::string> unique;
+  for (std::size_t i = 0; i < all.rowCount(); ++i) unique.insert(all.row(i).itemId);
+  ASSERT_LT(unique.size(), all.rowCount()) << "the fixture repeats items";
+
+  bool skip = true;
+  m_listing.setSkipDuplicates([&skip] { return skip; });
+  const AddToListOutcome first = m_listing.addToList(address, CollectionMode::Shop);
+  EXPECT_EQ(first.rowsAdded, unique.size());
+  EXPECT_EQ(first.rowsSkipped, all.rowCount() - unique.size());
+  EXPECT_NE(m_log.text().find("  跳过重复宝贝：" + std::to_string(first.rowsSkipped) + " 个\r\n"), std::string::npos);
+  // In list order: the first of each id stays.
+  std::vector<std::string> firstSeen;
+  for (std::size_t i = 0; i < all.rowCount(); ++i)
+    if (std::find(firstSeen.begin(), firstSeen.end(), all.row(i).itemId) == firstSeen.end())
+      firstSeen.push_back(all.row(i).itemId);
+  ASSERT_EQ(m_list.rowCount(), firstSeen.size());
+  for (std::size_t i = 0; i < m_list.rowCount(); ++i) EXPECT_EQ(m_list.row(i).itemId, firstSeen[i]);
+
+  // A second click on the same shop adds nothing; switched off, all again.
+  const AddToListOutcome again = m_listing.addToList(address, CollectionMode::Shop);
+  EXPECT_EQ(again.rowsAdded, 0u);
+  EXPECT_EQ(again.rowsSkipped, all.rowCount());
+  skip = false;
+  EXPECT_EQ(m_listing.addToList(address, CollectionMode::Shop).rowsAdded, all.rowCount());
+}
 
 TEST(ListingOnLockedMarket, LockedPagesYieldNothingAndTheLoopGoesOn) {
   // Every second shop search answers the security-check page: the counting

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "itemlist/page_range.hpp"
 
 namespace jhc::test {
@@ -117,6 +119,99 @@ TEST(ExtractListingItems, ShopStreetTakesTitleFromTheAttributeAndNumberFromTheLi
   EXPECT_EQ(items.rows[0].title, "标题一");
   EXPECT_EQ(items.rows[0].itemId, "900");
   EXPECT_EQ(items.rows[0].price, "5");
+}
+
+// A new-mall entry as the shops write it, and one the patterns must pass over
+// (a shop link: no item number, another target).
+std::string GoodEntry(int i) {
+  return "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" "
+         "href=\"//127.0.1.2:9/item.htm?id=" +
+         std::to_string(530000001000 + i) + "&rn=4f5e\" target=\"_blank\">宝贝 " + std::to_string(i) +
+         "</a>\n<p class=\"productPrice\"><span class=\"c-price\">" + std::to_string(10 + i) +
+         ".00</span></p>\n</div>\n";
+}
+std::string OddEntry(int i) {
+  return "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" "
+         "href=\"//127.0.1.2:9/shop/view.htm?spm=" +
+         std::to_string(i) + "\" target=\"_self\">广告 " + std::to_string(i) + "</a>\n</div>\n";
+}
+
+TEST(ExtractListingItems, OddEntriesDoNotCostTheGoodOnes) {
+  struct MixCase {
+    const char* name;
+    std::function<bool(int)> isGood;  // over 140 entries
+  };
+  const MixCase cases[] = {
+      {"40 good, then 100 odd", [](int i) { return i < 40; }},
+      {"100 odd, then 40 good", [](int i) { return i >= 100; }},
+      {"mixed", [](int i) { return i % 7 < 2; }},
+  };
+  for (const MixCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string area;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 140; ++i) {
+      area += c.isGood(i) ? GoodEntry(i) : OddEntry(i);
+      if (c.isGood(i)) ids.push_back(std::to_string(530000001000 + i));
+    }
+    const ListingPageItems items = ExtractListingItems(area, kHost);
+    EXPECT_EQ(items.style, PageStyle::NewMall);
+    EXPECT_TRUE(items.matchErrors.empty());
+    ASSERT_EQ(items.rows.size(), 40u);
+    for (std::size_t j = 0; j < ids.size(); ++j) {
+      EXPECT_EQ(items.rows[j].itemId, ids[j]);
+      EXPECT_EQ(items.rows[j].title, "宝贝 " + std::to_string(std::stol(ids[j]) - 530000001000));
+    }
+    // Prices pair by order: the j-th price shown belongs to the j-th good entry.
+    EXPECT_EQ(items.rows[0].price, std::to_string(10 + std::stol(ids[0]) - 530000001000) + ".00");
+  }
+}
+
+TEST(ExtractListingItems, AHostileEntryCostsOnlyItself) {
+  // An entry full of addresses that never end as the pattern wants makes its
+  // three lazy stretches try every combination of them.
+  std::string hostile = "<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" ";
+  for (int i = 0; i < 2000; ++i) hostile += "href=\"id=\" target=\"_self\">x</a>";
+  const std::string area = GoodEntry(1) + hostile + "\n" + GoodEntry(2);
+  const ListingPageItems items = ExtractListingItems(area, kHost);
+  ASSERT_EQ(items.rows.size(), 2u);
+  EXPECT_EQ(items.rows[0].itemId, "530000001001");
+  EXPECT_EQ(items.rows[1].itemId, "530000001002");
+  EXPECT_EQ(items.rows[1].price, "12.00");
+}
+
+TEST(ExtractListingItems, EngineSerializationVariantsComeAfterTheLayoutsOwnPattern) {
+  struct VariantCase {
+    const char* name;
+    std::string area;
+    PageStyle style;
+    std::vector<ItemRow> rows;
+  };
+  const VariantCase cases[] = {
+      // One space before href, as an engine writes the shop-street layout.
+      {"shop street, one space",
+       "<a title=\"外套\" href=\"http://item.example/item.htm?id=33\" target=\"_blank\"><strong>120 元</strong>",
+       PageStyle::ShopStreet,
+       {{"外套", "120", Address("33"), "33"}}},
+      // The layout's own two-space form still wins when both are on the page.
+      {"shop street, both forms",
+       "<a title=\"甲\" href=\"http://a/item.htm?id=1\" target=\"_blank\">"
+       "<a title=\"乙\"  href=\"http://a/item.htm?id=2\" target=\"_blank\">",
+       PageStyle::ShopStreet,
+       {{"乙", "", Address("2"), "2"}}},
+      // Quoted class values with more attributes after href than pattern 4 allows.
+      {"new mall quoted, extra attributes",
+       "<a class=\"item-name\" data-spm=\"d5\" href=\"//m/item.htm?id=55&amp;skuId=1\" data-x=\"y\" "
+       "target=\"_blank\">帽子</a><span class=\"c-price\">19.90</span>",
+       PageStyle::NewMall,
+       {{"帽子", "19.90", Address("55"), "55"}}},
+  };
+  for (const VariantCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ListingPageItems items = ExtractListingItems(c.area, kHost);
+    EXPECT_EQ(items.style, c.style);
+    EXPECT_EQ(items.rows, c.rows);
+  }
 }
 
 TEST(CutItemArea, KeepsFromInsideSortUpToGoToPage) {

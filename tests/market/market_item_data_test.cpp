@@ -49,7 +49,7 @@ class MarketItemData : public ::testing::Test {
                                     : MarketGet(s_market->marketHost(), target);
   }
   static std::string Title(const std::string& answer) {
-    return TextBetweenFrom(answer, "title\":\"", "\"", 5000, true);
+    return TextBetweenFrom(answer, "title\":\"", "\"", 5000, Case::Ignore);
   }
   static SampleMarket* s_market;
 };
@@ -108,7 +108,7 @@ TEST_F(MarketItemData, OpenPlatformRecomputesTheSignatureFromTheQuery) {
   ItemDataRequest request = BuildItemDataRequest(kItem, open.appKey, open.appSecret, Endpoints(), clock);
   ASSERT_FALSE(Title(Send(request).body).empty());
 
-  const std::string sign = TextBetween(request.address + "&", "&sign=", "&", true);
+  const std::string sign = TextBetween(request.address + "&", "&sign=", "&", Case::Sensitive);
   ASSERT_EQ(sign.size(), 32u);
   std::string flipped = sign;
   flipped[0] = flipped[0] == 'A' ? 'B' : 'A';

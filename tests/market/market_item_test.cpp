@@ -138,7 +138,7 @@ TEST_F(MarketItem, AnswersCarryTitleCategoryPriceAndQuantity) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     const std::string answer = Page(c.id);
-    EXPECT_EQ(TextBetweenFrom(answer, Marker("title#引号:#引号"), Marker("#引号"), 5000, true), c.title);
+    EXPECT_EQ(TextBetweenFrom(answer, Marker("title#引号:#引号"), Marker("#引号"), 5000, Case::Ignore), c.title);
     EXPECT_EQ(TextBetween(answer, "item%5f", "&"), c.cid);
     if (c.mall) {
       EXPECT_EQ(TextBetween(answer, Marker("reservePrice#引号:#引号"), Marker("#引号")), c.price);
@@ -152,7 +152,7 @@ TEST_F(MarketItem, AnswersCarryTitleCategoryPriceAndQuantity) {
 
 TEST_F(MarketItem, ShortAnswerHoldsItsTitleOnlyBeforeTheTitleOffset) {
   const std::string answer = Page("520000000106");
-  EXPECT_EQ(TextBetweenFrom(answer, Marker("title#引号:#引号"), Marker("#引号"), 5000, true), "");
+  EXPECT_EQ(TextBetweenFrom(answer, Marker("title#引号:#引号"), Marker("#引号"), 5000, Case::Ignore), "");
   EXPECT_EQ(TextBetween(answer, Marker("title#引号:#引号"), Marker("#引号")), "短页面宝贝 测试");
 }
 

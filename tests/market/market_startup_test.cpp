@@ -26,7 +26,7 @@ SampleMarket* MarketStartup::s_market = nullptr;
 
 TEST_F(MarketStartup, ConfigurationNamesEveryEndpointWithTheListeningAddresses) {
   const std::string ini = ReadFileBytes(s_market->startupIni());
-  const std::string endpoints = "\n" + TextBetween(ini + "\n[", "[Endpoints]\n", "\n[", true);
+  const std::string endpoints = "\n" + TextBetween(ini + "\n[", "[Endpoints]\n", "\n[", Case::Sensitive);
   const std::string port = std::to_string(s_market->port());
   const struct {
     const char* key;
@@ -47,11 +47,11 @@ TEST_F(MarketStartup, ConfigurationNamesEveryEndpointWithTheListeningAddresses) 
   };
   for (const auto& entry : expected) {
     SCOPED_TRACE(entry.key);
-    EXPECT_EQ(TextBetween(endpoints, "\n" + std::string(entry.key) + "=", "\n", true), entry.value);
+    EXPECT_EQ(TextBetween(endpoints, "\n" + std::string(entry.key) + "=", "\n", Case::Sensitive), entry.value);
   }
   EXPECT_EQ(s_market->marketHost(), "127.0.0.1:" + port);
-  EXPECT_EQ(TextBetween(ini, "[Credentials]\nFile=", "\n", true), "credentials.txt");
-  EXPECT_EQ(TextBetween(ini, "[Network]\nCaFile=", "\n", true), s_market->caFile().string());
+  EXPECT_EQ(TextBetween(ini, "[Credentials]\nFile=", "\n", Case::Sensitive), "credentials.txt");
+  EXPECT_EQ(TextBetween(ini, "[Network]\nCaFile=", "\n", Case::Sensitive), s_market->caFile().string());
   EXPECT_NE(ReadFileBytes(s_market->caFile()).find("-----BEGIN CERTIFICATE-----"), std::string::npos);
 }
 

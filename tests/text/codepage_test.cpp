@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "text/codepage.hpp"
+#include "text/html_to_gbk.hpp"
 
 namespace jhc {
 namespace {
@@ -12,6 +13,25 @@ TEST(Utf8ToGbk, ConvertsAndEndsAtTheFirstZero) {
   // A character GBK lacks becomes "?", as the platform did.
   EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80z"), "a?z");
   EXPECT_EQ(Utf8ToGbk("\xEF\xBC\x8C"), "，") << "full-width comma";
+}
+
+TEST(Utf8HtmlToGbk, CharactersGbkLacksBecomeCharacterReferences) {
+  struct HtmlCase {
+    const char* name;
+    std::string utf8;
+    std::string gbk;
+  };
+  const HtmlCase cases[] = {
+      {"Chinese", "\xE4\xB8\xAD\xE6\x96\x87", "中文"},
+      {"yen sign by its name", "<s>\xC2\xA5</s><strong>99</strong>", "<s>&yen;</s><strong>99</strong>"},
+      {"middle dot GBK has", "T\xE6\x81\xA4 \xC2\xB7 x", "T恤 · x"},
+      {"emoji by number", "a\xF0\x9F\x98\x80z", "a&#128512;z"},
+      {"won sign by number", "\xE2\x82\xA9", "&#8361;"},
+      {"references already written stay", "&amp;&lt;&#20013;", "&amp;&lt;&#20013;"},
+      {"ends at the first zero", std::string("ab\0\xC2\xA5", 4), "ab"},
+      {"empty", "", ""},
+  };
+  for (const HtmlCase& c : cases) EXPECT_EQ(Utf8HtmlToGbk(c.utf8), c.gbk) << c.name;
 }
 
 TEST(Big5ToGbkSimplified, TraditionalPageBecomesSimplifiedGbk) {

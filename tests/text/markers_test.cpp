@@ -64,18 +64,18 @@ TEST(TextBetween, Cases) {
       {"Chinese markers", "价格：123元", "价格：", "元", "123"},
   };
   for (const Case& c : cases) EXPECT_EQ(TextBetween(c.text, c.left, c.right), c.expected) << c.name;
-  EXPECT_EQ(TextBetween("<TITLE>x</TITLE>", "<title>", "</title>", /*caseSensitive=*/true), "");
+  EXPECT_EQ(TextBetween("<TITLE>x</TITLE>", "<title>", "</title>", jhc::Case::Sensitive), "");
 }
 
 TEST(TextBetweenFrom, IgnoresALeftMarkerBeforeTheStartPosition) {
   std::string text = "title\":\"early\"";
   text.append(6000 - text.size(), ' ');
   text += "TITLE\":\"late\"";
-  EXPECT_EQ(TextBetweenFrom(text, "title#引号:#引号", "\"", 5000, /*caseInsensitive=*/true), "late");
+  EXPECT_EQ(TextBetweenFrom(text, "title#引号:#引号", "\"", 5000, Case::Ignore), "late");
   // Case matters by default.
   EXPECT_EQ(TextBetweenFrom(text, "title#引号:#引号", "\"", 5000), "");
   // Only before the start: nothing.
-  EXPECT_EQ(TextBetweenFrom(text.substr(0, 4000), "title#引号:#引号", "\"", 5000, true), "");
+  EXPECT_EQ(TextBetweenFrom(text.substr(0, 4000), "title#引号:#引号", "\"", 5000, Case::Ignore), "");
   // The start position counts 1-based: a marker exactly at it is found.
   EXPECT_EQ(TextBetweenFrom("ab[x]", "[", "]", 3), "x");
   EXPECT_EQ(TextBetweenFrom("ab[x]", "[", "]", 4), "");
@@ -115,7 +115,7 @@ TEST(ReplaceMany, ChainsPairsWithCountStartAndCase) {
   EXPECT_EQ(ReplaceMany("xxxx", {{"x", "y"}}, {.start = 1, .count = 2}), "yyxx");
   EXPECT_EQ(ReplaceMany("xxxx", {{"x", "y"}}, {.start = 3}), "xxyy");
   EXPECT_EQ(ReplaceMany("Ab", {{"a", "z"}}), "Ab") << "plain replacements respect case";
-  EXPECT_EQ(ReplaceMany("Ab", {{"a", "z"}}, {.ignoreCase = true}), "zb");
+  EXPECT_EQ(ReplaceMany("Ab", {{"a", "z"}}, {.letterCase = Case::Ignore}), "zb");
   EXPECT_EQ(ReplaceMany("abc", {{"", "z"}}), "abc");
   EXPECT_EQ(ReplaceMany(kHiddenA + "A", {{"A", "-"}}), kHiddenA + "-");
 }

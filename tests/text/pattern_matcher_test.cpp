@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include "text/all_texts_between.hpp"
 #include "text/codepage.hpp"
@@ -43,14 +44,14 @@ TEST(PatternMatcher, ExecuteCountsGroupsAndOptions) {
   EXPECT_EQ(m.groupText(3, 1), "");
   EXPECT_EQ(m.groupText(1, 3), "");
 
-  ASSERT_TRUE(m.create("pid", /*ignoreCase=*/false, true, /*global=*/false));
+  ASSERT_TRUE(m.create("pid", Case::Sensitive, true, /*global=*/false));
   EXPECT_EQ(m.execute(json), 1);
-  ASSERT_TRUE(m.create("pid", false, true, true));
+  ASSERT_TRUE(m.create("pid", Case::Sensitive, true, true));
   EXPECT_EQ(m.execute(json), 1) << "case matters when asked";
 
-  ASSERT_TRUE(m.create("^b", true, /*multiline=*/true));
+  ASSERT_TRUE(m.create("^b", Case::Ignore, /*multiline=*/true));
   EXPECT_EQ(m.execute("a\nb"), 1);
-  ASSERT_TRUE(m.create("^b", true, /*multiline=*/false));
+  ASSERT_TRUE(m.create("^b", Case::Ignore, /*multiline=*/false));
   EXPECT_EQ(m.execute("a\nb"), 0);
 
   m.release();
@@ -85,7 +86,7 @@ TEST(PatternMatcher, ReplaceUsesVbScriptCodes) {
   ASSERT_TRUE(m.create("<a href=\"([^\"]*)\">(.*?)</a>"));
   EXPECT_EQ(m.replace("x<a href=\"u\">t</a>y<a href=\"v\">s</a>", "[$2|$1|$$|\\n]"),
             "x[t|u|$|\\n]y[s|v|$|\\n]");
-  ASSERT_TRUE(m.create("b", true, true, /*global=*/false));
+  ASSERT_TRUE(m.create("b", Case::Ignore, true, /*global=*/false));
   EXPECT_EQ(m.replace("abcb", "($&)"), "a(b)cb");
 }
 
@@ -108,6 +109,106 @@ TEST(PatternMatcher, PerlSyntaxWithDotAll) {
   EXPECT_EQ(MatchGroupText("<a>1\n</a><a>2</a>", found[0], 1), "1\n");
 }
 
+TEST(PatternMatcher, MultilineEndOfLineIsOnlyBeforeALineFeed) {
+  struct EndCase {
+    const char* pattern;
+    const char* subject;
+    bool multiline;
+    int count;
+  };
+  const EndCase cases[] = {
+      {"a$", "a\r\nb", true, 0},    // "\r" is part of the line
+      {"a\r$", "a\r\nb", true, 1},
+      {"a$", "a\nb", true, 1},
+      {"b$", "a\nb", true, 1},      // the end of the text ends a line too
+      {"^b$", "a\r\nb\r\n", true, 0},
+      {"(\\d+)$", "1\n22\r\n333", true, 2},
+      {"[$]", "a$b", true, 1},       // inside a class "$" is the character
+      {"\\$", "a$b", true, 1},
+      {"a$", "a\nb", false, 0},
+  };
+  for (const EndCase& c : cases) {
+    PatternMatcher m;
+    ASSERT_TRUE(m.create(c.pattern, Case::Ignore, c.multiline)) << c.pattern;
+    EXPECT_EQ(m.execute(c.subject), c.count) << c.pattern << " on " << ::testing::PrintToString(std::string(c.subject));
+  }
+}
+
+TEST(PatternMatcher, SamePatternWithOtherOptionsIsCompiledApart) {
+  // Compiled patterns are shared: each option must still give its own pattern.
+  struct OptionCase {
+    PatternOptions options;
+    int count;
+  };
+  PatternOptions sensitive;
+  sensitive.letterCase = Case::Sensitive;
+  PatternOptions single;
+  single.global = false;
+  PatternOptions dotAll;
+  dotAll.dotMatchesNewline = true;
+  PatternOptions perl;
+  perl.syntax = PatternSyntax::Perl;
+  PatternOptions perlDotAll = perl;
+  perlDotAll.dotMatchesNewline = true;
+  PatternOptions oneLine;
+  oneLine.multiline = false;
+  const OptionCase cases[] = {
+      {PatternOptions{}, 2}, {sensitive, 1}, {single, 1}, {dotAll, 3}, {perl, 2}, {perlDotAll, 3}, {oneLine, 1},
+  };
+  const std::string subject = "ab\nAB\na\nb";
+  for (int round = 0; round < 2; ++round) {
+    for (const OptionCase& c : cases) {
+      PatternMatcher m;
+      ASSERT_TRUE(m.create(c.options.multiline ? "a.?b$" : "^a.?b", c.options));
+      EXPECT_EQ(m.execute(subject), c.count) << "round " << round << ", case " << (&c - cases);
+    }
+  }
+}
+
+TEST(PatternMatcher, SharedPatternsAcrossThreads) {
+  // Workers create and run the same patterns at once; each sees its own results.
+  const std::string subject = "<i>1</i><i>22</i><i>333</i>";
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(6, 0);
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 300; ++i) {
+        PatternMatcher m;
+        const std::string pattern = "<i>(\\d{" + std::to_string(1 + (i + t) % 3) + "})</i>";
+        PatternOptions o;
+        o.syntax = (i % 2) ? PatternSyntax::Perl : PatternSyntax::VbScript;
+        if (!m.create(pattern, o) || m.execute(subject) != 1 ||
+            m.groupText(1, 1).size() != static_cast<std::size_t>(1 + (i + t) % 3))
+          ++wrong[static_cast<std::size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(wrong, std::vector<int>(6, 0));
+}
+
+TEST(PatternMatcher, PerlPatternsReportWhyTheyFoundNothing) {
+  PatternOptions o;
+  o.syntax = PatternSyntax::Perl;
+  const MatchAllResult bad = MatchAllReportingErrors("x", "(unclosed", o);
+  EXPECT_TRUE(bad.matches.empty());
+  EXPECT_FALSE(bad.error.empty());
+  const MatchAllResult none = MatchAllReportingErrors("x", "y", o);
+  EXPECT_TRUE(none.matches.empty());
+  EXPECT_EQ(none.error, "");
+  // Catastrophic backtracking ends in an error, not in silence.
+  const MatchAllResult heavy = MatchAllReportingErrors(std::string(40, 'a') + "!", "(a+)+$", o);
+  EXPECT_TRUE(heavy.matches.empty());
+  EXPECT_FALSE(heavy.error.empty());
+  // After an empty match a non-empty one at the same place comes next, as in Perl.
+  const std::string s = "ab";
+  const MatchAllResult empty = MatchAllReportingErrors(s, "x*|b", o);
+  ASSERT_EQ(empty.matches.size(), 4u);
+  EXPECT_EQ(empty.matches[1].offset, 1u);
+  EXPECT_EQ(MatchGroupText(s, empty.matches[2], 0), "b");
+  EXPECT_EQ(empty.matches[3].offset, 2u);
+}
+
 TEST(MatchScanner, KeepsItsSubjectAndGivesPositions) {
   MatchScanner s;
   ASSERT_TRUE(s.create("xx<i>a</i><i>bb</i>", "<i>(.*?)</i>"));
@@ -118,7 +219,7 @@ TEST(MatchScanner, KeepsItsSubjectAndGivesPositions) {
   EXPECT_EQ(s.matchText(1, &pos), "<i>a</i>");
   EXPECT_EQ(pos, 2);
   EXPECT_EQ(s.replace("-"), "xx--");
-  ASSERT_TRUE(s.create("<I>A</I>", "<i>(.*?)</i>", /*caseSensitive=*/true));
+  ASSERT_TRUE(s.create("<I>A</I>", "<i>(.*?)</i>", Case::Sensitive));
   EXPECT_EQ(s.count(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "text/codepage.hpp"
+#include "text/html_to_gbk.hpp"
 
 namespace jhc {
 namespace {
@@ -20,9 +21,11 @@ int ReadyStateNumber(const QString& state) {
   return 0;
 }
 
+// The document is HTML, so what GBK cannot hold is written as a character
+// reference instead of being lost.
 std::string ToGbk(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  return Utf8ToGbk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  return Utf8HtmlToGbk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 }  // namespace

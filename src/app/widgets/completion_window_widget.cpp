@@ -1,0 +1,75 @@
+#include "app/widgets/completion_window_widget.hpp"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/qt_text.hpp"
+
+namespace jhc {
+
+namespace {
+
+QLabel* Label(QWidget* parent, int x, int y, int w, int h) {
+  auto* label = new QLabel(parent);
+  label->setGeometry(x, y, w, h);
+  return label;
+}
+
+void SetLabelText(QLabel* label, const std::string& gbk) {
+  const QString text = QtText(gbk);
+  label->setText(text);
+  label->setAccessibleDescription(text);
+}
+
+}  // namespace
+
+CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop& desktop, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_model(model),
+      m_desktop(desktop),
+      m_heading(Label(this, 16, 12, 170, 20)),
+      m_total(Label(this, 36, 44, 150, 20)),
+      m_done(Label(this, 36, 74, 150, 20)),
+      m_failed(Label(this, 36, 104, 150, 20)),
+      m_whyFailed(new QPushButton(this)),
+      m_openFolder(new QPushButton(this)),
+      m_uploadHelp(new QPushButton(this)) {
+  setWindowTitle(QtText(CompletionWindow::kTitle));
+  setFixedSize(CompletionWindow::kWidth, CompletionWindow::kHeight);
+  // The heading's closing line end is not part of what a label shows.
+  m_heading->setText(QtText(CompletionWindow::kHeading).trimmed());
+  m_heading->setAccessibleDescription(m_heading->text());
+  m_whyFailed->setText(QtText(CompletionWindow::kWhyFailedButton));
+  m_whyFailed->setGeometry(186, 40, 190, 28);
+  m_openFolder->setText(QtText(CompletionWindow::kOpenFolderButton));
+  m_openFolder->setGeometry(186, 76, 190, 28);
+  m_uploadHelp->setText(QtText(CompletionWindow::kUploadHelpButton));
+  m_uploadHelp->setGeometry(16, 136, 360, 28);
+  connect(m_whyFailed, &QPushButton::clicked, this, [this] { m_desktop.openAddress(m_model.whyFailedPage()); });
+  connect(m_openFolder, &QPushButton::clicked, this, [this] { m_desktop.openFile(m_model.summary().outputFolder); });
+  connect(m_uploadHelp, &QPushButton::clicked, this, [this] { m_desktop.openAddress(m_model.uploadHelpPage()); });
+  m_changed = m_model.subscribe([this] { showModel(); });
+  showModel();
+}
+
+void CompletionWindowWidget::showModel() {
+  SetLabelText(m_total, m_model.totalLabel());
+  SetLabelText(m_done, m_model.doneLabel());
+  SetLabelText(m_failed, m_model.failedLabel());
+  m_whyFailed->setVisible(m_model.showsWhyFailedButton());
+  if (!m_model.isOpen()) {
+    hide();
+    return;
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void CompletionWindowWidget::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  m_model.close();
+}
+
+}  // namespace jhc

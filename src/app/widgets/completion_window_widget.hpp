@@ -1,0 +1,48 @@
+#pragma once
+// The window "复制完成！" over the CompletionWindow model: shown (not modal)
+// whenever the model opens, with its totals and three buttons; the
+// failure-help button only when something failed. The buttons open their
+// pages and the package folder through the core's desktop checks.
+#include <QWidget>
+
+#include "collect/completion_window.hpp"
+#include "core/desktop.hpp"
+#include "core/signal.hpp"
+
+class QLabel;
+class QPushButton;
+
+namespace jhc {
+
+class CompletionWindowWidget final : public QWidget {
+  Q_OBJECT
+ public:
+  CompletionWindowWidget(CompletionWindow& model, Desktop& desktop, QWidget* parent = nullptr);
+
+  QLabel* headingLabel() const { return m_heading; }
+  QLabel* totalLabel() const { return m_total; }
+  QLabel* doneLabel() const { return m_done; }
+  QLabel* failedLabel() const { return m_failed; }
+  QPushButton* whyFailedButton() const { return m_whyFailed; }
+  QPushButton* openFolderButton() const { return m_openFolder; }
+  QPushButton* uploadHelpButton() const { return m_uploadHelp; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void showModel();
+
+  CompletionWindow& m_model;
+  Desktop& m_desktop;
+  QLabel* m_heading;
+  QLabel* m_total;
+  QLabel* m_done;
+  QLabel* m_failed;
+  QPushButton* m_whyFailed;
+  QPushButton* m_openFolder;
+  QPushButton* m_uploadHelp;
+  Subscription m_changed;
+};
+
+}  // namespace jhc

@@ -1,0 +1,47 @@
+#include "app/widgets/exit_confirmation_window.hpp"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "app/qt_text.hpp"
+#include "app/widgets/pictures.hpp"
+#include "shell/exit_confirmation.hpp"
+
+namespace jhc {
+
+using L = ExitConfirmationLayout;
+using T = ExitConfirmationTexts;
+
+ExitConfirmationWindow::ExitConfirmationWindow(QWidget* parent)
+    : QDialog(parent), m_confirm(new QPushButton(this)), m_cancel(new QPushButton(this)) {
+  setWindowTitle(QtText(T::kTitle));
+  setFixedSize(L::kWidth, L::kHeight);
+  setModal(true);
+  auto* icon = new QLabel(this);
+  icon->setGeometry(L::kIconX, L::kIconY, L::kIconSize, L::kIconSize);
+  icon->setPixmap(QPixmap::fromImage(RenderPicture(Picture::ExitIcon, QSize(L::kIconSize, L::kIconSize))));
+  auto* question = new QLabel(QtText(T::kQuestion), this);
+  question->setObjectName(QStringLiteral("question"));
+  question->setGeometry(L::kTextX, L::kTextY, L::kTextWidth, L::kTextHeight);
+  question->setWordWrap(true);
+  question->setAccessibleDescription(question->text());
+  m_confirm->setText(QtText(T::kConfirm));
+  m_confirm->setGeometry(L::kConfirmX, L::kConfirmY, L::kButtonWidth, L::kButtonHeight);
+  m_cancel->setText(QtText(T::kCancel));
+  m_cancel->setGeometry(L::kCancelX, L::kCancelY, L::kButtonWidth, L::kButtonHeight);
+  m_cancel->setDefault(true);
+  connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
+  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+ExitAnswer ExitConfirmationWindow::ask() {
+  return exec() == QDialog::Accepted ? ExitAnswer::Confirm : ExitAnswer::Cancel;
+}
+
+ExitAnswer QtExitQuestion::askExit() {
+  ExitConfirmationWindow window(m_parent);
+  return window.ask();
+}
+
+}  // namespace jhc

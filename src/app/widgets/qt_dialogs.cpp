@@ -1,0 +1,124 @@
+#include "app/widgets/qt_dialogs.hpp"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/qt_text.hpp"
+#include "app/widgets/page_range_window.hpp"
+#include "shell/file_dialog_filter.hpp"
+#include "text/fs_path.hpp"
+
+namespace jhc {
+
+namespace {
+
+QMessageBox::Icon IconOf(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct ButtonSpec {
+  QMessageBox::StandardButton button;
+  const char* caption;  // GBK
+  MessageAnswer answer;
+};
+
+std::vector<ButtonSpec> ButtonsOf(MessageButtons buttons) {
+  const ButtonSpec ok{QMessageBox::Ok, "确定", MessageAnswer::Ok};
+  const ButtonSpec cancel{QMessageBox::Cancel, "取消", MessageAnswer::Cancel};
+  const ButtonSpec yes{QMessageBox::Yes, "是", MessageAnswer::Yes};
+  const ButtonSpec no{QMessageBox::No, "否", MessageAnswer::No};
+  switch (buttons) {
+    case MessageButtons::OkCancel:
+      return {ok, cancel};
+    case MessageButtons::YesNo:
+      return {yes, no};
+    case MessageButtons::YesNoCancel:
+      return {yes, no, cancel};
+    case MessageButtons::Ok:
+      break;
+  }
+  return {ok};
+}
+
+// What closing the box without a button means: cancel where there is one,
+// otherwise the box's last answer (no) or its only one (ok).
+MessageAnswer ClosedAnswer(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+      return MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+      return MessageAnswer::No;
+    case MessageButtons::Ok:
+      break;
+  }
+  return MessageAnswer::Ok;
+}
+
+QString LocalPath(const std::string& gbk) { return QString::fromStdString(GbkToPath(gbk).string()); }
+
+}  // namespace
+
+MessageAnswer QtDialogs::messageBox(const MessageRequest& request) {
+  QMessageBox box(m_parent);
+  box.setWindowTitle(QtText(request.title));
+  box.setText(QtText(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  box.setIcon(IconOf(request.icon));
+  box.setWindowModality(m_parent ? Qt::WindowModal : Qt::ApplicationModal);
+  const std::vector<ButtonSpec> specs = ButtonsOf(request.buttons);
+  for (const ButtonSpec& spec : specs) box.addButton(spec.button)->setText(QtText(spec.caption));
+  box.setDefaultButton(specs.front().button);
+  if (request.buttons == MessageButtons::YesNoCancel || request.buttons == MessageButtons::OkCancel)
+    box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+  for (const ButtonSpec& spec : specs)
+    if (spec.button == pressed) return spec.answer;
+  return ClosedAnswer(request.buttons);
+}
+
+std::optional<std::string> QtDialogs::chooseOpenFile(const FileChoice& choice) { return chooseFile(choice, false); }
+std::optional<std::string> QtDialogs::chooseSaveFile(const FileChoice& choice) { return chooseFile(choice, true); }
+
+std::optional<std::string> QtDialogs::chooseFile(const FileChoice& choice, bool save) {
+  QFileDialog dialog(m_parent, QtText(choice.title));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  QStringList filters;
+  for (const std::string& entry : FileDialogFilters(choice.filter)) filters << QtText(entry);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(QtText(DefaultSuffix(choice.defaultExtension)));
+  if (!choice.initialPath.empty()) {
+    const QFileInfo initial(LocalPath(choice.initialPath));
+    if (initial.isDir()) {
+      dialog.setDirectory(initial.absoluteFilePath());
+    } else {
+      dialog.setDirectory(initial.absolutePath());
+      dialog.selectFile(initial.fileName());
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return PathToGbk(std::filesystem::path(dialog.selectedFiles().front().toStdString()));
+}
+
+bool QtDialogs::askPageRange(const PageRangeQuestion& question) {
+  PageRangeWindow window(question, m_parent);
+  return window.exec() == QDialog::Accepted;
+}
+
+}  // namespace jhc

@@ -1,0 +1,19 @@
+#pragma once
+// The core names file types the way its first platform did:
+// "description|patterns|description|patterns", patterns joined by ";".
+// File dialogs take one entry per type, "description (pattern pattern)".
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jhc {
+
+// One entry per description/patterns pair, in order. A description that
+// already ends with its patterns in parentheses is kept as it is; a pair
+// with no patterns is dropped.
+std::vector<std::string> FileDialogFilters(std::string_view filter);
+
+// "txt" for ".txt" or "txt": the suffix a dialog appends to a bare name.
+std::string DefaultSuffix(std::string_view extension);
+
+}  // namespace jhc

@@ -1,0 +1,77 @@
+// The window "复制完成！" over its model offscreen: labels and buttons, the
+// failure-help button only when something failed, where each button leads,
+// and closing it closes the model.
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/widgets/completion_window_widget.hpp"
+
+namespace jhc {
+
+class CompletionWindowWidgetTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTheModelsTotalsAndButtons() {
+    struct Case {
+      CompletionSummary summary;
+      QString total, done, failed;
+      bool whyFailed;
+    };
+    const std::vector<Case> cases{
+        {{5, 3, 2, "/tmp/out/"}, u"下载总数： 5"_qs, u"成功下载： 3"_qs, u"下载失败： 2"_qs, true},
+        {{4, 4, 0, "/tmp/out/"}, u"下载总数： 4"_qs, u"成功下载： 4"_qs, u"下载失败： 0"_qs, false},
+        {{0, 0, 0, "/tmp/out/"}, u"下载总数： 0"_qs, u"成功下载： 0"_qs, u"下载失败： 0"_qs, false},
+    };
+    CompletionWindow model;
+    RecordingDesktop desktop;
+    CompletionWindowWidget window(model, desktop);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.windowTitle(), u"复制完成！"_qs);
+    QCOMPARE(window.size(), QSize(390, 182));
+    QCOMPARE(window.headingLabel()->text(), u"复制已经完成："_qs);
+    QCOMPARE(window.whyFailedButton()->text(), u"点击查看为什么会失败！"_qs);
+    QCOMPARE(window.openFolderButton()->text(), u"打开生成数据包的文件夹"_qs);
+    QCOMPARE(window.uploadHelpButton()->text(), u"查看上传教程及解决上传中的问题"_qs);
+    for (const Case& c : cases) {
+      model.open(c.summary);
+      QVERIFY(window.isVisible());
+      QCOMPARE(window.totalLabel()->text(), c.total);
+      QCOMPARE(window.doneLabel()->text(), c.done);
+      QCOMPARE(window.failedLabel()->text(), c.failed);
+      QCOMPARE(window.failedLabel()->accessibleDescription(), c.failed);
+      QCOMPARE(window.whyFailedButton()->isVisible(), c.whyFailed);
+      QVERIFY(window.openFolderButton()->isVisible());
+      QVERIFY(window.uploadHelpButton()->isVisible());
+    }
+  }
+
+  void buttonsOpenTheirPagesAndTheFolderAndClosingClosesTheModel() {
+    CompletionWindow model;
+    model.setHelpPages("http://127.0.0.1:9/why.htm", "http://127.0.0.1:9/upload.htm");
+    RecordingDesktop desktop;
+    CompletionWindowWidget window(model, desktop);
+    const QString folder = QDir::tempPath();
+    model.open({3, 1, 2, folder.toStdString()});
+    QTest::mouseClick(window.whyFailedButton(), Qt::LeftButton);
+    QTest::mouseClick(window.uploadHelpButton(), Qt::LeftButton);
+    QTest::mouseClick(window.openFolderButton(), Qt::LeftButton);
+    QCOMPARE(desktop.openedAddresses(),
+             (std::vector<std::string>{"http://127.0.0.1:9/why.htm", "http://127.0.0.1:9/upload.htm"}));
+    QCOMPARE(desktop.openedFiles(), std::vector<std::string>{folder.toStdString()});
+
+    QVERIFY(window.close());
+    QVERIFY(!model.isOpen());
+    // A later run opens it again.
+    model.open({1, 1, 0, folder.toStdString()});
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.whyFailedButton()->isVisible());
+    QCOMPARE(model.timesOpened(), 2);
+  }
+};
+
+}  // namespace jhc
+
+QTEST_MAIN(jhc::CompletionWindowWidgetTest)
+#include "completion_window_widget_test.moc"
