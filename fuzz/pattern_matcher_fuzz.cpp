@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const unsigned bits = flags.empty() ? 0u : static_cast<unsigned char>(flags[0]);
   PatternOptions options;
-  options.ignoreCase = bits & 1;
+  options.letterCase = (bits & 1) ? Case::Ignore : Case::Sensitive;
   options.multiline = bits & 2;
   options.global = bits & 4;
   options.dotMatchesNewline = bits & 8;
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The scanner reports positions of its texts in the kept subject.
   MatchScanner scanner;
-  if (scanner.create(subject, pattern, !options.ignoreCase, options.multiline, options.global)) {
+  if (scanner.create(subject, pattern, options.letterCase, options.multiline, options.global)) {
     for (int i = 1; i <= scanner.count(); ++i) {
       long position = -2;
       const std::string text = scanner.matchText(i, &position);

@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned bits = flags.empty() ? 0u : static_cast<unsigned char>(flags[0]);
   if (left.size() > 256 || right.size() > 256) return 0;
 
-  for (bool caseSensitive : {false, true}) {
-    const std::string between = TextBetween(text, left, right, caseSensitive);
+  for (const Case letterCase : {Case::Ignore, Case::Sensitive}) {
+    const std::string between = TextBetween(text, left, right, letterCase);
     if (!between.empty()) {
-      if (caseSensitive) {
+      if (letterCase == Case::Sensitive) {
         const std::string l = ExpandQuotePlaceholder(left);
         const std::string r = ExpandQuotePlaceholder(right);
         fuzz::Check(OccursAtBoundary(text, l + between + r), "TextBetween's text is not between its markers", text);
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const long start = static_cast<long>(bits) * 17 - 100;
-  const std::string from = TextBetweenFrom(text, left, right, start, bits & 1);
+  const std::string from = TextBetweenFrom(text, left, right, start, (bits & 1) ? Case::Ignore : Case::Sensitive);
   if (!from.empty()) fuzz::Check(text.find(from) != std::string::npos, "TextBetweenFrom's text is not in the text");
 
   const std::string around = TextAround(text, left, right);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReplaceOptions replaceOptions;
   replaceOptions.start = static_cast<long>(bits % 5) - 1;
   replaceOptions.count = (bits & 0x20) ? 1 : -1;
-  replaceOptions.ignoreCase = bits & 0x40;
+  replaceOptions.letterCase = (bits & 0x40) ? Case::Ignore : Case::Sensitive;
   const std::string replaced = ReplaceMany(text, {{left, replacement}, {right, left}}, replaceOptions);
   if (left.empty() && right.empty()) fuzz::Check(replaced == text, "empty searches changed the text");
 
