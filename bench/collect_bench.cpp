@@ -103,7 +103,7 @@ void BM_CollectMallItem(benchmark::State& state) {
   setup.endpoints.openPlatformHost = "open.bench";
   setup.picFolder = PathToGbk(folder / "pics");
   setup.categoryCache = &cache;
-  setup.applied = [] { return AppliedSettings{1, 1, 5}; };
+  setup.applied = [] { return AppliedSettings{PictureMode::All, PictureFailureMode::Keep, PackageLayout::V5X}; };
   setup.live = [] { return LiveOptions{}; };
   ServiceCredential credential{"bench012", SecretText("secret")};
   const ItemJob job{{1, 1, 1}, "530000000201", &credential};

@@ -28,16 +28,16 @@ jhc::ItemRecord BigRecord() {
 
 void BM_AssembleRow(benchmark::State& state) {
   const jhc::ItemRecord r = BigRecord();
-  for (auto _ : state) benchmark::DoNotOptimize(jhc::AssemblePackageRow(r, 5, "127.0.0.1:8080"));
+  for (auto _ : state) benchmark::DoNotOptimize(jhc::AssemblePackageRow(r, jhc::PackageLayout::V5X, "127.0.0.1:8080"));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(r.description.size()));
 }
 BENCHMARK(BM_AssembleRow);
 
 void BM_PackageFileText500Rows(benchmark::State& state) {
-  const std::string row = jhc::AssemblePackageRow(BigRecord(), 5, "127.0.0.1:8080")->text;
+  const std::string row = jhc::AssemblePackageRow(BigRecord(), jhc::PackageLayout::V5X, "127.0.0.1:8080")->text;
   std::string rows;
   for (int i = 0; i < 500; ++i) rows += row;
-  for (auto _ : state) benchmark::DoNotOptimize(jhc::PackageFileText(rows, 5));
+  for (auto _ : state) benchmark::DoNotOptimize(jhc::PackageFileText(rows, jhc::PackageLayout::V5X));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(rows.size()));
 }
 BENCHMARK(BM_PackageFileText500Rows)->Unit(benchmark::kMillisecond);

@@ -41,6 +41,7 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
       console.error("the item list is empty: nothing to collect (give ADDRESS arguments or --import FILE)");
       return kExitNothingRun;
     case GenerateResult::TooManyItems:
+    case GenerateResult::NoPictureFolder:
     case GenerateResult::AlreadyRunning:
       // Its message box has said why.
       console.endProgress();

@@ -1,10 +1,12 @@
 #include "collect/batch_run.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 #include "collect/package_cleaning.hpp"
 #include "itemlist/list_commands.hpp"
 #include "package/package_row.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
 
@@ -24,8 +26,7 @@ void PipelineItemCollector::beginRun(const std::string& picFolder) {
                        : SellerRules{};
 }
 
-std::optional<GatheredRow> PipelineItemCollector::collect(const ItemJob& job,
-                                                          const CollectEnvironment::CheckPoint& proceed) {
+CollectedItem PipelineItemCollector::collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) {
   CollectEnvironment env(
       m_network, [this](std::string_view message) { m_log.appendLog(message); }, proceed, m_clock);
   return CollectItem(job, m_setup, env);
@@ -33,15 +34,26 @@ std::optional<GatheredRow> PipelineItemCollector::collect(const ItemJob& job,
 
 // ---------------------------------------------------------------- state
 
-std::string RunState::packageRows() const {
-  std::string out;
-  for (const GatheredRow& row : rows) out += row.text;
-  return out;
-}
+std::string RunState::packageRows() const { return JoinRows(rows); }
 
 namespace {
 
 std::string Count(long n) { return std::to_string(n); }
+
+// A list text inside a log line: no control byte, so the line stays one line.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20) out += c;
+  return out;
+}
+
+void CleanLinks(std::vector<GatheredRow>& rows, const LiveOptions& live) {
+  if (live.linkMode == LinkMode::Remove)
+    RemoveLinks(rows);
+  else
+    ReplaceLinks(rows, live.replacementLink);
+}
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view needle) {
   return FindGbk(text, needle, 0, Case::Ignore) != std::string_view::npos;
@@ -53,6 +65,28 @@ void SplitPackagePath(const std::string& path, std::string& folder, std::string&
   folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   name = file.substr(0, file.find('.'));
+}
+
+// One line per failed item, in list order, so that nobody has to diff the
+// list against the package to learn which items are missing.
+void LogFailedItems(OperationLog& log, std::vector<FailedItem> failed, long total) {
+  std::sort(failed.begin(), failed.end(),
+            [](const FailedItem& a, const FailedItem& b) { return a.itemNumber < b.itemNumber; });
+  for (const FailedItem& f : failed)
+    log.appendLog("  失败 第：" + Count(f.itemNumber) + "/" + Count(total) + " 个宝贝  ID：" + f.itemId +
+                  "  失败步骤：" + std::string(FailedStepText(f.step)) + "\r\n");
+}
+
+// Creates the picture folder; the error text names it when that fails (a
+// file of that name, no permission, a full disk).
+std::string MakePictureFolder(const std::string& picFolder) {
+  std::error_code ec;
+  const std::filesystem::path path = GbkToPath(picFolder);
+  std::filesystem::create_directories(path, ec);
+  if (!ec && std::filesystem::is_directory(path, ec)) return {};
+  std::string error = kPictureFolderFailedMessage + picFolder;
+  const std::string reason = ec ? ec.message() : std::string("同名文件已存在");
+  return error + "（" + Utf8ToGbk(reason) + "）";
 }
 
 }  // namespace
@@ -170,6 +204,15 @@ GenerateResult BatchRun::generatePackage() {
                         "  个宝贝】\r\n");
   list.updateCountText();
 
+  // Without its picture folder the run would write rows naming files that do
+  // not exist: it stops here, before any item.
+  const std::string picFolder = output.outputFolder() + output.packageName();
+  if (const std::string error = MakePictureFolder(picFolder); !error.empty()) {
+    m_parts.log.appendLog("  " + error + "\r\n");
+    m_parts.dialogs.messageBox(error, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Error);
+    return GenerateResult::NoPictureFolder;
+  }
+
   joinWorkers();
   {
     std::lock_guard lock(m_runLock);
@@ -180,11 +223,9 @@ GenerateResult BatchRun::generatePackage() {
     m_running = true;
     m_csvPath = output.pathBoxText();
     m_outputFolder = output.outputFolder();
+    m_picFolder = picFolder;
   }
 
-  const std::string picFolder = output.outputFolder() + output.packageName();
-  std::error_code ec;
-  std::filesystem::create_directories(GbkToPath(picFolder), ec);
   m_parts.collector.beginRun(picFolder);
 
   m_parts.controls.setRunning();
@@ -231,10 +272,11 @@ void BatchRun::worker(int w) {
     });
     tellProgress(ItemProgress::Started, w, n, total, [&] {
       m_parts.log.appendLog("线程：" + std::to_string(w) + "  开始下载 第：" + Count(n) + "/" + Count(total) +
-                            " 个宝贝:" + title + "\r\n");
+                            " 个宝贝:" + OneLine(title) + "\r\n");
     });
 
-    std::optional<GatheredRow> row = m_parts.collector.collect(job, proceed);
+    CollectedItem collected = m_parts.collector.collect(job, proceed);
+    std::optional<GatheredRow>& row = collected.row;
     bool stopNow = false;
     const bool gotRow = row.has_value();
     {
@@ -244,6 +286,8 @@ void BatchRun::worker(int w) {
       if (row) {
         m_state.rows.push_back(std::move(*row));
         m_state.doneItems += 1;
+      } else {
+        m_state.failed.push_back({n, job.itemId, stopNow ? FailedStep::Stopped : collected.failedStep});
       }
     }
     if (gotRow)
@@ -282,6 +326,7 @@ void BatchRun::worker(int w) {
 void BatchRun::finishPackage(int w, long n) {
   long total = 0, done = 0, failed = 0;
   std::vector<GatheredRow> rows;
+  std::vector<FailedItem> failedItems;
   {
     std::lock_guard lock(m_runLock);
     m_state.failedItems = m_state.totalItems - m_state.doneItems;
@@ -289,37 +334,40 @@ void BatchRun::finishPackage(int w, long n) {
     done = m_state.doneItems;
     failed = m_state.failedItems;
     rows = m_state.rows;
+    failedItems = m_state.failed;
   }
   const LiveOptions live = ReadLiveOptions(m_parts.window, m_parts.settings);
   OperationLog& log = m_parts.log;
 
-  std::string text;
-  for (const GatheredRow& row : rows) text += row.text;
+  std::string text = JoinRows(rows);
   if (live.removePromotionTables && ContainsIgnoringCase(text, "TABLE")) {
     log.appendLog("  根据设置，正在进行去除促销表格处理……\r\n");
     RemovePromotionTables(rows);
-    text.clear();
-    for (const GatheredRow& row : rows) text += row.text;
+    text = JoinRows(rows);
     log.appendLog("  促销表格处理完毕\r\n");
   }
   if (live.linkMode != LinkMode::Leave && ContainsIgnoringCase(text, "href")) {
     log.appendLog("  根据设置，正在进行描述超链接处理……\r\n");
-    text = live.linkMode == LinkMode::Remove ? RemoveLinks(text) : ReplaceLinks(text, live.replacementLink);
+    CleanLinks(rows, live);
+    text = JoinRows(rows);
     log.appendLog("  描述超链接处理完毕\r\n");
   }
+  LogFailedItems(log, std::move(failedItems), total);
   log.appendLog("  线程：" + std::to_string(w) + " 第：" + Count(n) + "/" + Count(total) + " 个宝贝 下载完成！成功： " +
                 Count(done) + " 失败：" + Count(failed) + " 正在写文件...\r\n");
   writeAndClose(text, total, done, failed, RunEnd::Completed);
 }
 
 void BatchRun::writeAndClose(const std::string& rows, long total, long done, long failed, RunEnd end) {
-  std::string path, outputFolder;
+  std::string path, outputFolder, picFolder;
   {
     std::lock_guard lock(m_runLock);
     path = m_csvPath;
     outputFolder = m_outputFolder;
+    picFolder = m_picFolder;
   }
-  const PackageWriteResult written = WritePackageFile(rows, m_parts.settings.packageVersion(), GbkToPath(path));
+  const PackageWriteResult written =
+      WritePackageFile(rows, m_parts.settings.packageVersion(), GbkToPath(path), GbkToPath(picFolder));
   // A failed write is said so, and the collected rows stay in the list so
   // that nothing gathered in this run is lost without a trace.
   if (written.ok)
@@ -376,18 +424,26 @@ void BatchRun::stopRun() {
   waitForWorkers();
   bool finishedAnyway = false;
   long total = 0, done = 0, failed = 0;
-  std::string rows;
+  std::vector<GatheredRow> rows;
+  std::vector<FailedItem> failedItems;
   {
     std::lock_guard lock(m_runLock);
     // The last worker was already writing the package: that is the ending.
     finishedAnyway = m_finishing;
     m_running = false;
     if (!finishedAnyway && answer == MessageAnswer::Yes) {
+      // Items no worker took are failed too, so the named failures add up.
+      for (long n = m_state.nextItem + 1; n <= m_state.totalItems; ++n) {
+        const std::size_t row = static_cast<std::size_t>(n - 1);
+        m_state.failed.push_back({n, row < m_parts.list.rowCount() ? m_parts.list.cell(row, ItemColumn::ItemId) : "",
+                                  FailedStep::NotStarted});
+      }
       m_state.failedItems = m_state.totalItems - m_state.doneItems;
       total = m_state.totalItems;
       done = m_state.doneItems;
       failed = m_state.failedItems;
-      rows = m_state.packageRows();
+      rows = m_state.rows;
+      failedItems = m_state.failed;
     }
   }
   joinWorkers();
@@ -406,12 +462,13 @@ void BatchRun::stopRun() {
     return;
   }
   const LiveOptions live = m_parts.settings.liveOptions();
-  if (live.linkMode != LinkMode::Leave && FindGbk(rows, "href") != std::string::npos) {
+  if (live.linkMode != LinkMode::Leave && FindGbk(JoinRows(rows), "href") != std::string::npos) {
     m_parts.log.appendLog("  根据设置，正在进行描述超链接处理……\r\n");
-    rows = live.linkMode == LinkMode::Remove ? RemoveLinks(rows) : ReplaceLinks(rows, live.replacementLink);
+    CleanLinks(rows, live);
     m_parts.log.appendLog("  描述超链接处理完毕\r\n");
   }
-  writeAndClose(rows, total, done, failed, RunEnd::Stopped);
+  LogFailedItems(m_parts.log, std::move(failedItems), total);
+  writeAndClose(JoinRows(rows), total, done, failed, RunEnd::Stopped);
 }
 
 }  // namespace jhc

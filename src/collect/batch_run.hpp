@@ -37,6 +37,7 @@ inline constexpr const char* kDefaultPackageFolder = "聚货仓生成数据包";
 inline constexpr const char* kTooManyItemsMessage =
     "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
 inline constexpr const char* kTooManyItemsTitle = "提示";
+inline constexpr const char* kPictureFolderFailedMessage = "无法创建数据包图片文件夹：";
 inline constexpr const char* kStopQuestionTitle = "是否将已完成的宝贝生成数据包！";
 inline constexpr const char* kStopQuestionText =
     "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n点<取消>---不中止返回继续处理！";
@@ -48,9 +49,10 @@ class ItemCollector {
   virtual ~ItemCollector() = default;
   // Before the workers start: the run's picture folder (GBK).
   virtual void beginRun(const std::string& picFolder) { (void)picFolder; }
-  // The item's row, or nothing (no title, or the run stopped meanwhile). Every
-  // network request and picture goes through proceed first.
-  virtual std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) = 0;
+  // The item's row, or the step that failed (no item data, no title, or the
+  // run stopped meanwhile). Every network request and picture goes through
+  // proceed first.
+  virtual CollectedItem collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) = 0;
 };
 
 // The pipeline of CollectItem over a network, logging into the operation log.
@@ -59,13 +61,20 @@ class PipelineItemCollector final : public ItemCollector {
   PipelineItemCollector(CollectNetwork& network, OperationLog& log, CollectItemSetup setup,
                         const Clock& clock = SystemClock());
   void beginRun(const std::string& picFolder) override;
-  std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override;
+  CollectedItem collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override;
 
  private:
   CollectNetwork& m_network;
   OperationLog& m_log;
   CollectItemSetup m_setup;
   const Clock& m_clock;
+};
+
+// An item that gave no row, and where it failed.
+struct FailedItem {
+  long itemNumber = 0;  // 1-based row of the list when the run started
+  std::string itemId;
+  FailedStep step = FailedStep::Title;
 };
 
 // The run's shared state, guarded by runLock.
@@ -79,6 +88,7 @@ struct RunState {
   long finishedItems = 0;  // items whose "下载完成！" line came
   int finishedWorkers = 0;
   std::vector<GatheredRow> rows;  // in finishing order
+  std::vector<FailedItem> failed;  // in finishing order; at the end one per item counted in failedItems
   bool pauseRequested = false;
   bool stopRequested = false;
 
@@ -91,6 +101,7 @@ enum class GenerateResult {
   AlreadyRunning,  // a run is going: nothing changed
   EmptyList,       // the item list has no rows: nothing changed
   TooManyItems,    // more than kMaxItemsPerRun rows: refused with kTooManyItemsMessage
+  NoPictureFolder,  // the picture folder cannot be made: refused with kPictureFolderFailedMessage
 };
 
 enum class ItemProgress {
@@ -210,6 +221,7 @@ class BatchRun {
   bool m_stopping = false;  // window thread only
   std::string m_csvPath;
   std::string m_outputFolder;
+  std::string m_picFolder;  // GBK
 };
 
 }  // namespace jhc

@@ -1,7 +1,9 @@
 #pragma once
 // The category definitions kept on disk, one file per category in the data
-// folder, never refreshed. Writes go through a temporary file and a rename,
-// so two workers caching the same category never leave half a file behind.
+// folder, never refreshed. Only an answer that parses as category definitions
+// is kept, and a file that does not parse counts as not cached, so one bad
+// answer cannot spoil every later run. Writes go through a temporary file, so
+// two workers caching the same category never leave half a file behind.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,10 +22,16 @@ class CategoryPropsCache {
   // The file of a category, nothing for an id that is not cacheable.
   std::optional<std::filesystem::path> fileFor(std::string_view cid) const;
 
-  // The cached answer; empty when the file is missing or empty.
+  // A JSON object (UTF-8 text) whose "props" and "values" are lists, as the
+  // category tool answers; empty lists are a valid answer of an unknown
+  // category.
+  static bool IsCategoryDefinitions(std::string_view answer);
+
+  // The cached answer; empty when the file is missing, empty or does not
+  // parse as category definitions.
   std::string read(std::string_view cid) const;
-  // Writes the answer as it came, empty included; false when the id is not
-  // cacheable or the write failed.
+  // Writes the answer as it came; false (and nothing written) when the id is
+  // not cacheable, the answer is not category definitions or the write failed.
   bool write(std::string_view cid, std::string_view answer) const;
 
   const std::filesystem::path& folder() const { return m_folder; }

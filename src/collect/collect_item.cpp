@@ -9,6 +9,7 @@
 #include "collect/url_component.hpp"
 #include "package/package_row.hpp"
 #include "text/codepage.hpp"
+#include "text/gbk.hpp"
 
 namespace jhc {
 
@@ -39,14 +40,17 @@ std::string CategoryDefinitions(const std::string& cid, const CollectItemSetup& 
   if (bytes.empty()) {
     bytes = env.downloadBytes(CategoryPropsAddress(setup.endpoints.categoryPropsHost, cid));
     if (env.stopped()) return {};
+    // An answer that is not definitions (cut, garbage, an error page) is
+    // neither kept nor searched.
+    if (!CategoryPropsCache::IsCategoryDefinitions(bytes)) return {};
     if (setup.categoryCache) setup.categoryCache->write(cid, bytes);
   }
-  return Utf8ToGbk(bytes);
+  return ScrapedText(Utf8ToGbk(bytes));
 }
 
 }  // namespace
 
-void CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
+bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
                        ItemRecord& record) {
   const ItemPosition& at = job.position;
   const std::string w = std::to_string(at.worker);
@@ -58,19 +62,23 @@ void CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   if (job.credential)
     answer = GetItemData(env, job.itemId, job.credential->appKey, job.credential->appSecret.reveal(), hosts,
                          env.clock());
+  // Control bytes of a page would cut paths and cells short.
+  answer = ScrapedText(answer);
+  const bool answered = !answer.empty();
   record.isMall = IsMallAnswer(answer);
   env.log("线程：" + w + "  开始获取 第：" + Position(at) + " 个宝贝   基本信息！\r\n");
   record.title = ExtractTitle(answer);
   record.cid = ExtractCategoryId(answer);
-  if (env.stopped()) return;
+  if (env.stopped()) return answered;
 
-  const std::string mobileJson = Utf8ToGbk(env.downloadBytes(MobileDetailAddress(hosts.mobileDetailHost, idInAddress)));
+  const std::string mobileJson =
+      ScrapedText(Utf8ToGbk(env.downloadBytes(MobileDetailAddress(hosts.mobileDetailHost, idInAddress))));
   record.detailProps = DetailPropsFromMobileJson(mobileJson);
   record.foodParams = FoodSafetyText(record.detailProps, answer, record.isMall);
-  if (env.stopped()) return;
+  if (env.stopped()) return answered;
 
   const std::string definitions = CategoryDefinitions(record.cid, setup, env);
-  if (env.stopped()) return;
+  if (env.stopped()) return answered;
   PropertyMapping mapping = MapDetailProps(record.detailProps, definitions, answer, record.isMall);
   record.cateProps = std::move(mapping.cateProps);
   record.propAlias = std::move(mapping.propAlias);
@@ -87,8 +95,9 @@ void CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
     const std::string stockAnswer =
         stockAddress.empty()
             ? std::string()
-            : env.fetchPage(stockAddress, StockRequestHeaders(hosts.marketplaceItemHost, idInAddress, hosts.skuStockHost));
-    if (env.stopped()) return;
+            : ScrapedText(env.fetchPage(stockAddress,
+                                        StockRequestHeaders(hosts.marketplaceItemHost, idInAddress, hosts.skuStockHost)));
+    if (env.stopped()) return answered;
     record.skuProps = OrdinarySkuList(skus, stockAnswer);
     priceAndStock = ExtractPriceAndStock(answer, stockAnswer, false);
   }
@@ -105,52 +114,45 @@ void CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   env.log("线程：" + w + "  获取成功 第：" + Position(at) + " 个宝贝   基本信息！\r\n");
 
   DescriptionTexts texts = ReadDescriptionTexts(answer, record.isMall, idInAddress, hosts, at, env);
-  if (env.stopped()) return;
+  if (env.stopped()) return answered;
   const AppliedSettings applied = Applied(setup);
   LocalizeDescriptionPictures(texts, record.title, setup.picFolder,
                               {applied.pictureMode, applied.pictureFailureMode, setup.seller.portableFolder}, at, env);
   record.description = std::move(texts.description);
   record.subtitle = std::move(texts.subtitle);
   record.wirelessDesc = std::move(texts.wirelessDesc);
-  if (env.stopped()) return;
+  if (env.stopped()) return answered;
 
   PictureNamer namer(record.title, record.itemId, env.clock());
+  const PictureTarget pictures{setup.picFolder, record.itemId};
   record.pictureList =
-      CollectMainPictures(answer, record.isMall, Applied(setup).packageVersion, namer, setup.picFolder, at, env);
-  if (env.stopped()) return;
-  record.pictureList +=
-      CollectSalePropertyPictures(answer, Live(setup).layout4xChecked, namer, setup.picFolder, at, env);
+      CollectMainPictures(answer, record.isMall, Applied(setup).packageVersion, namer, pictures, at, env);
+  if (env.stopped()) return answered;
+  record.pictureList += CollectSalePropertyPictures(answer, Live(setup).layout4xChecked, namer, pictures, at, env);
+  return answered;
 }
 
-std::optional<GatheredRow> GatherRow(const ItemRecord& record, int packageVersion, std::string_view mallItemHost) {
-  // A marker no scraped text carries shows where the description cell lands.
-  static constexpr std::string_view kMarker = "\x01\x02\x03" "description" "\x03\x02\x01";
-  ItemRecord probe = record;
-  probe.description = std::string(kMarker);
-  std::optional<PackageRow> laidOut = AssemblePackageRow(probe, packageVersion, mallItemHost);
-  if (!laidOut) return std::nullopt;
-  GatheredRow row;
-  const std::size_t at = laidOut->text.find(kMarker);
-  const bool unique = at != std::string::npos && laidOut->text.find(kMarker, at + 1) == std::string::npos &&
-                      record.description.find(kMarker) == std::string::npos;
-  if (unique) {
-    row.text = laidOut->text.replace(at, kMarker.size(), record.description);
-    row.descriptionOffset = at;
-    row.descriptionLength = record.description.size();
-  } else {
-    std::optional<PackageRow> plain = AssemblePackageRow(record, packageVersion, mallItemHost);
-    if (!plain) return std::nullopt;
-    row.text = std::move(plain->text);
+std::string_view FailedStepText(FailedStep step) {
+  switch (step) {
+    case FailedStep::ItemData:
+      return "获取宝贝数据";
+    case FailedStep::Title:
+      return "读取宝贝标题";
+    case FailedStep::Stopped:
+      return "采集中被停止";
+    case FailedStep::NotStarted:
+      return "停止前未开始";
   }
-  return row;
+  return {};
 }
 
-std::optional<GatheredRow> CollectItem(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env) {
+CollectedItem CollectItem(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env) {
   ItemRecord record;
-  CollectItemRecord(job, setup, env, record);
-  if (env.stopped() || record.title.empty()) return std::nullopt;
+  const bool answered = CollectItemRecord(job, setup, env, record);
+  if (env.stopped()) return {std::nullopt, FailedStep::Stopped};
+  if (record.title.empty()) return {std::nullopt, answered ? FailedStep::Title : FailedStep::ItemData};
   ApplySellerRules(setup.seller, record);
-  return GatherRow(record, Applied(setup).packageVersion, setup.endpoints.mallItemHost);
+  return {AssemblePackageRow(record, Applied(setup).packageVersion, setup.endpoints.mallItemHost), FailedStep::Title};
 }
 
 }  // namespace jhc

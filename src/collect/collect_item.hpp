@@ -13,19 +13,17 @@
 #include "collect/collect_environment.hpp"
 #include "collect/seller_rules.hpp"
 #include "package/item_record.hpp"
+#include "package/package_row.hpp"
 #include "settings/collection_settings.hpp"
 #include "settings/credential_list.hpp"
 #include "settings/startup_config.hpp"
 
 namespace jhc {
 
-// A gathered row and where its description cell lies in it, so that the
-// end-of-run cleaning can work on each row's description alone.
-struct GatheredRow {
-  std::string text;  // gathered form ("|*|" for CSV quotes), ends in "\r\n"
-  std::size_t descriptionOffset = std::string::npos;
-  std::size_t descriptionLength = 0;
-};
+// A gathered row ("|*|" for CSV quotes, ending in "\r\n") that knows where
+// its description cell lies, so that the end-of-run cleaning works on each
+// row's description alone.
+using GatheredRow = PackageRow;
 
 // What stays the same for every item of a run.
 struct CollectItemSetup {
@@ -57,15 +55,28 @@ struct ItemJob {
 };
 
 // Fills the record step by step; the record keeps what was gathered also
-// when the item gives no row.
-void CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
+// when the item gives no row. True when the item-data service gave anything.
+bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
                        ItemRecord& record);
 
-// The whole pipeline: the row, or nothing when the item has no title or the
-// run was stopped while it was being collected.
-std::optional<GatheredRow> CollectItem(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env);
+// The step at which an item gave no row.
+enum class FailedStep {
+  ItemData,    // the item-data service gave nothing
+  Title,       // the item answer holds no title
+  Stopped,     // abandoned by a stop while it was being collected
+  NotStarted,  // never taken: the run stopped before it
+};
+// The step's name for the log (GBK).
+std::string_view FailedStepText(FailedStep step);
 
-// Lays a record out as a gathered row and finds its description cell.
-std::optional<GatheredRow> GatherRow(const ItemRecord& record, int packageVersion, std::string_view mallItemHost);
+// What collecting one item gave: its row, or the step that failed.
+struct CollectedItem {
+  std::optional<GatheredRow> row;
+  FailedStep failedStep = FailedStep::Title;  // meaningful only without a row
+};
+
+// The whole pipeline: the row, or why there is none (no item data, no title,
+// or the run was stopped while the item was being collected).
+CollectedItem CollectItem(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env);
 
 }  // namespace jhc

@@ -120,15 +120,33 @@ std::string DetailPropsFromMobileJson(std::string_view mobileDetailJson) {
 bool ParseDateText(std::string_view text, int& year, int& month, int& day) {
   std::size_t i = 0;
   int y = 0, m = 0, d = 0;
-  if (!ReadNumber(text, i, y, 4)) return false;
-  if (i >= text.size()) return false;
-  const char sep = text[i];
-  if (sep != '-' && sep != '/' && sep != '.') return false;
-  ++i;
-  if (!ReadNumber(text, i, m, 2)) return false;
-  if (i >= text.size() || text[i] != sep) return false;
-  ++i;
-  if (!ReadNumber(text, i, d, 2)) return false;
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 8) {
+    // Eight digits in a row: 20150813.
+    std::size_t at = 0;
+    ReadNumber(text, at, y, 4);
+    ReadNumber(text, at, m, 2);
+    ReadNumber(text, at, d, 2);
+    i = at;
+  } else if (!ReadNumber(text, i, y, 4) || i >= text.size()) {
+    return false;
+  } else if (i == 4 && text.substr(i, 2) == "年") {
+    // 2015年8月3日, the closing "日" optional.
+    i += 2;
+    if (!ReadNumber(text, i, m, 2) || text.substr(i, 2) != "月") return false;
+    i += 2;
+    if (!ReadNumber(text, i, d, 2)) return false;
+    if (text.substr(i, 2) == "日") i += 2;
+  } else {
+    const char sep = text[i];
+    if (sep != '-' && sep != '/' && sep != '.') return false;
+    ++i;
+    if (!ReadNumber(text, i, m, 2)) return false;
+    if (i >= text.size() || text[i] != sep) return false;
+    ++i;
+    if (!ReadNumber(text, i, d, 2)) return false;
+  }
   // Only a time may follow the date.
   if (i < text.size() && text[i] != ' ' && text[i] != 'T') return false;
   if (y < 100 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;

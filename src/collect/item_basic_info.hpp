@@ -28,8 +28,8 @@ std::string DetailPropsFromMobileJson(std::string_view mobileDetailJson);
 std::string FoodSafetyText(std::string_view detailProps, std::string_view itemAnswer, bool isMall);
 
 // A date text such as "2015-08-03" (also "/" or "." between the parts, with
-// or without leading zeros, a time after it ignored); false when it is not a
-// real calendar date.
+// or without leading zeros), "2015年8月3日" or "20150813", a time after it
+// ignored; false when it is not a real calendar date.
 bool ParseDateText(std::string_view text, int& year, int& month, int& day);
 // The date moved by a number of days, in the proleptic Gregorian calendar.
 void AddDays(int& year, int& month, int& day, int days);

@@ -56,7 +56,11 @@ std::string PictureReference(const std::string& fullPath, std::string_view picFo
 }  // namespace
 
 std::string TitleFolderName(std::string_view title) {
-  return ReplaceMany(title, {{"/", ""},
+  // No control byte in a file name, whatever the page held.
+  std::string name;
+  for (char c : title)
+    if (static_cast<unsigned char>(c) >= 0x20) name += c;
+  return ReplaceMany(name, {{"/", ""},
                              {"\\", ""},
                              {".", ""},
                              {"%", ""},
@@ -95,20 +99,20 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
     out.subtitle = Trim(TextBetween(itemAnswer, "<p>", "</p>"));
     const std::string descUrl = Trim(TextBetween(itemAnswer, "descUrl#引号:#引号", "#引号"));
     if (!descUrl.empty()) {
-      const std::string source = env.downloadBytes("http:" + descUrl);
+      const std::string source = ScrapedText(env.downloadBytes("http:" + descUrl));
       description = TextBetween(source, "var desc='", "';");
     }
   } else {
     out.subtitle = Trim(TextBetween(itemAnswer, "subtitle#引号>", "</p>"));
-    const std::string source =
-        env.downloadBytes("http://" + endpoints.mobileDetailHost + "/cache/wdesc/5.0?id=" + std::string(itemId));
+    const std::string source = ScrapedText(
+        env.downloadBytes("http://" + endpoints.mobileDetailHost + "/cache/wdesc/5.0?id=" + std::string(itemId)));
     description = TextBetween(source, "tfsContent : '", "',");
   }
   description = ReplaceMany(description, {{"\"", "\"\""}});
 
-  const std::string mobile = Utf8ToGbk(env.downloadBytes(
+  const std::string mobile = ScrapedText(Utf8ToGbk(env.downloadBytes(
       "http://" + endpoints.descCdnHost + "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22" +
-      std::string(itemId) + "%22%7D"));
+      std::string(itemId) + "%22%7D")));
   const std::string pages = ReplaceMany(TextBetween(mobile, "pages#引号:[#引号", "#引号]"), {{",", ""}});
   out.description = NormaliseDescription(description);
   out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages + "</wapDesc>");
@@ -120,7 +124,7 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
 void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title, std::string_view picFolder,
                                  const DescriptionPictureOptions& options, const ItemPosition& position,
                                  CollectEnvironment& env) {
-  if (options.pictureMode == 0) return;
+  if (options.pictureMode == PictureMode::None) return;
   const PicturePass passes[] = {
       {"<IMG .*?src=\"\"http://(.*?)\".*?>", &texts.description, true},
       {"\\<img\\>http://(.*?)\\<\\/img\\>", &texts.wirelessDesc, false},
@@ -146,7 +150,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
       const std::string i = std::to_string(m + 1);
       const std::string address = MatchGroupText(subject, matches[m], 1);
       const std::string original = "http://" + address;
-      if (options.pictureMode == 2 && FindGbk(address, "taobao") == std::string::npos) {
+      if (options.pictureMode == PictureMode::PictureSpaceOnly && FindGbk(address, "taobao") == std::string::npos) {
         env.log(" 线程：" + w + "  正在下载第:" + at + " 个宝贝 描述图片 " + i + "/" + k + "  非淘宝空间图片 已跳过\r\n");
         continue;
       }
@@ -160,7 +164,8 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
         const std::string reference = PictureReference(fullPath, picFolder, options.portableFolder, pass.fileAddress);
         // A copy that could not be written is not pointed at: the text keeps
         // the marketplace address instead of naming a missing file.
-        if (!WriteFileAtomically(GbkToPath(fullPath), d.bytes)) return;
+        // One flush for the whole package comes before the CSV is written.
+        if (!WriteFileAtomically(GbkToPath(fullPath), d.bytes, Durability::Deferred)) return;
         ReplaceOptions ignore;
         ignore.letterCase = Case::Ignore;
         text = ReplaceMany(text, {{original, reference}}, ignore);
@@ -176,11 +181,11 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
       }
       if (env.stopped()) return;
       switch (options.pictureFailureMode) {
-        case 2:
+        case PictureFailureMode::Remove:
           remove();
           env.log(" 线程：" + w + "  第:" + at + " 个宝贝 描述图片 字节集为0 已经删除 " + i + "/" + k + "\r\n");
           break;
-        case 3:
+        case PictureFailureMode::RetryThenRemove:
           env.log(" 线程：" + w + "  第:" + at + " 个宝贝 描述图片 字节集为0 正在重新下载 " + i + "/" + k + "\r\n");
           d = DownloadPicture(fetchAddress, name, env);
           if (env.stopped()) return;
@@ -194,7 +199,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
                       "/" + k + "\r\n");
           }
           break;
-        default:
+        case PictureFailureMode::Keep:
           break;
       }
     }

@@ -6,6 +6,7 @@
 
 #include "settings/startup_config.hpp"
 #include "collect/collect_environment.hpp"
+#include "core/collection_modes.hpp"
 
 namespace jhc {
 
@@ -30,8 +31,8 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
                                       CollectEnvironment& env);
 
 struct DescriptionPictureOptions {
-  int pictureMode = 1;         // 0 none, 1 all, 2 only the marketplace's picture space
-  int pictureFailureMode = 3;  // 1 keep, 2 remove, 3 again then remove
+  PictureMode pictureMode = PictureMode::All;
+  PictureFailureMode pictureFailureMode = PictureFailureMode::RetryThenRemove;
   // A normalised Windows folder ("D:/x"): the texts then point at the copy
   // of the package in that folder instead of this machine's files.
   std::string portableFolder;

@@ -13,15 +13,30 @@ std::string Position(const ItemPosition& p) {
   return std::to_string(p.itemNumber) + "/" + std::to_string(p.totalItems);
 }
 
-// A failed download is kept as an empty file: the cell names it either way.
-void SavePicture(std::string_view picFolder, const std::string& name, const std::string& bytes) {
-  WriteFileAtomically(GbkToPath(JoinPath(picFolder, name + ".tbi")), bytes);
+// Fetches a picture, once more when it comes back empty, and saves it. False
+// (after a log line naming the item and the address) when it still has no
+// content or could not be saved: the cell then leaves it out rather than
+// naming an empty or missing file.
+bool FetchAndSave(const std::string& address, std::string_view picFolder, const std::string& name,
+                  std::string_view itemId, std::string_view what, CollectEnvironment& env) {
+  std::string bytes = env.downloadBytes(address);
+  if (bytes.empty() && !env.stopped()) bytes = env.downloadBytes(address);
+  if (env.stopped()) return false;
+  std::string problem;
+  if (bytes.empty())
+    problem = "下载失败（重试后仍为空）";
+  // One flush for the whole package comes before the CSV is written.
+  else if (!WriteFileAtomically(GbkToPath(JoinPath(picFolder, name + ".tbi")), bytes, Durability::Deferred))
+    problem = "保存失败";
+  if (problem.empty()) return true;
+  env.log("  宝贝ID：" + std::string(itemId) + " " + std::string(what) + problem + "，已略去：" + address + "\r\n");
+  return false;
 }
 
 }  // namespace
 
-std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, int packageVersion, PictureNamer& namer,
-                                std::string_view picFolder, const ItemPosition& position, CollectEnvironment& env) {
+std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, PackageLayout layout, PictureNamer& namer,
+                                const PictureTarget& target, const ItemPosition& position, CollectEnvironment& env) {
   std::string cell;
   env.log("  开始下载 第：" + Position(position) + "  个宝贝   宝贝主图数据！\r\n");
   std::vector<std::string> addresses;
@@ -30,20 +45,22 @@ std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, int pa
   else
     AllTextsBetween(itemAnswer, "<img data-src=\"", "_50x50.jpg", addresses);
   const std::string k = std::to_string(addresses.size());
-  const char* kind = packageVersion == 4 ? ":0:" : ":1:";
+  const char* kind = layout == PackageLayout::V4X ? ":0:" : ":1:";
+  // Positions count the pictures the cell keeps, so they stay 0, 1, 2, ...
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     if (!env.proceed()) return cell;
     env.log("  正在下载 第：" + std::to_string(i + 1) + "/" + k + "  张 宝贝主图数据... \r\n");
     const std::string name = namer.next();
-    cell += name + kind + std::to_string(i) + ":|;";
-    SavePicture(picFolder, name, env.downloadBytes("http:" + addresses[i]));
+    if (!FetchAndSave("http:" + addresses[i], target.picFolder, name, target.itemId, "主图", env)) continue;
+    cell += name + kind + std::to_string(kept++) + ":|;";
   }
   env.log("  下载完毕 第：" + Position(position) + "  个宝贝   宝贝主图数据！\r\n");
   return cell;
 }
 
 std::string CollectSalePropertyPictures(std::string_view itemAnswer, bool fourXSelected, PictureNamer& namer,
-                                        std::string_view picFolder, const ItemPosition& position,
+                                        const PictureTarget& target, const ItemPosition& position,
                                         CollectEnvironment& env) {
   std::string cell;
   env.log("  开始下载 第：" + Position(position) + "  个宝贝   销售属性图片数据！\r\n");
@@ -57,8 +74,9 @@ std::string CollectSalePropertyPictures(std::string_view itemAnswer, bool fourXS
     if (!env.proceed()) return cell;
     env.log("  正在下载 第：" + std::to_string(i) + "/" + std::to_string(k) + "  张 销售属性图片数据... \r\n");
     const std::string name = namer.next();
+    if (!FetchAndSave("http:" + matcher.groupText(i, 2), target.picFolder, name, target.itemId, "销售属性图片", env))
+      continue;
     cell += name + kind + matcher.groupText(i, 1) + "|;";
-    SavePicture(picFolder, name, env.downloadBytes("http:" + matcher.groupText(i, 2)));
   }
   env.log("  下载完毕 第：" + Position(position) + "  个宝贝   销售属性图片数据！\r\n");
   return cell;

@@ -6,17 +6,29 @@
 
 #include "collect/collect_environment.hpp"
 #include "collect/picture_namer.hpp"
+#include "core/collection_modes.hpp"
 
 namespace jhc {
 
-// Main pictures: entries NAME:K:I:|; with K 0 in the 4.X layout, 1 in 5.X.
-std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, int packageVersion, PictureNamer& namer,
-                                std::string_view picFolder, const ItemPosition& position, CollectEnvironment& env);
+// Where an item's pictures go, and whose they are (for the log).
+struct PictureTarget {
+  std::string_view picFolder;  // GBK: OutputFolder + PackageName
+  std::string_view itemId;
+};
+
+// A picture that comes back empty is fetched once more; one that still has
+// no content (or cannot be saved) is logged with the item id and its address
+// and left out of the cell.
+
+// Main pictures: entries NAME:K:I:|; with K 0 in the 4.X layout, 1 in 5.X,
+// and I the position among the pictures kept.
+std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, PackageLayout layout, PictureNamer& namer,
+                                const PictureTarget& target, const ItemPosition& position, CollectEnvironment& env);
 
 // Swatches: entries NAME:J:0:pid:vid|; with J 1 when the 4.X layout is chosen
 // on the settings page right now, 2 otherwise.
 std::string CollectSalePropertyPictures(std::string_view itemAnswer, bool fourXSelected, PictureNamer& namer,
-                                        std::string_view picFolder, const ItemPosition& position,
+                                        const PictureTarget& target, const ItemPosition& position,
                                         CollectEnvironment& env);
 
 }  // namespace jhc

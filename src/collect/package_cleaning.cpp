@@ -21,22 +21,40 @@ std::string ReplaceMatches(std::string_view subject, std::string_view pattern, s
   return out;
 }
 
-}  // namespace
-
-void RemovePromotionTables(std::vector<GatheredRow>& rows) {
+template <class Clean>
+void CleanEachDescription(std::vector<GatheredRow>& rows, Clean clean) {
   for (GatheredRow& row : rows) {
     if (row.descriptionOffset == std::string::npos) continue;
-    const std::string description = row.text.substr(row.descriptionOffset, row.descriptionLength);
-    const std::string cleaned = ReplaceMatches(description, "<TABLE[\\s>][\\s\\S]*</TABLE>", "");
-    row.text.replace(row.descriptionOffset, row.descriptionLength, cleaned);
-    row.descriptionLength = cleaned.size();
+    const std::string_view description = RowDescription(row);
+    std::string cleaned = clean(description);
+    if (cleaned != description) ReplaceRowDescription(row, cleaned);
   }
 }
 
-std::string RemoveLinks(std::string_view rows) { return ReplaceMatches(rows, "<a(.+?)>|</a>", ""); }
+}  // namespace
 
-std::string ReplaceLinks(std::string_view rows, std::string_view link) {
-  return ReplaceMatches(rows, "href=\"\"([\\s\\S]*?)\"\"", "href=\"\"" + std::string(link) + "\"\"");
+void RemovePromotionTables(std::vector<GatheredRow>& rows) {
+  CleanEachDescription(rows, [](std::string_view d) { return ReplaceMatches(d, "<TABLE[\\s>][\\s\\S]*</TABLE>", ""); });
+}
+
+void RemoveLinks(std::vector<GatheredRow>& rows) {
+  CleanEachDescription(rows, [](std::string_view d) { return ReplaceMatches(d, "<a(.+?)>|</a>", ""); });
+}
+
+void ReplaceLinks(std::vector<GatheredRow>& rows, std::string_view link) {
+  const std::string replacement = "href=\"\"" + std::string(link) + "\"\"";
+  CleanEachDescription(rows, [&](std::string_view d) {
+    return ReplaceMatches(d, "href=\"\"([\\s\\S]*?)\"\"", replacement);
+  });
+}
+
+std::string JoinRows(const std::vector<GatheredRow>& rows) {
+  std::size_t size = 0;
+  for (const GatheredRow& row : rows) size += row.text.size();
+  std::string out;
+  out.reserve(size);
+  for (const GatheredRow& row : rows) out += row.text;
+  return out;
 }
 
 }  // namespace jhc

@@ -1,6 +1,8 @@
 #pragma once
 // The end-of-run cleaning of the gathered rows: promotion tables out of each
-// description, links removed or pointed elsewhere.
+// description, links removed or pointed elsewhere. Every step works on one
+// row's description cell at a time, so no match can reach into another cell
+// or another row, and the cell keeps its safeguards afterwards.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +16,13 @@ namespace jhc {
 // left alone.
 void RemovePromotionTables(std::vector<GatheredRow>& rows);
 
-// "<a ...>" and "</a>" removed, ignoring case.
-std::string RemoveLinks(std::string_view rows);
-// Every href=""...""  pointed at link (taken literally, whatever it holds).
-std::string ReplaceLinks(std::string_view rows, std::string_view link);
+// "<a ...>" and "</a>" removed from every description, ignoring case.
+void RemoveLinks(std::vector<GatheredRow>& rows);
+// Every href=""..."" of every description pointed at link (taken literally,
+// whatever it holds).
+void ReplaceLinks(std::vector<GatheredRow>& rows, std::string_view link);
+
+// The rows as one text, in their order.
+std::string JoinRows(const std::vector<GatheredRow>& rows);
 
 }  // namespace jhc

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
@@ -32,25 +33,61 @@ constexpr std::string_view kHeader5 =
 // byte that happens to be "|" never starts the marker.
 std::size_t FindMarker(std::string_view text, std::size_t from) { return FindGbk(text, kGatheredQuote, from); }
 
-enum class Quotes { AsIs, Double };
+enum class Quotes {
+  Double,  // every literal double quote doubled
+  Paired,  // the value carries its quotes doubled already: only a lone one gets its pair
+};
 
-// The content of a quoted cell as it must read in the file: every literal
-// double quote doubled (unless the value carries doubled quotes already) and
-// every "|*|" of the value as one doubled quote, so that it parses as one
-// double quote.
+// The content of a quoted cell as it must read in the file: literal double
+// quotes doubled as the mode says, every "|*|" of the value as one doubled
+// quote (so that it parses as one double quote), and no byte that starts no
+// GBK character (a strict reader refuses the whole file for one).
 std::string QuotedContent(std::string_view value, Quotes quotes) {
   std::string out;
   out.reserve(value.size() + 8);
   std::size_t i = 0;
+  std::size_t quoteRun = 0;  // literal quotes just copied, Paired mode
+  const auto closeRun = [&] {
+    if (quoteRun % 2 == 1) out += '"';
+    quoteRun = 0;
+  };
   while (i < value.size()) {
     if (value.compare(i, kGatheredQuote.size(), kGatheredQuote) == 0) {
+      closeRun();
       out += "\"\"";
       i += kGatheredQuote.size();
       continue;
     }
     const std::size_t n = GbkCharLength(value, i);
-    if (n == 1 && value[i] == '"' && quotes == Quotes::Double) out += '"';
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (n == 1 && byte == '"') {
+      out += '"';
+      if (quotes == Quotes::Double)
+        out += '"';
+      else
+        ++quoteRun;
+      ++i;
+      continue;
+    }
+    closeRun();
+    if (n == 1 && byte >= 0x80) {
+      ++i;
+      continue;
+    }
     out.append(value.substr(i, n));
+    i += n;
+  }
+  closeRun();
+  return out;
+}
+
+// A bare value without the bytes a strict GBK reader refuses.
+std::string CleanBare(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size();) {
+    const std::size_t n = GbkCharLength(value, i);
+    if (!(n == 1 && static_cast<unsigned char>(value[i]) >= 0x80)) out.append(value.substr(i, n));
     i += n;
   }
   return out;
@@ -62,48 +99,63 @@ bool NeedsQuotes(std::string_view value) {
   return FindMarker(value, 0) != std::string_view::npos;
 }
 
+// The closing quote of a cell whose content is given. The closing marker must
+// stay whole when the gathered text is turned back into quotes; content
+// ending in "|*" would swallow part of it, and then a plain double quote is
+// the honest closer.
+std::string_view CellCloser(std::string_view content) {
+  const std::string probe = std::string(content) + std::string(kGatheredQuote);
+  return FindMarker(probe, 0) == content.size() ? kGatheredQuote : std::string_view("\"");
+}
+
 class RowBuilder {
  public:
   // A cell written exactly as given, between commas.
   void bare(std::string_view value) {
-    if (NeedsQuotes(value)) {
-      quoted(value);
+    const std::string clean = CleanBare(value);
+    if (NeedsQuotes(clean)) {
+      quoted(clean);
       return;
     }
     separate();
-    m_row.append(value);
+    m_row.text.append(clean);
   }
 
   void quoted(std::string_view value, Quotes quotes = Quotes::Double) {
     separate();
+    m_row.text.append(kGatheredQuote);
     const std::string content = QuotedContent(value, quotes);
-    m_row.append(kGatheredQuote);
-    m_row += content;
-    // The closing marker must stay whole when the gathered text is turned
-    // back into quotes; content ending in "|*" or in a lone lead byte would
-    // swallow part of it, and then a plain double quote is the honest closer.
-    const std::string probe = content + std::string(kGatheredQuote);
-    if (FindMarker(probe, 0) == content.size())
-      m_row.append(kGatheredQuote);
-    else
-      m_row += '"';
+    m_row.text += content;
+    m_row.text.append(CellCloser(content));
   }
 
-  std::size_t cells() const { return m_cells; }
-  std::string finish() {
-    m_row += "\r\n";
+  // The description cell, whose place the row remembers.
+  void description(std::string_view value) {
+    separate();
+    m_row.text.append(kGatheredQuote);
+    const std::string content = QuotedContent(value, Quotes::Paired);
+    const std::string_view closer = CellCloser(content);
+    m_row.descriptionOffset = m_row.text.size();
+    m_row.descriptionLength = content.size();
+    m_row.descriptionCloserLength = closer.size();
+    m_row.text += content;
+    m_row.text.append(closer);
+  }
+
+  PackageRow finish() {
+    m_row.text += "\r\n";
     return std::move(m_row);
   }
 
  private:
   void separate() {
-    if (m_cells++ > 0) m_row += ',';
+    if (m_cells++ > 0) m_row.text += ',';
   }
-  std::string m_row;
+  PackageRow m_row;
   std::size_t m_cells = 0;
 };
 
-std::string Row4(const ItemRecord& r, std::string_view mallItemHost) {
+PackageRow Row4(const ItemRecord& r, std::string_view mallItemHost) {
   RowBuilder b;
   b.quoted(r.title);                // 1 宝贝名称
   b.bare(r.cid);                    // 2 宝贝类目
@@ -129,7 +181,7 @@ std::string Row4(const ItemRecord& r, std::string_view mallItemHost) {
   b.bare("1");                      // 22 橱窗推荐
   b.quoted("");                     // 23 开始时间
   b.bare("");                       // 24 心情故事
-  b.quoted(r.description, Quotes::AsIs);  // 25 宝贝描述
+  b.description(r.description);     // 25 宝贝描述
   b.bare("");                       // 26 宝贝图片
   b.quoted(r.cateProps);            // 27 宝贝属性
   b.bare("");                       // 28 团购价
@@ -159,7 +211,7 @@ std::string Row4(const ItemRecord& r, std::string_view mallItemHost) {
   return b.finish();
 }
 
-std::string Row5(const ItemRecord& r) {
+PackageRow Row5(const ItemRecord& r) {
   RowBuilder b;
   b.quoted(r.title);                // 1 title
   b.bare(r.cid);                    // 2 cid
@@ -181,7 +233,7 @@ std::string Row5(const ItemRecord& r) {
   b.bare("1");                      // 18 approve_status
   b.bare("0");                      // 19 has_showcase
   b.quoted("");                     // 20 list_time
-  b.quoted(r.description, Quotes::AsIs);  // 21 description
+  b.description(r.description);     // 21 description
   b.quoted(r.cateProps);            // 22 cateProps
   b.bare("0");                      // 23 postage_id
   b.bare("0");                      // 24 has_discount
@@ -208,30 +260,45 @@ std::string Row5(const ItemRecord& r) {
   b.quoted("");                     // 45 features
   b.bare("");                       // 46 item_size
   b.bare("");                       // 47 item_weight
-  b.quoted(r.wirelessDesc);         // 48 wireless_desc
+  b.quoted(r.wirelessDesc, Quotes::Paired);  // 48 wireless_desc: pages already apart by two quotes
   b.quoted(r.subtitle);             // 49 subtitle
   return b.finish();
 }
 
 }  // namespace
 
-std::size_t PackageCellCount(int packageVersion) {
-  return packageVersion == kPackageVersion4 ? kPackageCells4 : kPackageCells5;
+std::size_t PackageCellCount(PackageLayout layout) {
+  return layout == PackageLayout::V4X ? kPackageCells4 : kPackageCells5;
 }
 
-std::optional<PackageRow> AssemblePackageRow(const ItemRecord& record, int packageVersion,
+std::optional<PackageRow> AssemblePackageRow(const ItemRecord& record, PackageLayout layout,
                                              std::string_view mallItemHost) {
   if (record.title.empty()) return std::nullopt;
-  if (packageVersion == kPackageVersion4) return PackageRow{Row4(record, mallItemHost)};
-  return PackageRow{Row5(record)};
+  if (layout == PackageLayout::V4X) return Row4(record, mallItemHost);
+  return Row5(record);
 }
 
-std::string PackageHeader(int packageVersion) {
-  return std::string(packageVersion == kPackageVersion4 ? kHeader4 : kHeader5);
+std::string_view RowDescription(const PackageRow& row) {
+  if (row.descriptionOffset == std::string::npos) return {};
+  return std::string_view(row.text).substr(row.descriptionOffset, row.descriptionLength);
 }
 
-std::string PackageFileText(std::string_view gatheredRows, int packageVersion) {
-  std::string out = PackageHeader(packageVersion);
+void ReplaceRowDescription(PackageRow& row, std::string_view description) {
+  if (row.descriptionOffset == std::string::npos) return;
+  const std::string content = QuotedContent(description, Quotes::Paired);
+  const std::string_view closer = CellCloser(content);
+  row.text.replace(row.descriptionOffset, row.descriptionLength + row.descriptionCloserLength,
+                   content + std::string(closer));
+  row.descriptionLength = content.size();
+  row.descriptionCloserLength = closer.size();
+}
+
+std::string PackageHeader(PackageLayout layout) {
+  return std::string(layout == PackageLayout::V4X ? kHeader4 : kHeader5);
+}
+
+std::string PackageFileText(std::string_view gatheredRows, PackageLayout layout) {
+  std::string out = PackageHeader(layout);
   out.reserve(out.size() + gatheredRows.size());
   // One pass over the characters: a restarting search from each match would
   // have to re-walk the text from its start to find character boundaries.
@@ -251,12 +318,20 @@ std::string PackageFileText(std::string_view gatheredRows, int packageVersion) {
   return out;
 }
 
-PackageWriteResult WritePackageFile(std::string_view gatheredRows, int packageVersion,
-                                    const std::filesystem::path& csvPath) {
-  const std::string bytes = PackageFileText(gatheredRows, packageVersion);
+PackageWriteResult WritePackageFile(std::string_view gatheredRows, PackageLayout layout,
+                                    const std::filesystem::path& csvPath,
+                                    const std::filesystem::path& pictureFolder) {
+  const std::string bytes = PackageFileText(gatheredRows, layout);
   errno = 0;
-  if (WriteFileAtomically(csvPath, bytes)) return {true, {}};
-  std::string error = "数据包写入失败：" + PathToGbk(csvPath);
+  std::string error;
+  // One flush for all the pictures of the run, before the CSV names them.
+  std::error_code ec;
+  if (!pictureFolder.empty() && std::filesystem::is_directory(pictureFolder, ec) && !FlushFileSystemOf(pictureFolder))
+    error = "数据包图片写入磁盘失败：" + PathToGbk(pictureFolder);
+  else if (WriteFileAtomically(csvPath, bytes))
+    return {true, {}};
+  else
+    error = "数据包写入失败：" + PathToGbk(csvPath);
   if (errno != 0) {
     error += "（";
     error += std::strerror(errno);

@@ -9,49 +9,58 @@
 //
 // Whatever the scraped texts hold, every written row reads back with a
 // standard CSV reader as exactly 46 or 49 cells carrying the record's values:
-// literal double quotes inside quoted cells are doubled (the description
-// arrives doubled already and is left alone), a literal "|*|" inside a value
-// comes out as one double quote, and a bare cell whose value holds a comma, a
-// double quote or a line break is quoted. Ordinary values are laid out
-// exactly as the fixed layouts say.
+// literal double quotes inside quoted cells are doubled (the description and
+// the mobile description arrive with their quotes doubled already: only a
+// lone quote among them gets its pair), a literal "|*|" inside a value comes
+// out as one double quote, a byte that starts no GBK character is dropped,
+// and a bare cell whose value holds a comma, a double quote or a line break
+// is quoted. Ordinary values are laid out exactly as the fixed layouts say.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/collection_modes.hpp"
 #include "package/item_record.hpp"
 
 namespace jhc {
 
-// The applied packageVersion: 4 selects the 4.X layout, anything else 5.X.
-inline constexpr int kPackageVersion4 = 4;
-inline constexpr int kPackageVersion5 = 5;
-
 inline constexpr std::size_t kPackageCells4 = 46;
 inline constexpr std::size_t kPackageCells5 = 49;
-std::size_t PackageCellCount(int packageVersion);
+std::size_t PackageCellCount(PackageLayout layout);
 
 // The gathered-form quote: stands for each double quote of the CSV syntax.
 inline constexpr std::string_view kGatheredQuote = "|*|";
 
-// One row in the gathered form, ending in "\r\n".
+// One row in the gathered form, ending in "\r\n", and where its description
+// cell lies, so that the end-of-run cleaning works on that cell alone.
 struct PackageRow {
   std::string text;
+  std::size_t descriptionOffset = std::string::npos;  // first byte inside the cell's quotes
+  std::size_t descriptionLength = 0;                  // the content, closing quote excluded
+  std::size_t descriptionCloserLength = 0;            // "|*|" or a plain double quote
 };
 
-// Lays the record out in the layout of packageVersion. mallItemHost is the
-// MallItemHost endpoint setting (the 4.X item link cell). Nothing when the
-// record has no title: such an item gives no row.
-std::optional<PackageRow> AssemblePackageRow(const ItemRecord& record, int packageVersion,
+// Lays the record out in the layout given. mallItemHost is the MallItemHost
+// endpoint setting (the 4.X item link cell). Nothing when the record has no
+// title: such an item gives no row.
+std::optional<PackageRow> AssemblePackageRow(const ItemRecord& record, PackageLayout layout,
                                              std::string_view mallItemHost);
 
+// The description as it stands in its cell (quotes doubled); empty for a row
+// whose cell is not known.
+std::string_view RowDescription(const PackageRow& row);
+// Puts a description into the row's cell with the same safeguards as the
+// assembly, so no cleaning can make the cell spill into the next one.
+void ReplaceRowDescription(PackageRow& row, std::string_view description);
+
 // The header of the layout, "\r\n" included: one line for 4.X, three for 5.X.
-std::string PackageHeader(int packageVersion);
+std::string PackageHeader(PackageLayout layout);
 
 // The whole file as GBK bytes: the header, then the gathered rows with every
 // "|*|" turned into a double quote. No byte-order mark.
-std::string PackageFileText(std::string_view gatheredRows, int packageVersion);
+std::string PackageFileText(std::string_view gatheredRows, PackageLayout layout);
 
 struct PackageWriteResult {
   bool ok = false;
@@ -59,10 +68,12 @@ struct PackageWriteResult {
 };
 
 // Writes PackageFileText to csvPath, replacing an existing file. The bytes go
-// to a temporary name in the same folder first and are renamed into place, so
-// a crash leaves either the old file or the whole new one. The folder must
-// exist.
-PackageWriteResult WritePackageFile(std::string_view gatheredRows, int packageVersion,
-                                    const std::filesystem::path& csvPath);
+// to an unnamed file in the same folder first and are linked into place, so a
+// crash leaves either the old file or the whole new one, and nothing else.
+// The folder must exist. When pictureFolder is given, the pictures written
+// there without a flush of their own reach the disk before the CSV appears.
+PackageWriteResult WritePackageFile(std::string_view gatheredRows, PackageLayout layout,
+                                    const std::filesystem::path& csvPath,
+                                    const std::filesystem::path& pictureFolder = {});
 
 }  // namespace jhc

@@ -66,13 +66,13 @@ AppliedSettings CollectionSettings::applied() const {
   return AppliedSettings{m_pictureMode.load(), m_pictureFailureMode.load(), m_packageVersion.load()};
 }
 
-void CollectionSettings::setPictureMode(int mode) {
+void CollectionSettings::setPictureMode(PictureMode mode) {
   if (m_pictureMode.exchange(mode) != mode) notify(SettingsControl::AppliedValues);
 }
-void CollectionSettings::setPictureFailureMode(int mode) {
+void CollectionSettings::setPictureFailureMode(PictureFailureMode mode) {
   if (m_pictureFailureMode.exchange(mode) != mode) notify(SettingsControl::AppliedValues);
 }
-void CollectionSettings::setPackageVersion(int version) {
+void CollectionSettings::setPackageVersion(PackageLayout version) {
   if (m_packageVersion.exchange(version) != version) notify(SettingsControl::AppliedValues);
 }
 

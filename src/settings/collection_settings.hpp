@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/collection_modes.hpp"
 #include "core/signal.hpp"
 #include "core/window_thread.hpp"
 #include "settings/output_location.hpp"
@@ -23,16 +24,9 @@
 namespace jhc {
 
 // Items of the drop-down list "描述图片下载失败处理方式：", in list order; item
-// i stands for pictureFailureMode i + 1.
+// i stands for the PictureFailureMode valued i + 1.
 inline constexpr std::array<const char*, 3> kPictureFailureChoices = {"保持不变", "删除图片",
                                                                       "重新下载 仍失败删除"};
-
-// The three link radio buttons, valued as stored in "qcl".
-enum class LinkMode : int {
-  Leave = 1,    // "不处理描述中的超链接"
-  Remove = 2,   // "自动去除描述中超链接"
-  Replace = 3,  // "将描述中超链接替换为："
-};
 
 // Which piece of state changed, for listeners.
 enum class SettingsControl {
@@ -61,9 +55,9 @@ struct LiveOptions {
 };
 
 struct AppliedSettings {
-  int pictureMode = 0;         // 0 none, 1 all description pictures, 2 picture space only
-  int pictureFailureMode = 1;  // 1 keep, 2 delete, 3 retry then delete
-  int packageVersion = 5;      // 4 or 5
+  PictureMode pictureMode = PictureMode::None;
+  PictureFailureMode pictureFailureMode = PictureFailureMode::Keep;
+  PackageLayout packageVersion = PackageLayout::V5X;
 };
 
 class CollectionSettings {
@@ -118,13 +112,13 @@ class CollectionSettings {
 
   // --- applied values: read from any thread; set on the window thread by
   // LoadSettings and SaveSettings.
-  int pictureMode() const { return m_pictureMode.load(); }
-  int pictureFailureMode() const { return m_pictureFailureMode.load(); }
-  int packageVersion() const { return m_packageVersion.load(); }
+  PictureMode pictureMode() const { return m_pictureMode.load(); }
+  PictureFailureMode pictureFailureMode() const { return m_pictureFailureMode.load(); }
+  PackageLayout packageVersion() const { return m_packageVersion.load(); }
   AppliedSettings applied() const;
-  void setPictureMode(int mode);
-  void setPictureFailureMode(int mode);
-  void setPackageVersion(int version);
+  void setPictureMode(PictureMode mode);
+  void setPictureFailureMode(PictureFailureMode mode);
+  void setPackageVersion(PackageLayout version);
 
   [[nodiscard]] Subscription subscribe(Listener listener) { return m_changed.connect(std::move(listener)); }
 
@@ -145,9 +139,9 @@ class CollectionSettings {
   bool m_removeSalePropAliases = false;
   bool m_layout4xChecked = false;
 
-  std::atomic<int> m_pictureMode{AppliedSettings{}.pictureMode};
-  std::atomic<int> m_pictureFailureMode{AppliedSettings{}.pictureFailureMode};
-  std::atomic<int> m_packageVersion{AppliedSettings{}.packageVersion};
+  std::atomic<PictureMode> m_pictureMode{AppliedSettings{}.pictureMode};
+  std::atomic<PictureFailureMode> m_pictureFailureMode{AppliedSettings{}.pictureFailureMode};
+  std::atomic<PackageLayout> m_packageVersion{AppliedSettings{}.packageVersion};
 
   Signal<SettingsControl> m_changed;
 };

@@ -10,9 +10,9 @@ constexpr const char* kSave = "SAVE";
 constexpr const char* kTrue = "真";
 constexpr const char* kFalse = "假";
 
-int PictureModeOf(const CollectionSettings& s) {
-  if (s.onlyMarketplacePictures()) return 2;
-  return s.downloadDescPictures() ? 1 : 0;
+PictureMode PictureModeOf(const CollectionSettings& s) {
+  if (s.onlyMarketplacePictures()) return PictureMode::PictureSpaceOnly;
+  return s.downloadDescPictures() ? PictureMode::All : PictureMode::None;
 }
 
 }  // namespace
@@ -20,23 +20,23 @@ int PictureModeOf(const CollectionSettings& s) {
 void LoadSettings(const IniFile& ini, CollectionSettings& s) {
   const bool download = ini.read(kPictures, "download", kTrue) == kTrue;
   s.setDownloadDescPictures(download);
-  int pictureMode = download ? 1 : 0;
+  PictureMode pictureMode = download ? PictureMode::All : PictureMode::None;
   const bool only = ini.read(kPictures, "taobao_only") == kTrue;
   s.setOnlyMarketplacePictures(only);
-  if (only) pictureMode = 2;
+  if (only) pictureMode = PictureMode::PictureSpaceOnly;
   s.setPictureMode(pictureMode);
   s.setOnlyMarketplacePicturesEnabled(download);
 
   const std::string fall = ini.read(kPictures, "fall");
   if (fall.empty() || fall == "3") {
     s.setPictureFailureChoice(2);
-    s.setPictureFailureMode(3);
+    s.setPictureFailureMode(PictureFailureMode::RetryThenRemove);
   } else if (fall == "1") {
     s.setPictureFailureChoice(0);
-    s.setPictureFailureMode(1);
+    s.setPictureFailureMode(PictureFailureMode::Keep);
   } else if (fall == "2") {
     s.setPictureFailureChoice(1);
-    s.setPictureFailureMode(2);
+    s.setPictureFailureMode(PictureFailureMode::Remove);
   }
 
   const std::string qcl = ini.read(kPictures, "qcl");
@@ -60,7 +60,7 @@ void LoadSettings(const IniFile& ini, CollectionSettings& s) {
 
   const bool four = ini.read(kSave, "type") == "4";
   s.setLayout4xChecked(four);
-  s.setPackageVersion(four ? 4 : 5);
+  s.setPackageVersion(four ? PackageLayout::V4X : PackageLayout::V5X);
 }
 
 SaveSettingsOutcome SaveSettings(CollectionSettings& s, IniFile& ini, Dialogs& dialogs) {
@@ -85,7 +85,7 @@ SaveSettingsOutcome SaveSettings(CollectionSettings& s, IniFile& ini, Dialogs& d
   for (std::size_t i = 0; i < kPictureFailureChoices.size(); ++i) {
     if (failure != kPictureFailureChoices[i]) continue;
     if (!write(kPictures, "fall", std::to_string(i + 1))) return SaveSettingsOutcome::WriteFailed;
-    s.setPictureFailureMode(static_cast<int>(i) + 1);
+    s.setPictureFailureMode(static_cast<PictureFailureMode>(i + 1));
   }
 
   if (s.linkMode() == LinkMode::Leave) {
@@ -110,7 +110,7 @@ SaveSettingsOutcome SaveSettings(CollectionSettings& s, IniFile& ini, Dialogs& d
 
   const bool four = s.layout4xChecked();
   if (!write(kSave, "type", four ? "4" : "5")) return SaveSettingsOutcome::WriteFailed;
-  s.setPackageVersion(four ? 4 : 5);
+  s.setPackageVersion(four ? PackageLayout::V4X : PackageLayout::V5X);
 
   dialogs.messageBox(kSettingsSavedMessage, kSettingsSavedTitle);
   return SaveSettingsOutcome::Saved;

@@ -152,6 +152,17 @@ std::string ZeroBytesToSpaces(std::string_view bytes) {
   return out;
 }
 
+std::string ScrapedText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 && c != '\t' && c != '\r' && c != '\n') continue;
+    out += c;
+  }
+  return out;
+}
+
 std::string_view UpToFirstZero(std::string_view bytes) {
   std::size_t z = bytes.find('\0');
   return z == std::string_view::npos ? bytes : bytes.substr(0, z);

@@ -64,6 +64,11 @@ std::string AsciiLowerGbk(std::string_view text);
 // Replaces every zero byte by a space: pages read from the marketplace are text.
 std::string ZeroBytesToSpaces(std::string_view bytes);
 
+// A scraped text without NUL and the other C0 control bytes; tab, CR and LF
+// stay (a description may hold them). C0 bytes are never part of a GBK
+// character, so the characters stay whole.
+std::string ScrapedText(std::string_view bytes);
+
 // Text up to (not including) the first zero byte.
 std::string_view UpToFirstZero(std::string_view bytes);
 

@@ -117,6 +117,11 @@ class NavigationBarWidgetTest : public QObject {
       bar.repaint();
       QCOMPARE(bar.offscreenPasses(), before + 1);
     }
+    // The window being activated or losing the focus repaints the bar.
+    const int beforeActivation = bar.offscreenPasses();
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(&bar, &activation);
+    QTRY_VERIFY(bar.offscreenPasses() > beforeActivation);
     // What reaches the screen is the off-screen frame, pixel for pixel.
     const QImage frame = bar.renderBar().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(bar.grab().toImage().convertToFormat(QImage::Format_RGB32), frame);

@@ -81,11 +81,13 @@ class QtDialogsTest : public QObject {
          MessageAnswer::No,
          QMessageBox::NoIcon},
     };
-    QtDialogs dialogs;
+    QWidget owner;
+    QtDialogs dialogs(&owner);
     for (const Case& c : cases) {
       QStringList seen;
       QString title, text;
       QMessageBox::Icon icon = QMessageBox::NoIcon;
+      Qt::WindowModality modality = Qt::NonModal;
       test::WhenModalShows([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
@@ -93,6 +95,7 @@ class QtDialogsTest : public QObject {
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
+        modality = box->windowModality();
         if (c.press.isEmpty()) {
           QTest::keyClick(box, Qt::Key_Escape);
         } else if (QAbstractButton* b = ButtonCaptioned(box, c.press)) {
@@ -109,6 +112,7 @@ class QtDialogsTest : public QObject {
       QCOMPARE(title, u"是否将已完成的宝贝生成数据包！"_qs);
       QCOMPARE(text, u"点< 是 >---中止！\n\n点< 否 >---直接中止！"_qs);
       QCOMPARE(icon, c.qtIcon);
+      QCOMPARE(modality, Qt::ApplicationModal);
     }
   }
 

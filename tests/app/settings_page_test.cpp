@@ -100,7 +100,7 @@ void SettingsPageTest::userChangesReachTheModel() {
   QCOMPARE(settings.pictureFailureChoice(), std::optional<int>(0));
   QCOMPARE(settings.replacementLink(), std::string("http://a/"));
   // Controls change only the controls; the applied values wait for a save.
-  QCOMPARE(settings.packageVersion(), 5);
+  QCOMPARE(settings.packageVersion(), PackageLayout::V5X);
 
   Captioned<QRadioButton>(page, kLayout5xCaption)->click();
   QVERIFY(!settings.layout4xChecked());

@@ -204,9 +204,19 @@ TEST_F(CliEndToEnd, NothingToRunExitsOne) {
   // Refused before any listing.
   EXPECT_EQ(s_market->requestsTo("/item.htm?id=520000000101").size(), itemReads);
 
-  // A package that cannot be written (its folder is a file) is not reported as written.
+  // A picture folder that cannot be made (its parent is a file) stops the run
+  // before any item, naming the folder.
   WriteFileBytes(m_dir / "plain", "x");
+  const std::size_t detailReads = s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size();
   r = run({"-o", (m_dir / "plain" / "p.csv").string(), item("520000000101")});
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(Has(r.err, "无法创建数据包图片文件夹：")) << r.err;
+  EXPECT_NE(r.err.find((m_dir / "plain" / "p").string()), std::string::npos) << r.err;
+  EXPECT_EQ(s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size(), detailReads);
+
+  // A package that cannot be written (its name is taken by a folder) is not reported as written.
+  fs::create_directories(m_dir / "taken.csv");
+  r = run({"-o", (m_dir / "taken.csv").string(), item("520000000101")});
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
 

@@ -2,6 +2,10 @@
 // real package files read back by Python's csv module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
 #include <set>
 
 #include "collect/batch_run.hpp"
@@ -55,9 +59,9 @@ struct MarketRunFixture {
     if (!load.ok()) throw std::runtime_error(load.error.message);
     config = std::move(*load.config);
     SetCaFile(config.caFile.string());
-    settings.setPictureMode(1);
-    settings.setPictureFailureMode(3);
-    settings.setPackageVersion(5);
+    settings.setPictureMode(PictureMode::All);
+    settings.setPictureFailureMode(PictureFailureMode::RetryThenRemove);
+    settings.setPackageVersion(PackageLayout::V5X);
     csvPath = PathToGbk(dir.path() / "out" / "pack.csv");
     std::filesystem::create_directories(dir.path() / "out");
     output.setPathBoxText(csvPath);
@@ -210,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, MarketRun, ::testing::Values("99", "88", "12"
 TEST(MarketRunLayout, FourXRowsCarryTheLinkAndTheClosingAlias) {
   MarketRunFixture f;
   f.useBackEnd("12");
-  f.settings.setPackageVersion(4);
+  f.settings.setPackageVersion(PackageLayout::V4X);
   f.settings.setLayout4xChecked(true);
   f.list.append({"ordinary row", "", "", kOrdinaryId});
   f.start();
@@ -263,6 +267,110 @@ TEST(MarketRunFaults, DroppedAndStalledConnectionsAreCountedAsFailures) {
   for (const auto& r : f.market.requests())
     if (r.fault != "-") ++faults;
   EXPECT_GT(faults, 0);
+}
+
+// Every local file a package row names: the main and sale-property pictures
+// of its picture cell, the description pictures of its description and of
+// its mobile description.
+std::vector<std::filesystem::path> ReferencedFiles(const std::vector<std::string>& row,
+                                                   const std::vector<std::string>& keys,
+                                                   const std::filesystem::path& picFolder) {
+  std::vector<std::filesystem::path> files;
+  const std::string pictures = Cell(row, keys, "picture");
+  for (std::size_t at = 0; at < pictures.size();) {
+    const std::size_t end = pictures.find("|;", at);
+    if (end == std::string::npos) break;
+    files.push_back(picFolder / (pictures.substr(at, 32) + ".tbi"));
+    at = end + 2;
+  }
+  const std::string description = Cell(row, keys, "description");
+  for (std::size_t at = description.find("file://"); at != std::string::npos; at = description.find("file://", at + 1))
+    files.push_back(GbkToPath(description.substr(at + 7, description.find('"', at) - at - 7)));
+  const std::string wireless = Cell(row, keys, "wireless_desc");
+  for (std::size_t at = wireless.find("<img>/"); at != std::string::npos; at = wireless.find("<img>/", at + 1))
+    files.push_back(GbkToPath(wireless.substr(at + 5, wireless.find("</img>", at) - at - 5)));
+  return files;
+}
+
+// Every fault kind the marketplace plays, a tenth of the requests each, over
+// a mix of every catalogue item: the totals add up, every collected item is
+// one whole row, every file a row names exists with content, and every
+// failed item is named with its step. JHC_FAULT_RUN_ITEMS sets the size
+// (scripts/fault-run runs 1,000).
+TEST(MarketRunFaults, EveryFaultKindAtOnce) {
+  long rows = 60;
+  if (const char* n = std::getenv("JHC_FAULT_RUN_ITEMS")) rows = std::max(1L, std::atol(n));
+  CollectTimeouts timeouts;
+  timeouts.download = std::chrono::milliseconds(500);
+  timeouts.page = std::chrono::milliseconds(500);
+  timeouts.httpObject = std::chrono::milliseconds(250);
+  MarketRunFixture f({"--drop-share", "0.1", "--stall-share", "0.1", "--stall-seconds", "1", "--garbage-share", "0.1",
+                      "--security-share", "0.1", "--threads", "64"},
+                     timeouts);
+  f.useBackEnd("12");
+  std::vector<std::string> ids;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(JHC_SOURCE_DIR) /
+                                                               "tools/sample-market/catalogue/items")) {
+    std::string bytes = test::ReadFileBytes(entry.path());
+    const std::size_t at = bytes.find("\nid: ");
+    if (at != std::string::npos) ids.push_back(bytes.substr(at + 5, bytes.find('\n', at + 5) - at - 5));
+  }
+  ASSERT_GE(ids.size(), 20u);
+  std::sort(ids.begin(), ids.end());
+  for (long i = 0; i < rows; ++i) f.list.append({"row " + std::to_string(i), "", "", ids[i % ids.size()]});
+  f.start();
+  ASSERT_TRUE(f.window.runUntil([&] { return !f.run->isRunning(); }, std::chrono::seconds(60 + rows)));
+  f.window.processPendingEvents();
+
+  const RunState state = f.run->state();
+  const long done = f.completion.summary().doneItems;
+  const long failed = f.completion.summary().failedItems;
+  EXPECT_EQ(done + failed, rows);
+  EXPECT_EQ(state.doneItems, done);
+  ASSERT_EQ(static_cast<long>(state.failed.size()), failed);
+  EXPECT_GT(done, 0);
+  EXPECT_GT(failed, 0);
+
+  // The failed items are the ones left in the list, each named in the log.
+  std::multiset<std::string> failedIds, leftIds;
+  const std::string log = f.log.text();
+  for (const FailedItem& item : state.failed) {
+    failedIds.insert(item.itemId);
+    EXPECT_NE(item.step, FailedStep::Stopped);
+    EXPECT_NE(log.find("  失败 第：" + std::to_string(item.itemNumber) + "/" + std::to_string(rows) +
+                       " 个宝贝  ID：" + item.itemId + "  失败步骤：" + std::string(FailedStepText(item.step))),
+              std::string::npos)
+        << item.itemId;
+  }
+  for (std::size_t i = 0; i < f.list.rowCount(); ++i) leftIds.insert(f.list.cell(i, ItemColumn::ItemId));
+  EXPECT_EQ(failedIds, leftIds);
+
+  const test::ParsedCsv csv = f.package();
+  ASSERT_TRUE(csv.ok) << csv.error;
+  ASSERT_EQ(static_cast<long>(csv.rows.size()) - 3, done);
+  const std::vector<std::string>& keys = csv.rows[1];
+  std::size_t files = 0;
+  for (std::size_t r = 3; r < csv.rows.size(); ++r) {
+    ASSERT_EQ(csv.rows[r].size(), kPackageCells5) << "row " << r;
+    EXPECT_FALSE(Cell(csv.rows[r], keys, "title").empty());
+    for (const std::filesystem::path& file : ReferencedFiles(csv.rows[r], keys, f.picFolder())) {
+      std::error_code ec;
+      EXPECT_GT(std::filesystem::file_size(file, ec), 0u) << file << " " << ec.message();
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 0u);
+  // The cache holds definitions only.
+  for (const auto& entry : std::filesystem::directory_iterator(f.dir.path() / "options"))
+    EXPECT_TRUE(CategoryPropsCache::IsCategoryDefinitions(test::ReadFileBytes(entry.path()))) << entry.path();
+  std::map<std::string, int> faults;
+  for (const auto& r : f.market.requests()) ++faults[r.fault];
+  EXPECT_GT(faults["drop"], 0);
+  EXPECT_GT(faults["stall"], 0);
+  EXPECT_GT(faults["garbage"], 0);
+  std::cout << "items " << rows << ", done " << done << ", failed " << failed << ", referenced files " << files
+            << ", requests " << f.market.requests().size() << " (drop " << faults["drop"] << ", stall "
+            << faults["stall"] << ", garbage " << faults["garbage"] << ")\n";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "core/queue_window_thread.hpp"
 #include "package/package_row.hpp"
+#include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
 
@@ -36,7 +37,7 @@ class FakeCollector final : public ItemCollector {
 
   void beginRun(const std::string& folder) override { picFolder = folder; }
 
-  std::optional<GatheredRow> collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override {
+  CollectedItem collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override {
     {
       std::unique_lock lock(m_mutex);
       m_seen.push_back({job.position.worker, job.position.itemNumber, job.itemId,
@@ -50,14 +51,14 @@ class FakeCollector final : public ItemCollector {
     }
     if (checkFrom > 0 && job.position.itemNumber >= checkFrom && !proceed()) {
       if (onAbandon) onAbandon();
-      return std::nullopt;
+      return {std::nullopt, FailedStep::Stopped};
     }
-    if (failing.count(job.itemId)) return std::nullopt;
+    if (failing.count(job.itemId)) return {std::nullopt, FailedStep::Title};
     ItemRecord record;
     record.itemId = job.itemId;
-    record.title = "T" + job.itemId;
+    record.title = titleFor(job.itemId);
     record.description = descriptionFor(job.itemId);
-    return GatherRow(record, kPackageVersion5, "mall.example");
+    return {AssemblePackageRow(record, PackageLayout::V5X, "mall.example")};
   }
 
   void closeGate() {
@@ -75,8 +76,13 @@ class FakeCollector final : public ItemCollector {
   }
   std::size_t seenCount() const { return seen().size(); }
   void setDescription(std::string id, std::string description) { m_descriptions[std::move(id)] = std::move(description); }
+  void setTitle(std::string id, std::string title) { m_titles[std::move(id)] = std::move(title); }
 
  private:
+  std::string titleFor(const std::string& id) const {
+    auto it = m_titles.find(id);
+    return it == m_titles.end() ? "T" + id : it->second;
+  }
   std::string descriptionFor(const std::string& id) const {
     auto it = m_descriptions.find(id);
     return it == m_descriptions.end() ? "desc" + id : it->second;
@@ -86,6 +92,7 @@ class FakeCollector final : public ItemCollector {
   bool m_gateOpen = true;
   std::vector<Seen> m_seen;
   std::map<std::string, std::string> m_descriptions;
+  std::map<std::string, std::string> m_titles;
 };
 
 CredentialList TwoCredentials() {
@@ -257,7 +264,7 @@ TEST_F(RunFixture, AllRowsWithoutIdWriteTheHeaderOnly) {
   for (int i = 0; i < 2; ++i) list.append({"no id", "", "", ""});
   run->generatePackage();
   ASSERT_TRUE(runToEnd());
-  EXPECT_EQ(packageText(), PackageHeader(kPackageVersion5));
+  EXPECT_EQ(packageText(), PackageHeader(PackageLayout::V5X));
   EXPECT_EQ(completion.timesOpened(), 1);
   EXPECT_EQ(completion.summary().totalItems, 0);
   EXPECT_EQ(completion.summary().doneItems, 0);
@@ -279,6 +286,108 @@ TEST_F(RunFixture, FailedItemsStayAndPreselectedRowsGo) {
   EXPECT_EQ(list.cell(0, ItemColumn::ItemId), "5");
   // The failed items still get their "done" line.
   EXPECT_TRUE(logHas("/6 个宝贝 下载完成！\r\n"));
+}
+
+TEST_F(RunFixture, FailedItemsAreNamedWithTheirStepAtTheEnd) {
+  addRows(6);
+  collector.failing = {"2", "5"};
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  const RunState s = run->state();
+  ASSERT_EQ(s.failed.size(), 2u);
+  std::set<std::string> ids;
+  for (const FailedItem& f : s.failed) {
+    ids.insert(f.itemId);
+    EXPECT_EQ(f.step, FailedStep::Title);
+    EXPECT_EQ(std::to_string(f.itemNumber), f.itemId);
+  }
+  EXPECT_EQ(ids, (std::set<std::string>{"2", "5"}));
+  const std::string text = log.text();
+  const std::size_t two = text.find("  失败 第：2/6 个宝贝  ID：2  失败步骤：读取宝贝标题\r\n");
+  const std::size_t five = text.find("  失败 第：5/6 个宝贝  ID：5  失败步骤：读取宝贝标题\r\n");
+  const std::size_t totals = text.find(" 下载完成！成功： 4 失败：2 正在写文件...");
+  ASSERT_NE(two, std::string::npos) << text;
+  ASSERT_NE(five, std::string::npos) << text;
+  // In list order, next to the totals they explain.
+  EXPECT_LT(two, five);
+  EXPECT_LT(five, totals);
+}
+
+TEST_F(RunFixture, ListTitlesWithControlBytesStayOneLogLine) {
+  list.append({std::string("新\r\n款\0裙\x07", 10), "1.00", "http://item/1", "1"});
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  EXPECT_TRUE(logHas("  开始下载 第：1/1 个宝贝:新款裙\r\n")) << log.text();
+}
+
+TEST_F(RunFixture, PictureFolderThatCannotBeMadeStopsBeforeAnyItem) {
+  // A file holds the picture folder's name.
+  test::WriteFileBytes(desktop.path() / "pics", "x");
+  const std::string csv = PathToGbk(desktop.path() / "pics.csv");
+  output.setPathBoxText(csv);
+  output.setOutputFolder(PathToGbk(desktop.path()) + "/");
+  output.setPackageName("pics");
+  addRows(3);
+  EXPECT_EQ(run->generatePackage(), GenerateResult::NoPictureFolder);
+  window.processPendingEvents();
+  EXPECT_FALSE(run->isRunning());
+  EXPECT_EQ(collector.seenCount(), 0u);
+  const std::string folder = PathToGbk(desktop.path() / "pics");
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0].text.rfind(kPictureFolderFailedMessage + folder, 0), 0u)
+      << dialogs.messages()[0].text;
+  EXPECT_TRUE(logHas(kPictureFolderFailedMessage + folder));
+  EXPECT_EQ(list.rowCount(), 3u);
+  EXPECT_TRUE(controls.state().generateEnabled);
+  EXPECT_FALSE(std::filesystem::exists(GbkToPath(csv)));
+  EXPECT_EQ(completion.timesOpened(), 0);
+}
+
+// The link step works on each description alone: a title that looks like the
+// start of a tag, or a description whose link never closes its quotes, must
+// leave every other cell and row as it was.
+struct LinkCase {
+  const char* name;
+  LinkMode mode;
+  std::string title1, description1, description2;
+  std::string expected1, expected2;  // the description cells as read back
+};
+
+TEST_F(RunFixture, LinkCleaningStaysInsideEachDescription) {
+  const LinkCase cases[] = {
+      {"remove after a tag-like title", LinkMode::Remove, "<A字裙 新款", "<p>好</p>",
+       "<a href=\"\"http://x\"\">看</a>", "<p>好</p>", "看"},
+      {"remove with an unclosed tag", LinkMode::Remove, "T1", "<a href=\"\"http://x\"\" 好", "<b>二</b>",
+       "<a href=\"http://x\" 好", "<b>二</b>"},
+      {"replace with an unclosed quote", LinkMode::Replace, "T1", "<a href=\"\"http://x>一</a>",
+       "<a href=\"\"http://y\"\">二</a>", "<a href=\"http://x>一</a>", "<a href=\"http://shop\">二</a>"},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    collector.setTitle("1", c.title1);
+    collector.setDescription("1", c.description1);
+    collector.setDescription("2", c.description2);
+    settings.setLinkMode(c.mode);
+    settings.setReplacementLink("http://shop");
+    list.clear();
+    addRows(2);
+    run->generatePackage();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_TRUE(logHas("  描述超链接处理完毕\r\n"));
+    const test::ParsedCsv csv = test::ReadPackageWithPython(GbkToPath(run->lastPackagePath()));
+    ASSERT_TRUE(csv.ok) << csv.error;
+    ASSERT_EQ(csv.rows.size(), 5u);
+    std::map<std::string, std::vector<std::string>> byId;
+    for (std::size_t r = 3; r < csv.rows.size(); ++r) {
+      ASSERT_EQ(csv.rows[r].size(), kPackageCells5);
+      byId[csv.rows[r][36]] = csv.rows[r];
+    }
+    ASSERT_EQ(byId.size(), 2u);
+    EXPECT_EQ(byId["1"][0], c.title1);
+    EXPECT_EQ(byId["1"][20], c.expected1);
+    EXPECT_EQ(byId["2"][0], "T2");
+    EXPECT_EQ(byId["2"][20], c.expected2);
+  }
 }
 
 TEST_F(RunFixture, AFailedRowSharingACollectedRowsTitleStays) {
@@ -349,6 +458,24 @@ TEST_F(PausedRun, StopYesWhilePausedWritesTheGatheredRows) {
   // No worker ran the normal ending.
   EXPECT_EQ(run->state().finishedWorkers, 0);
   EXPECT_EQ(collector.seenCount(), 5u);
+}
+
+TEST_F(PausedRun, StopYesNamesTheAbandonedAndTheUntakenItems) {
+  startPaused();
+  dialogs.answerMessage(MessageAnswer::Yes);
+  run->stopRun();
+  window.processPendingEvents();
+  const RunState s = run->state();
+  ASSERT_EQ(s.failed.size(), 8u);
+  std::map<long, FailedStep> steps;
+  for (const FailedItem& f : s.failed) {
+    steps[f.itemNumber] = f.step;
+    EXPECT_EQ(f.itemId, std::to_string(f.itemNumber));
+  }
+  for (long n = 3; n <= 5; ++n) EXPECT_EQ(steps[n], FailedStep::Stopped) << n;
+  for (long n = 6; n <= 10; ++n) EXPECT_EQ(steps[n], FailedStep::NotStarted) << n;
+  EXPECT_TRUE(logHas("  失败 第：3/10 个宝贝  ID：3  失败步骤：采集中被停止\r\n"));
+  EXPECT_TRUE(logHas("  失败 第：10/10 个宝贝  ID：10  失败步骤：停止前未开始\r\n"));
 }
 
 TEST_F(PausedRun, SecondStopWhileTheFirstWaitsIsIgnored) {

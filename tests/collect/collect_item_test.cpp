@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "package/package_row.hpp"
+#include "collect/package_cleaning.hpp"
 #include "support/collect_fake_network.hpp"
+#include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
 
@@ -13,6 +15,12 @@ namespace {
 using test::FakeCollectNetwork;
 using test::Utf8;
 using Via = FakeCollectNetwork::Via;
+
+// A literal's bytes, zero bytes included.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
 
 const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg";
 
@@ -47,7 +55,8 @@ const std::string kMallAnswer = WithTitle(
     "\";1627207:28320;\":{\"oversold\":false,\"price\":\"399.00\",\"priceCent\":39900,\"skuId\":1,\"stock\":30}");
 
 const std::string kDefinitions = Utf8(
-    u8R"({"name_alias":"白色","pid":1627207,"prop_name":"颜色分类","sort_order":0,"status":"normal","vid":28320})");
+    u8R"({"cid":50010850,"props":[],"values":[{"name_alias":"白色","pid":1627207,"prop_name":"颜色分类",)"
+    u8R"("sort_order":0,"status":"normal","vid":28320}]})");
 
 struct ItemFixture : ::testing::Test {
   FakeCollectNetwork network;
@@ -58,7 +67,7 @@ struct ItemFixture : ::testing::Test {
   test::TempDir dir;
   CategoryPropsCache cache{dir.path() / "options"};
   LiveOptions live;
-  AppliedSettings applied{1, 3, 5};
+  AppliedSettings applied{PictureMode::All, PictureFailureMode::RetryThenRemove, PackageLayout::V5X};
   CollectItemSetup setup;
   ServiceCredential credential{"key00012", SecretText("sec")};
   ItemJob job;
@@ -91,6 +100,7 @@ TEST_F(ItemFixture, MallItemFillsEveryField) {
   network.answer("http://props.test/apitools/ajax_props.do?act=props&cid=50010850", kDefinitions);
   network.answer("http://desc.test/d.js", "var desc='<p>正文</p>';");
   network.answer("http://img.test/m1.jpg", kJpeg);
+  network.answer("http://img.test/s1.jpg", kJpeg);
   ItemRecord record;
   CollectItemRecord(job, setup, env, record);
 
@@ -126,6 +136,31 @@ TEST_F(ItemFixture, MallItemFillsEveryField) {
   EXPECT_EQ(at, expectedOrder.size());
 }
 
+// A garbage answer is never kept, and a garbage file left by an earlier run
+// is asked for again and replaced, so the properties map once more.
+TEST_F(ItemFixture, PoisonedCategoryCacheIsNeitherWrittenNorUsed) {
+  const std::string props = "http://props.test/apitools/ajax_props.do?act=props&cid=50010850";
+  const std::string garbage = "\x8b\x1f\xe4garbage{\"name_alias\":";
+  const auto file = dir.path() / "options" / "50010850.txt";
+  answerItem("530000000201", kMallAnswer);
+  network.answer("http://detail.test/cache/wdetail/5.0/?id=530000000201",
+                 Utf8(u8R"({"props":[{"name":"颜色分类","value":"白色"}],"descInfo":1})"));
+
+  network.answer(props, garbage);
+  ItemRecord first;
+  CollectItemRecord(job, setup, env, first);
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  std::filesystem::create_directories(file.parent_path());
+  test::WriteFileBytes(file, garbage);
+  network.answer(props, kDefinitions);
+  ItemRecord second;
+  CollectItemRecord(job, setup, env, second);
+  EXPECT_EQ(network.count(props), 2);
+  EXPECT_EQ(second.cateProps, "1627207:28320;");
+  EXPECT_EQ(test::ReadFileBytes(file), kDefinitions);
+}
+
 TEST_F(ItemFixture, CachedCategoryIsNotAskedAgain) {
   ASSERT_TRUE(cache.write("50010850", kDefinitions));
   answerItem("530000000201", kMallAnswer);
@@ -141,8 +176,10 @@ TEST_F(ItemFixture, SaleOptionsAndLayoutAreReadLive) {
   live.removeSaleProps = true;
   live.removeSalePropAliases = true;
   live.layout4xChecked = true;
-  applied.packageVersion = 4;
+  applied.packageVersion = PackageLayout::V4X;
   answerItem("530000000201", kMallAnswer);
+  network.answer("http://img.test/m1.jpg", kJpeg);
+  network.answer("http://img.test/s1.jpg", kJpeg);
   ItemRecord record;
   CollectItemRecord(job, setup, env, record);
   EXPECT_EQ(record.skuProps, "");
@@ -158,7 +195,7 @@ TEST_F(ItemFixture, OrdinaryItemAsksTheStockService) {
                              "普通宝贝", sku));
   network.answerVia(Via::Page, "https://stock.test/sib.htm?itemId=42",
                     "{\"sendCity\":\"黑龙江哈尔滨\",\"stock\":        \"12\",\"a\":{\"stock\": \"5\"}}");
-  const std::optional<GatheredRow> row = CollectItem(job, setup, env);
+  const std::optional<GatheredRow> row = CollectItem(job, setup, env).row;
   ASSERT_TRUE(row.has_value());
   bool asked = false;
   for (const auto& r : network.requests())
@@ -178,7 +215,10 @@ TEST_F(ItemFixture, OrdinaryItemAsksTheStockService) {
 
 TEST_F(ItemFixture, ItemWithoutTitleGivesNoRowButStillRunsItsSteps) {
   answerItem("43", "short answer <img data-src=\"//img.test/a.jpg_50x50.jpg\">");
-  EXPECT_FALSE(CollectItem(job, setup, env).has_value());
+  network.answer("http://img.test/a.jpg", kJpeg);
+  const CollectedItem item = CollectItem(job, setup, env);
+  EXPECT_FALSE(item.row.has_value());
+  EXPECT_EQ(item.failedStep, FailedStep::Title);
   EXPECT_EQ(network.count("http://img.test/a.jpg"), 1);
 }
 
@@ -195,7 +235,9 @@ TEST_F(ItemFixture, StopDuringTheItemAbandonsIt) {
   int allowed = 3;
   CollectEnvironment stopping{network, [](std::string_view) {}, [&] { return allowed-- > 0; }, clock};
   answerItem("530000000201", kMallAnswer);
-  EXPECT_FALSE(CollectItem(job, setup, stopping).has_value());
+  const CollectedItem item = CollectItem(job, setup, stopping);
+  EXPECT_FALSE(item.row.has_value());
+  EXPECT_EQ(item.failedStep, FailedStep::Stopped);
   EXPECT_EQ(network.requests().size(), 3u);
 }
 
@@ -204,14 +246,86 @@ TEST_F(ItemFixture, GatheredRowKnowsItsDescriptionCell) {
   record.itemId = "1";
   record.title = "t";
   record.description = "<b>d</b>";
-  for (int version : {4, 5}) {
-    const std::optional<GatheredRow> row = GatherRow(record, version, "mall.test");
+  for (PackageLayout layout : {PackageLayout::V4X, PackageLayout::V5X}) {
+    const std::optional<GatheredRow> row = AssemblePackageRow(record, layout, "mall.test");
     ASSERT_TRUE(row.has_value());
-    EXPECT_EQ(row->text.substr(row->descriptionOffset, row->descriptionLength), "<b>d</b>");
-    EXPECT_EQ(row->text, AssemblePackageRow(record, version, "mall.test")->text);
+    EXPECT_EQ(RowDescription(*row), "<b>d</b>");
   }
   record.title.clear();
-  EXPECT_FALSE(GatherRow(record, 5, "mall.test").has_value());
+  EXPECT_FALSE(AssemblePackageRow(record, PackageLayout::V5X, "mall.test").has_value());
+}
+
+// Whatever an ordinary item's description source holds, the item gives one
+// whole row through the path a run takes: pipeline, cleaning, file, and an
+// independent strict reader.
+TEST_F(ItemFixture, AwkwardDescriptionsKeepEveryRowWhole) {
+  struct Case {
+    const char* name;
+    std::string source;    // between "tfsContent : '" and "',"
+    std::string expected;  // the description cell as read back
+  };
+  const Case cases[] = {
+      {"marker", "a|*|b", "a\"b"},
+      {"ends in half a marker", "x|*", "x|*"},
+      {"ends in a lone lead byte", "好\xB0", "好"},
+      {"quotes", "<p class=\"c\">5\"</p>", "<p class=\"c\">5\"</p>"},
+      {"control bytes", Bytes("a\0b\x01" "c\td\r\ne"), "abc\td\r\ne"},
+      {"link over a row end", "<a href=\"http://x>t</a>", "<a href=\"http://x>t</a>"},
+  };
+  for (PackageLayout layout : {PackageLayout::V4X, PackageLayout::V5X}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (layout == PackageLayout::V4X ? " 4.X" : " 5.X"));
+      applied.packageVersion = layout;
+      std::vector<GatheredRow> rows;
+      for (const std::string id : {"61", "62"}) {
+        FakeCollectNetwork net;
+        CollectEnvironment e{net, [](std::string_view) {}, [] { return true; }, clock};
+        net.onRequest([&net, id](const FakeCollectNetwork::Request& r) {
+          if (r.address.rfind("http://open.test/router/rest?", 0) == 0)
+            net.answer(r.address, WithTitle("", "标题" + id, ""));
+        });
+        net.answer("http://detail.test/cache/wdesc/5.0?id=" + id,
+                   "tfsContent : '" + (id == "61" ? c.source : std::string("<a href=\"http://y\">二</a>")) + "',");
+        job.itemId = id;
+        CollectedItem item = CollectItem(job, setup, e);
+        ASSERT_TRUE(item.row.has_value());
+        rows.push_back(std::move(*item.row));
+      }
+      ReplaceLinks(rows, "http://shop");
+      const auto path = dir.path() / "p.csv";
+      ASSERT_TRUE(WritePackageFile(JoinRows(rows), layout, path).ok);
+      const test::ParsedCsv csv = test::ReadPackageWithPython(path);
+      ASSERT_TRUE(csv.ok) << csv.error;
+      const std::size_t header = layout == PackageLayout::V4X ? 1 : 3;
+      ASSERT_EQ(csv.rows.size(), header + 2);
+      const std::size_t cell = layout == PackageLayout::V4X ? 24 : 20;
+      for (std::size_t r = header; r < csv.rows.size(); ++r) ASSERT_EQ(csv.rows[r].size(), PackageCellCount(layout));
+      EXPECT_EQ(csv.rows[header][0], "标题61");
+      EXPECT_EQ(csv.rows[header][cell], c.expected);
+      EXPECT_EQ(csv.rows[header + 1][0], "标题62");
+      EXPECT_EQ(csv.rows[header + 1][cell], "<a href=\"http://shop\">二</a>");
+    }
+  }
+}
+
+TEST_F(ItemFixture, ControlBytesOfTheAnswerReachNoCellFileOrLogLine) {
+  const std::string answer = WithTitle(Bytes("<img data-src=\"//img.test/a\0b.jpg_50x50.jpg\">"),
+                                       Bytes("标\0题\x07"), Bytes("\0"));
+  answerItem("63", answer);
+  network.answer("http://img.test/ab.jpg", kJpeg);
+  network.answer("http://detail.test/cache/wdesc/5.0?id=63", Bytes("tfsContent : '<b>\0x\x1b</b>',"));
+  const CollectedItem item = CollectItem(job, setup, env);
+  ASSERT_TRUE(item.row.has_value());
+  for (char c : item.row->text) {
+    const auto b = static_cast<unsigned char>(c);
+    EXPECT_TRUE(b >= 0x20 || c == '\r' || c == '\n') << "byte " << int(b);
+  }
+  EXPECT_NE(item.row->text.find("|*|标题|*|"), std::string::npos) << item.row->text;
+  EXPECT_NE(item.row->text.find("<b>x</b>"), std::string::npos) << item.row->text;
+  // The picture address is whole, not cut at the zero byte.
+  EXPECT_EQ(network.count("http://img.test/ab.jpg"), 1);
+  for (const std::string& line : log)
+    for (char c : line) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\r' || c == '\n') << line;
 }
 
 }  // namespace

@@ -84,6 +84,25 @@ TEST(FoodSafety, MallMarkersCarryTabsAndSpaces) {
   EXPECT_NE(FoodSafetyText("", answer, false).find("product_date_start:100-01-01"), std::string::npos);
 }
 
+TEST(FoodSafety, DatesInEveryFormShopsWriteAreRead) {
+  struct Case {
+    const char* page;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"生产日期: 2015年8月3日 至 2015年8月13日 </div>",
+       "product_date_end:2015-08-13;product_date_start:2015-08-03;stock_date_end:2015-08-21;"
+       "stock_date_start:2015-08-14;"},
+      {"生产日期: 20150803 至 20150813 </div>",
+       "product_date_end:2015-08-13;product_date_start:2015-08-03;stock_date_end:2015-08-21;"
+       "stock_date_start:2015-08-14;"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = FoodSafetyText("", c.page, false);
+    EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+  }
+}
+
 TEST(FoodSafety, InvalidDatesCountAsTheDefault) {
   const std::string text = FoodSafetyText("", "生产日期: 2015-02-30 至 明天 </div>", false);
   EXPECT_NE(text.find("product_date_end:100-01-01;product_date_start:100-01-01;"), std::string::npos) << text;
@@ -98,7 +117,13 @@ TEST(ParseDateText, AcceptsCalendarDatesOnly) {
   const Case cases[] = {{"2015-08-03", true, 2015, 8, 3},     {"2015-8-3", true, 2015, 8, 3},
                         {"2016/2/29", true, 2016, 2, 29},     {"2015-02-29", false, 0, 0, 0},
                         {"2015-13-01", false, 0, 0, 0},       {"", false, 0, 0, 0},
-                        {"2015-08-03 10:00", true, 2015, 8, 3}, {"2015-08-03x", false, 0, 0, 0}};
+                        {"2015-08-03 10:00", true, 2015, 8, 3}, {"2015-08-03x", false, 0, 0, 0},
+                        // The forms shops write beside the dashed one.
+                        {"2015年8月3日", true, 2015, 8, 3},   {"2015年08月13日", true, 2015, 8, 13},
+                        {"2015年8月3", true, 2015, 8, 3},     {"2015年2月30日", false, 0, 0, 0},
+                        {"2015年8日", false, 0, 0, 0},        {"20150813", true, 2015, 8, 13},
+                        {"20150813 08:00", true, 2015, 8, 13}, {"20151313", false, 0, 0, 0},
+                        {"2015081", false, 0, 0, 0},          {"201508130", false, 0, 0, 0}};
   for (const Case& c : cases) {
     int y = 0, m = 0, d = 0;
     EXPECT_EQ(ParseDateText(c.text, y, m, d), c.ok) << c.text;

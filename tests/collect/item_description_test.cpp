@@ -98,7 +98,7 @@ TEST_F(DescriptionFixture, DownloadedPictureIsSavedAndReferencedLocally) {
   t.description += "<td background=\"\"http://img.alicdn.com/bg.png\"\">";
   network.answerVia(Via::HttpObject, "http://img.alicdn.com/w.png", kPng);
   network.answerVia(Via::HttpObject, "http://img.alicdn.com/bg.png", kPng);
-  LocalizeDescriptionPictures(t, "新款/连衣裙", picFolder, {1, 3}, position, env);
+  LocalizeDescriptionPictures(t, "新款/连衣裙", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position, env);
 
   const std::string folder = JoinPath(picFolder, "新款连衣裙");
   const std::string file = JoinPath(folder, Md5Hex(address, true) + ".jpg");
@@ -121,7 +121,7 @@ TEST_F(DescriptionFixture, CopyThatCannotBeWrittenKeepsTheAddress) {
   std::filesystem::create_directories(GbkToPath(picFolder));
   test::WriteFileBytes(GbkToPath(JoinPath(picFolder, "T")), "x");
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, "T", picFolder, {1, 3}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position, env);
   EXPECT_NE(t.description.find("http://" + address), std::string::npos) << t.description;
   EXPECT_EQ(t.description.find("file://"), std::string::npos);
 }
@@ -131,7 +131,7 @@ TEST_F(DescriptionFixture, UnknownTypeIsDownloadedAgainTheOtherWay) {
   network.answerVia(Via::HttpObject, "http://" + address, "garbage!!!");
   network.answerVia(Via::Download, "http://" + address, kJpeg);
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, "T", picFolder, {1, 1}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::Keep}, position, env);
   EXPECT_EQ(network.count("http://" + address), 2);
   EXPECT_TRUE(std::filesystem::exists(GbkToPath(JoinPath(JoinPath(picFolder, "T"), Md5Hex(address, true) + ".jpg"))));
 }
@@ -140,14 +140,14 @@ TEST_F(DescriptionFixture, AmpEntitiesAreDroppedFromTheFetchedAddress) {
   const std::string address = "img.alicdn.com/c.jpg?a=1&amp;b=2";
   network.answerVia(Via::HttpObject, "http://img.alicdn.com/c.jpg?a=1&b=2", kJpeg);
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, "T", picFolder, {1, 2}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::Remove}, position, env);
   EXPECT_EQ(t.description.find("http://img"), std::string::npos) << t.description;
 }
 
 struct FailureCase {
   const char* name;
   std::string answer;
-  int failureMode;
+  PictureFailureMode failureMode;
   bool addressStays;
   int requests;
   const char* logLine;
@@ -156,11 +156,13 @@ struct FailureCase {
 TEST_F(DescriptionFixture, FailedPicturesFollowTheFailureMode) {
   const std::string address = "img.alicdn.com/f.jpg";
   const FailureCase cases[] = {
-      {"empty keep", "", 1, true, 2, nullptr},
-      {"placeholder remove", std::string(PlaceholderPicture()), 2, false, 1,
+      {"empty keep", "", PictureFailureMode::Keep, true, 2, nullptr},
+      {"placeholder remove", std::string(PlaceholderPicture()), PictureFailureMode::Remove, false, 1,
        " 线程：2  第:3/7 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n"},
-      {"404 remove", "<html>404</html>", 2, false, 2, " 线程：2  第:3/7 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n"},
-      {"again then remove", "", 3, false, 4, " 线程：2  第:3/7 个宝贝 描述图片 字节集为0 正在重新下载 1/1\r\n"},
+      {"404 remove", "<html>404</html>", PictureFailureMode::Remove, false, 2,
+       " 线程：2  第:3/7 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n"},
+      {"again then remove", "", PictureFailureMode::RetryThenRemove, false, 4,
+       " 线程：2  第:3/7 个宝贝 描述图片 字节集为0 正在重新下载 1/1\r\n"},
   };
   for (const FailureCase& c : cases) {
     FakeCollectNetwork net;
@@ -168,7 +170,7 @@ TEST_F(DescriptionFixture, FailedPicturesFollowTheFailureMode) {
     CollectEnvironment e{net, [&](std::string_view m) { lines.emplace_back(m); }, [] { return true; }};
     net.answer("http://" + address, c.answer);
     DescriptionTexts t = WithPicture(address);
-    LocalizeDescriptionPictures(t, "T", picFolder, {1, c.failureMode}, position, e);
+    LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, c.failureMode}, position, e);
     EXPECT_EQ(t.description.find("http://" + address) != std::string::npos, c.addressStays) << c.name;
     if (!c.addressStays) {
       EXPECT_EQ(t.description, "<IMG class=\"\"p\"\" src=\"\"\"\" /> and again ") << c.name;
@@ -188,7 +190,7 @@ TEST_F(DescriptionFixture, SecondTryThatSucceedsStoresThePicture) {
     if (++calls == 3) network.answerVia(Via::HttpObject, "http://" + address, kJpeg);
   });
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, "T", picFolder, {1, 3}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position, env);
   EXPECT_NE(t.description.find(FileAddress(JoinPath(JoinPath(picFolder, "T"), Md5Hex(address, true) + ".jpg"))),
             std::string::npos)
       << t.description;
@@ -197,7 +199,7 @@ TEST_F(DescriptionFixture, SecondTryThatSucceedsStoresThePicture) {
 TEST_F(DescriptionFixture, BackgroundPassLogsTheFinalFailure) {
   DescriptionTexts t;
   t.description = "<td background=\"\"http://img.alicdn.com/bg.png\"\">";
-  LocalizeDescriptionPictures(t, "T", picFolder, {1, 3}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position, env);
   EXPECT_EQ(t.description, "<td background=\"\"\"\">");
   EXPECT_TRUE(logged(" 线程：2  第:3/7 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 1/1\r\n"));
 }
@@ -206,7 +208,7 @@ TEST_F(DescriptionFixture, ModeTwoSkipsPicturesOutsideThePictureSpace) {
   network.answer("http://img.taobaocdn.com/t.jpg", kJpeg);
   DescriptionTexts t;
   t.description = "<IMG src=\"\"http://other.example/o.jpg\"\"><IMG src=\"\"http://img.taobaocdn.com/t.jpg\"\">";
-  LocalizeDescriptionPictures(t, "T", picFolder, {2, 2}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::PictureSpaceOnly, PictureFailureMode::Remove}, position, env);
   EXPECT_NE(t.description.find("http://other.example/o.jpg"), std::string::npos);
   EXPECT_EQ(t.description.find("http://img.taobaocdn.com"), std::string::npos);
   EXPECT_EQ(network.count("http://other.example/o.jpg"), 0);
@@ -216,7 +218,7 @@ TEST_F(DescriptionFixture, ModeTwoSkipsPicturesOutsideThePictureSpace) {
 TEST_F(DescriptionFixture, ModeZeroFetchesNothing) {
   DescriptionTexts t = WithPicture("img.alicdn.com/a.jpg");
   const std::string before = t.description;
-  LocalizeDescriptionPictures(t, "T", picFolder, {0, 3}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::None, PictureFailureMode::RetryThenRemove}, position, env);
   EXPECT_EQ(t.description, before);
   EXPECT_TRUE(network.requests().empty());
   EXPECT_FALSE(std::filesystem::exists(GbkToPath(picFolder)));
@@ -228,7 +230,7 @@ TEST_F(DescriptionFixture, StopBeforeAPictureFetchesNothingMore) {
   network.answer("http://img.alicdn.com/a.jpg", kJpeg);
   DescriptionTexts t = WithPicture("img.alicdn.com/a.jpg");
   go = false;
-  LocalizeDescriptionPictures(t, "T", picFolder, {1, 3}, position, stopping);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position, stopping);
   EXPECT_TRUE(network.requests().empty());
   EXPECT_TRUE(stopping.stopped());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/collect_fake_network.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
@@ -31,17 +33,17 @@ struct PicturesFixture : ::testing::Test {
 
 TEST_F(PicturesFixture, FiveXCellWithTwoMainPicturesAndOneSwatch) {
   network.answer("http://img.alicdn.com/m1.jpg", "one");
+  network.answer("http://img.alicdn.com/m2.jpg", "two");
   network.answer("http://img.alicdn.com/s1.jpg", "swatch");
-  const std::string main = CollectMainPictures(kOrdinaryPage, false, 5, namer, picFolder, position, env);
-  const std::string sale = CollectSalePropertyPictures(kOrdinaryPage, false, namer, picFolder, position, env);
+  const PictureTarget target{picFolder, "42"};
+  const std::string main = CollectMainPictures(kOrdinaryPage, false, PackageLayout::V5X, namer, target, position, env);
+  const std::string sale = CollectSalePropertyPictures(kOrdinaryPage, false, namer, target, position, env);
   const std::string n1 = Md5Hex("1439427907250标题42");
   const std::string n2 = Md5Hex("1439427907251标题42");
   const std::string n3 = Md5Hex("1439427907252标题42");
   EXPECT_EQ(main + sale, n1 + ":1:0:|;" + n2 + ":1:1:|;" + n3 + ":2:0:1627207:28326|;");
   EXPECT_EQ(test::ReadFileBytes(dir.path() / (n1 + ".tbi")), "one");
-  // A failed download is still a file, empty, and keeps its entry.
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / (n2 + ".tbi")));
-  EXPECT_EQ(test::ReadFileBytes(dir.path() / (n2 + ".tbi")), "");
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / (n2 + ".tbi")), "two");
   EXPECT_EQ(test::ReadFileBytes(dir.path() / (n3 + ".tbi")), "swatch");
   EXPECT_EQ(log.front(), "  开始下载 第：2/9  个宝贝   宝贝主图数据！\r\n");
   EXPECT_EQ(log[1], "  正在下载 第：1/2  张 宝贝主图数据... \r\n");
@@ -49,14 +51,96 @@ TEST_F(PicturesFixture, FiveXCellWithTwoMainPicturesAndOneSwatch) {
 }
 
 TEST_F(PicturesFixture, FourXCellAndMallMarkers) {
-  const std::string main = CollectMainPictures(kMallPage, true, 4, namer, picFolder, position, env);
-  const std::string sale = CollectSalePropertyPictures(kOrdinaryPage, true, namer, picFolder, position, env);
+  network.answer("http://img.alicdn.com/t1.jpg", "mall");
+  network.answer("http://img.alicdn.com/s1.jpg", "swatch");
+  const PictureTarget target{picFolder, "42"};
+  const std::string main = CollectMainPictures(kMallPage, true, PackageLayout::V4X, namer, target, position, env);
+  const std::string sale = CollectSalePropertyPictures(kOrdinaryPage, true, namer, target, position, env);
   EXPECT_EQ(main, Md5Hex("1439427907250标题42") + ":0:0:|;");
   EXPECT_EQ(sale, Md5Hex("1439427907251标题42") + ":1:0:1627207:28326|;");
   EXPECT_EQ(network.requests().front().address, "http://img.alicdn.com/t1.jpg");
   // Mall markers do not read an ordinary page, and the other way round.
-  EXPECT_EQ(CollectMainPictures(kOrdinaryPage, true, 4, namer, picFolder, position, env), "");
-  EXPECT_EQ(CollectMainPictures(kMallPage, false, 4, namer, picFolder, position, env), "");
+  EXPECT_EQ(CollectMainPictures(kOrdinaryPage, true, PackageLayout::V4X, namer, target, position, env), "");
+  EXPECT_EQ(CollectMainPictures(kMallPage, false, PackageLayout::V4X, namer, target, position, env), "");
+}
+
+// A picture that comes back empty is asked once more; one that stays empty is
+// named in the log and left out of the cell, and no empty file is written.
+struct EmptyPictureCase {
+  const char* name;
+  std::vector<std::string> m2Answers;  // successive answers for the second main picture
+  std::vector<std::string> s1Answers;  // and for the swatch
+  int m2Requests;
+  int s1Requests;
+  bool m2Kept;
+  bool s1Kept;
+};
+
+TEST_F(PicturesFixture, EmptyPicturesAreFetchedAgainThenLeftOut) {
+  const EmptyPictureCase cases[] = {
+      {"both fine at once", {"two"}, {"swatch"}, 1, 1, true, true},
+      {"main fine on the second try", {"", "two"}, {"swatch"}, 2, 1, true, true},
+      {"swatch fine on the second try", {"two"}, {"", "swatch"}, 1, 2, true, true},
+      {"main stays empty", {"", ""}, {"swatch"}, 2, 1, false, true},
+      {"swatch stays empty", {"two"}, {"", ""}, 1, 2, true, false},
+      {"both stay empty", {"", ""}, {"", ""}, 2, 2, false, false},
+  };
+  for (const EmptyPictureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir folder;
+    FakeCollectNetwork net;
+    std::vector<std::string> lines;
+    CollectEnvironment e{net, [&](std::string_view m) { lines.emplace_back(m); }, [] { return true; }};
+    PictureNamer names{"标题", "42", clock};
+    net.answer("http://img.alicdn.com/m1.jpg", "one");
+    std::size_t m2 = 0, s1 = 0;
+    net.onRequest([&](const FakeCollectNetwork::Request& r) {
+      if (r.address == "http://img.alicdn.com/m2.jpg")
+        net.answer(r.address, c.m2Answers.at(std::min(m2++, c.m2Answers.size() - 1)));
+      if (r.address == "http://img.alicdn.com/s1.jpg")
+        net.answer(r.address, c.s1Answers.at(std::min(s1++, c.s1Answers.size() - 1)));
+    });
+    const std::string gbkFolder = PathToGbk(folder.path());
+    const PictureTarget target{gbkFolder, "42"};
+    const std::string cell = CollectMainPictures(kOrdinaryPage, false, PackageLayout::V5X, names, target, position, e) +
+                             CollectSalePropertyPictures(kOrdinaryPage, false, names, target, position, e);
+    EXPECT_EQ(net.count("http://img.alicdn.com/m2.jpg"), c.m2Requests);
+    EXPECT_EQ(net.count("http://img.alicdn.com/s1.jpg"), c.s1Requests);
+    // The cell names only files that exist and hold something.
+    std::size_t entries = 0;
+    for (std::size_t at = 0; at + 32 <= cell.size(); at = cell.find("|;", at) + 2) {
+      const std::string name = cell.substr(at, 32);
+      EXPECT_FALSE(test::ReadFileBytes(folder.path() / (name + ".tbi")).empty()) << name;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1u + (c.m2Kept ? 1 : 0) + (c.s1Kept ? 1 : 0)) << cell;
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      EXPECT_GT(entry.file_size(), 0u) << entry.path();
+      ++files;
+    }
+    EXPECT_EQ(files, entries);
+    // Main positions count the kept pictures only.
+    EXPECT_NE(cell.find(":1:0:|;"), std::string::npos);
+    EXPECT_EQ(cell.find(":1:1:|;") != std::string::npos, c.m2Kept) << cell;
+    EXPECT_EQ(cell.find(":2:0:1627207:28326|;") != std::string::npos, c.s1Kept) << cell;
+    const auto logged = [&](const std::string& line) {
+      return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_EQ(logged("  宝贝ID：42 主图下载失败（重试后仍为空），已略去：http://img.alicdn.com/m2.jpg\r\n"), !c.m2Kept);
+    EXPECT_EQ(logged("  宝贝ID：42 销售属性图片下载失败（重试后仍为空），已略去：http://img.alicdn.com/s1.jpg\r\n"),
+              !c.s1Kept);
+  }
+}
+
+TEST_F(PicturesFixture, PictureThatCannotBeSavedIsLeftOut) {
+  network.answer("http://img.alicdn.com/t1.jpg", "mall");
+  const std::string missing = PathToGbk(dir.path() / "no-such-folder");
+  const std::string cell =
+      CollectMainPictures(kMallPage, true, PackageLayout::V5X, namer, {missing, "42"}, position, env);
+  EXPECT_EQ(cell, "");
+  EXPECT_NE(std::find(log.begin(), log.end(), "  宝贝ID：42 主图保存失败，已略去：http://img.alicdn.com/t1.jpg\r\n"),
+            log.end());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ ItemRecord FullRecord() {
 }
 
 // Writes the gathered rows as a package and reads it back independently.
-ParsedCsv RoundTrip(const std::string& gathered, int version, bool valuesHoldLineBreaks = false) {
+ParsedCsv RoundTrip(const std::string& gathered, PackageLayout version, bool valuesHoldLineBreaks = false) {
   TempDir dir;
   const auto path = dir / "p.csv";
   const PackageWriteResult written = WritePackageFile(gathered, version, path);
@@ -57,7 +57,7 @@ ParsedCsv RoundTrip(const std::string& gathered, int version, bool valuesHoldLin
   return ReadPackageWithPython(path);
 }
 
-std::string GatheredRow(const ItemRecord& r, int version) {
+std::string GatheredRow(const ItemRecord& r, PackageLayout version) {
   auto row = AssemblePackageRow(r, version, kMallHost);
   EXPECT_TRUE(row.has_value());
   return row ? row->text : std::string();
@@ -65,10 +65,10 @@ std::string GatheredRow(const ItemRecord& r, int version) {
 
 TEST(PackageHeaderTest, HeadersHaveTheLayoutsCellCounts) {
   TempDir dir;
-  for (int version : {4, 5}) {
+  for (PackageLayout version : {PackageLayout::V4X, PackageLayout::V5X}) {
     const ParsedCsv csv = RoundTrip("", version);
     ASSERT_TRUE(csv.ok) << csv.error;
-    if (version == 4) {
+    if (version == PackageLayout::V4X) {
       ASSERT_EQ(csv.rows.size(), 1u);
       EXPECT_EQ(csv.rows[0].size(), kPackageCells4);
       EXPECT_EQ(csv.rows[0].front(), "宝贝名称");
@@ -87,20 +87,20 @@ TEST(PackageHeaderTest, HeadersHaveTheLayoutsCellCounts) {
 }
 
 TEST(PackageHeaderTest, RunWithoutRowsWritesTheHeaderAlone) {
-  for (int version : {4, 5}) {
+  for (PackageLayout version : {PackageLayout::V4X, PackageLayout::V5X}) {
     TempDir dir;
     ASSERT_TRUE(WritePackageFile("", version, dir / "empty.csv").ok);
     EXPECT_EQ(test::ReadFileBytes(dir / "empty.csv"), PackageHeader(version));
   }
-  EXPECT_EQ(PackageHeader(5).rfind("version 1.00,,,", 0), 0u);
-  EXPECT_EQ(PackageHeader(4).substr(PackageHeader(4).size() - 3), " \r\n");
+  EXPECT_EQ(PackageHeader(PackageLayout::V5X).rfind("version 1.00,,,", 0), 0u);
+  EXPECT_EQ(PackageHeader(PackageLayout::V4X).substr(PackageHeader(PackageLayout::V4X).size() - 3), " \r\n");
 }
 
 TEST(PackageRowTest, NoTitleGivesNoRow) {
   ItemRecord r = FullRecord();
   r.title.clear();
-  EXPECT_FALSE(AssemblePackageRow(r, 4, kMallHost).has_value());
-  EXPECT_FALSE(AssemblePackageRow(r, 5, kMallHost).has_value());
+  EXPECT_FALSE(AssemblePackageRow(r, PackageLayout::V4X, kMallHost).has_value());
+  EXPECT_FALSE(AssemblePackageRow(r, PackageLayout::V5X, kMallHost).has_value());
 }
 
 TEST(PackageRowTest, OrdinaryRowsAreLaidOutExactly) {
@@ -111,12 +111,12 @@ TEST(PackageRowTest, OrdinaryRowsAreLaidOutExactly) {
   r.price = "1.50";
   r.quantity = "3";
   const std::string q = "|*|";
-  EXPECT_EQ(GatheredRow(r, 4),
+  EXPECT_EQ(GatheredRow(r, PackageLayout::V4X),
             q + "T" + q + ",9," + q + q + ",0," + q + q + "," + q + q + "," + q + "1" + q +
                 ",1.50,0,3,7,0,,,,,,0,0,1,0,1," + q + q + ",," + q + q + ",," + q + q + ",,,0,0," + q + q +
                 ",200,,0," + q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + q + "," +
                 q + ";" + q + ",0," + q + "7" + q + ",7," + q + "http://127.0.0.1:8080/item.htm?id=7&" + q + "\r\n");
-  EXPECT_EQ(GatheredRow(r, 5),
+  EXPECT_EQ(GatheredRow(r, PackageLayout::V5X),
             q + "T" + q + ",9," + q + q + ",1," + q + q + "," + q + q + ",1,1.50,0,3,7,0,,,,0,0,1,0," + q + q + "," +
                 q + q + "," + q + q + ",0,0," + q + q + ",200,,0," + q + q + "," + q + q + "," + q + q + "," + q + q +
                 "," + q + q + "," + q + q + "," + q + q + ",0,7,0,2,,1,0,0,," + q + q + ",,," + q + q + "," + q + q +
@@ -125,7 +125,7 @@ TEST(PackageRowTest, OrdinaryRowsAreLaidOutExactly) {
 
 TEST(PackageRowTest, FourXRowReadsBackCellByCell) {
   const ItemRecord r = FullRecord();
-  const ParsedCsv csv = RoundTrip(GatheredRow(r, 4), 4);
+  const ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::V4X), PackageLayout::V4X);
   ASSERT_TRUE(csv.ok) << csv.error;
   ASSERT_EQ(csv.rows.size(), 2u);
   const std::vector<std::string> expected = {
@@ -139,7 +139,7 @@ TEST(PackageRowTest, FourXRowReadsBackCellByCell) {
 
 TEST(PackageRowTest, FiveXRowReadsBackCellByCell) {
   const ItemRecord r = FullRecord();
-  const ParsedCsv csv = RoundTrip(GatheredRow(r, 5) + GatheredRow(r, 5), 5);
+  const ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::V5X) + GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
   ASSERT_TRUE(csv.ok) << csv.error;
   ASSERT_EQ(csv.rows.size(), 5u);
   const std::vector<std::string> expected = {
@@ -155,10 +155,10 @@ TEST(PackageRowTest, FiveXRowReadsBackCellByCell) {
 TEST(PackageRowTest, AliasCellOfFourXWithoutAliasesIsASemicolon) {
   ItemRecord r = FullRecord();
   r.propAlias.clear();
-  const ParsedCsv four = RoundTrip(GatheredRow(r, 4), 4);
+  const ParsedCsv four = RoundTrip(GatheredRow(r, PackageLayout::V4X), PackageLayout::V4X);
   ASSERT_TRUE(four.ok) << four.error;
   EXPECT_EQ(four.rows.at(1).at(41), ";");
-  const ParsedCsv five = RoundTrip(GatheredRow(r, 5), 5);
+  const ParsedCsv five = RoundTrip(GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
   ASSERT_TRUE(five.ok) << five.error;
   EXPECT_EQ(five.rows.at(3).at(34), "");
 }
@@ -181,17 +181,17 @@ TEST_P(AwkwardValueTest, KeepsTheCellCountAndTheValue) {
   const AwkwardValue& c = GetParam();
   ItemRecord r = FullRecord();
   r.*(c.field) = c.value;
-  for (int version : {4, 5}) {
-    const int cell = version == 4 ? c.cell4 : c.cell5;
+  for (PackageLayout version : {PackageLayout::V4X, PackageLayout::V5X}) {
+    const int cell = version == PackageLayout::V4X ? c.cell4 : c.cell5;
     if (cell < 0) continue;
     const ParsedCsv csv = RoundTrip(GatheredRow(r, version) + GatheredRow(FullRecord(), version), version,
                                     c.value.find('\n') != std::string::npos);
     ASSERT_TRUE(csv.ok) << csv.error;
-    const std::size_t header = version == 4 ? 1 : 3;
-    ASSERT_EQ(csv.rows.size(), header + 2) << "version " << version;
-    EXPECT_EQ(csv.rows[header].size(), PackageCellCount(version)) << "version " << version;
-    EXPECT_EQ(csv.rows[header + 1].size(), PackageCellCount(version)) << "version " << version;
-    EXPECT_EQ(csv.rows[header].at(cell), c.expected) << "version " << version;
+    const std::size_t header = version == PackageLayout::V4X ? 1 : 3;
+    ASSERT_EQ(csv.rows.size(), header + 2) << "version " << static_cast<int>(version);
+    EXPECT_EQ(csv.rows[header].size(), PackageCellCount(version)) << "version " << static_cast<int>(version);
+    EXPECT_EQ(csv.rows[header + 1].size(), PackageCellCount(version)) << "version " << static_cast<int>(version);
+    EXPECT_EQ(csv.rows[header].at(cell), c.expected) << "version " << static_cast<int>(version);
   }
 }
 
@@ -207,6 +207,20 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardValue{"DescriptionDoubledQuotes", &ItemRecord::description, "<a href=\"\"x\"\">", "<a href=\"x\">",
                      24, 20},
         AwkwardValue{"DescriptionWithMarker", &ItemRecord::description, "a|*|b", "a\"b", 24, 20},
+        AwkwardValue{"DescriptionOnlyMarker", &ItemRecord::description, "|*|", "\"", 24, 20},
+        AwkwardValue{"DescriptionEndingInHalfMarker", &ItemRecord::description, "a|*", "a|*", 24, 20},
+        AwkwardValue{"DescriptionEndingInBar", &ItemRecord::description, "a|", "a|", 24, 20},
+        AwkwardValue{"DescriptionEndingInLoneLeadByte", &ItemRecord::description, "好\xB0", "好", 24, 20},
+        AwkwardValue{"DescriptionWithLoneLeadBeforeQuote", &ItemRecord::description, "\x81\"\"x\"\"", "\"x\"", 24,
+                     20},
+        AwkwardValue{"DescriptionWithLoneQuote", &ItemRecord::description, "5\" 屏", "5\" 屏", 24, 20},
+        AwkwardValue{"DescriptionWithTripleQuote", &ItemRecord::description, "\"\"\"", "\"\"", 24, 20},
+        AwkwardValue{"DescriptionWithLineBreaksAndCommas", &ItemRecord::description, "a,\r\nb", "a,\r\nb", 24, 20},
+        AwkwardValue{"TitleEndingInLoneLeadByte", &ItemRecord::title, "标题\xD6", "标题", 0, 0},
+        AwkwardValue{"CidWithHighByte", &ItemRecord::cid, "5\x80", "5", 1, 1},
+        AwkwardValue{"WirelessTwoPages", &ItemRecord::wirelessDesc, "<wapDesc><img>a</img>\"\"<txt>b</txt></wapDesc>",
+                     "<wapDesc><img>a</img>\"<txt>b</txt></wapDesc>", -1, 47},
+        AwkwardValue{"WirelessEndingInHalfMarker", &ItemRecord::wirelessDesc, "<wapDesc>|*", "<wapDesc>|*", -1, 47},
         AwkwardValue{"CidWithComma", &ItemRecord::cid, "1,2", "1,2", 1, 1},
         AwkwardValue{"PriceWithQuote", &ItemRecord::price, "9\"9", "9\"9", 7, 7},
         AwkwardValue{"QuantityWithLineBreak", &ItemRecord::quantity, "1\n2", "1\n2", 9, 9},
@@ -217,10 +231,48 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardValue{"SubtitleOnlyQuotes", &ItemRecord::subtitle, "\"\"\"", "\"\"\"", -1, 48}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PackageRowTest, MobileDescriptionPagesAreNotEscapedTwice) {
+  // The pages stand apart by two quotes, already in CSV form: the file holds
+  // them as built.
+  ItemRecord r = FullRecord();
+  r.wirelessDesc = "<wapDesc><img>http://a/1.jpg</img>\"\"<txt>二</txt>\"\"<img>http://a/3.jpg</img></wapDesc>";
+  TempDir dir;
+  ASSERT_TRUE(WritePackageFile(GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X, dir / "p.csv").ok);
+  const std::string bytes = test::ReadFileBytes(dir / "p.csv");
+  EXPECT_NE(bytes.find(",\"" + r.wirelessDesc + "\","), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("\"\"\"\""), std::string::npos) << bytes;
+}
+
+// The end-of-run cleaning puts a new description into a gathered row: the
+// cell keeps its safeguards whatever the cleaned text ends in.
+TEST(PackageRowTest, ReplacedDescriptionKeepsTheRowWhole) {
+  const std::string replacements[] = {"", "短", "x|*", "x|", "|*|", "a\"b", "尾\xB0", std::string(5000, 'z')};
+  for (PackageLayout layout : {PackageLayout::V4X, PackageLayout::V5X}) {
+    for (const std::string& replacement : replacements) {
+      std::optional<PackageRow> row = AssemblePackageRow(FullRecord(), layout, kMallHost);
+      ASSERT_TRUE(row.has_value());
+      ReplaceRowDescription(*row, "first|*");
+      ReplaceRowDescription(*row, replacement);
+      const ParsedCsv csv = RoundTrip(row->text + GatheredRow(FullRecord(), layout), layout);
+      ASSERT_TRUE(csv.ok) << csv.error;
+      const std::size_t header = layout == PackageLayout::V4X ? 1 : 3;
+      ASSERT_EQ(csv.rows.size(), header + 2);
+      EXPECT_EQ(csv.rows[header].size(), PackageCellCount(layout)) << replacement;
+      EXPECT_EQ(csv.rows[header + 1].size(), PackageCellCount(layout)) << replacement;
+      EXPECT_EQ(csv.rows[header].back(), csv.rows[header + 1].back());
+      const std::size_t cell = layout == PackageLayout::V4X ? 24 : 20;
+      std::string expected = replacement == "|*|" ? "\"" : replacement;
+      if (replacement == "尾\xB0") expected = "尾";
+      EXPECT_EQ(csv.rows[header].at(cell), expected);
+      EXPECT_EQ(RowDescription(*row).size(), row->descriptionLength);
+    }
+  }
+}
+
 TEST(PackageRowTest, CompositeCellsPassThroughUnchanged) {
   // The picture and SKU cells keep their own syntax, separators and all.
   const ItemRecord r = FullRecord();
-  const ParsedCsv csv = RoundTrip(GatheredRow(r, 5), 5);
+  const ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
   ASSERT_TRUE(csv.ok) << csv.error;
   const auto& row = csv.rows.at(3);
   EXPECT_EQ(row.at(28), r.pictureList);
@@ -233,9 +285,9 @@ TEST(PackageFileTest, ReplacesAnExistingFileWhole) {
   TempDir dir;
   const auto path = dir / "pkg.csv";
   test::WriteFileBytes(path, std::string(10000, 'x'));
-  const std::string rows = GatheredRow(FullRecord(), 4);
-  ASSERT_TRUE(WritePackageFile(rows, 4, path).ok);
-  EXPECT_EQ(test::ReadFileBytes(path), PackageFileText(rows, 4));
+  const std::string rows = GatheredRow(FullRecord(), PackageLayout::V4X);
+  ASSERT_TRUE(WritePackageFile(rows, PackageLayout::V4X, path).ok);
+  EXPECT_EQ(test::ReadFileBytes(path), PackageFileText(rows, PackageLayout::V4X));
   // Only the package is left in the folder: no temporary file.
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -248,7 +300,7 @@ TEST(PackageFileTest, ReplacesAnExistingFileWhole) {
 TEST(PackageFileTest, MissingFolderIsReportedWithTheFileName) {
   TempDir dir;
   const auto path = dir / "no-such-folder" / "pkg.csv";
-  const PackageWriteResult result = WritePackageFile(GatheredRow(FullRecord(), 5), 5, path);
+  const PackageWriteResult result = WritePackageFile(GatheredRow(FullRecord(), PackageLayout::V5X), PackageLayout::V5X, path);
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("no-such-folder/pkg.csv"), std::string::npos) << result.error;
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -256,8 +308,8 @@ TEST(PackageFileTest, MissingFolderIsReportedWithTheFileName) {
 
 TEST(PackageFileTest, MarkersBecomeQuotesOnlyAtCharacterBoundaries) {
   // B0 7C is one character whose trail byte is "|": it never starts a marker.
-  EXPECT_EQ(PackageFileText("皘*|,|*|x|*|\r\n", 4), PackageHeader(4) + "皘*|,\"x\"\r\n");
-  EXPECT_EQ(PackageFileText("|*||*||*|*|\r\n", 5), PackageHeader(5) + "\"\"\"*|\r\n");
+  EXPECT_EQ(PackageFileText("皘*|,|*|x|*|\r\n", PackageLayout::V4X), PackageHeader(PackageLayout::V4X) + "皘*|,\"x\"\r\n");
+  EXPECT_EQ(PackageFileText("|*||*||*|*|\r\n", PackageLayout::V5X), PackageHeader(PackageLayout::V5X) + "\"\"\"*|\r\n");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(CollectionSettingsTest, DesignState) {
   EXPECT_EQ(s.pictureFailureChoiceText(), "");
   EXPECT_EQ(s.linkMode(), LinkMode::Remove);
   EXPECT_TRUE(s.layout5xChecked());
-  EXPECT_EQ(s.packageVersion(), 5);
+  EXPECT_EQ(static_cast<int>(s.packageVersion()), 5);
 }
 
 TEST(CollectionSettingsTest, NotifiesRealChangesOnly) {
@@ -31,8 +31,8 @@ TEST(CollectionSettingsTest, NotifiesRealChangesOnly) {
   s.setPictureFailureChoice(7);  // out of range selects nothing
   s.setReplacementLink("http://x/");
   s.setLayout4xChecked(true);
-  s.setPackageVersion(4);
-  s.setPackageVersion(4);
+  s.setPackageVersion(PackageLayout::V4X);
+  s.setPackageVersion(PackageLayout::V4X);
   subscription.reset();
   s.setRemoveSaleProps(false);
   EXPECT_EQ(seen, (std::vector<SettingsControl>{SettingsControl::RemoveSaleProps,

@@ -43,7 +43,7 @@ TEST_P(LoadSettingsTest, SetsControlsAndAppliedValues) {
   if (!c.ini.empty()) WriteFileBytes(dir / "options.ini", c.ini);
   CollectionSettings s;
   // Earlier applied values that an unrecognised "fall" must leave alone.
-  s.setPictureFailureMode(2);
+  s.setPictureFailureMode(PictureFailureMode::Remove);
   LoadSettings(IniFile(dir / "options.ini"), s);
   const Expected& e = c.expected;
   EXPECT_EQ(s.downloadDescPictures(), e.download);
@@ -58,9 +58,9 @@ TEST_P(LoadSettingsTest, SetsControlsAndAppliedValues) {
   EXPECT_EQ(s.removeSalePropAliases(), e.removeAlias);
   EXPECT_EQ(s.layout4xChecked(), e.four);
   EXPECT_EQ(s.layout5xChecked(), !e.four);
-  EXPECT_EQ(s.pictureMode(), e.pictureMode);
-  EXPECT_EQ(s.pictureFailureMode(), e.failureMode);
-  EXPECT_EQ(s.packageVersion(), e.version);
+  EXPECT_EQ(static_cast<int>(s.pictureMode()), e.pictureMode);
+  EXPECT_EQ(static_cast<int>(s.pictureFailureMode()), e.failureMode);
+  EXPECT_EQ(static_cast<int>(s.packageVersion()), e.version);
 }
 
 const Expected kDefaults{true, false, true, 2, LinkMode::Remove, "", false, false, false, false, false, 1, 3, 5};
@@ -175,9 +175,9 @@ TEST_F(SaveFixture, WritesEveryKeyInOrderAndReports) {
             "[DL_PIC]\r\ndownload=真\r\ntaobao_only=假\r\nfall=2\r\nqcl=3\r\nqcllr=http://shop.example/\r\n"
             "zly=2\r\nxsby=2\r\nbmby=2\r\nqccx=1\r\n[SAVE]\r\ntype=4\r\n");
   EXPECT_EQ(shown(), std::vector<std::string>{"已经保存！ / 提示"});
-  EXPECT_EQ(s.pictureMode(), 1);
-  EXPECT_EQ(s.pictureFailureMode(), 2);
-  EXPECT_EQ(s.packageVersion(), 4);
+  EXPECT_EQ(static_cast<int>(s.pictureMode()), 1);
+  EXPECT_EQ(static_cast<int>(s.pictureFailureMode()), 2);
+  EXPECT_EQ(static_cast<int>(s.packageVersion()), 4);
   // What was saved loads back the same.
   CollectionSettings loaded;
   LoadSettings(ini, loaded);
@@ -193,8 +193,8 @@ TEST_F(SaveFixture, NoFailureChoiceStopsAfterThePictureBoxes) {
   EXPECT_EQ(SaveSettings(s, ini, dialogs), SaveSettingsOutcome::NoFailureChoice);
   EXPECT_EQ(file(), "[DL_PIC]\r\ndownload=真\r\ntaobao_only=真\r\n");
   EXPECT_EQ(shown(), std::vector<std::string>{"请设置图片下载失败处理方式 / 信息："});
-  EXPECT_EQ(s.pictureMode(), 2);       // set before the stop
-  EXPECT_EQ(s.packageVersion(), 5);    // not reached
+  EXPECT_EQ(static_cast<int>(s.pictureMode()), 2);       // set before the stop
+  EXPECT_EQ(static_cast<int>(s.packageVersion()), 5);    // not reached
 }
 
 TEST_F(SaveFixture, EmptyReplacementLinkStopsAfterQcl) {
@@ -202,8 +202,8 @@ TEST_F(SaveFixture, EmptyReplacementLinkStopsAfterQcl) {
   EXPECT_EQ(SaveSettings(s, ini, dialogs), SaveSettingsOutcome::NoReplacementLink);
   EXPECT_EQ(file(), "[DL_PIC]\r\ndownload=真\r\ntaobao_only=假\r\nfall=2\r\nqcl=3\r\n");
   EXPECT_EQ(shown(), std::vector<std::string>{"请填写待替换链接！ / 信息："});
-  EXPECT_EQ(s.pictureFailureMode(), 2);
-  EXPECT_EQ(s.packageVersion(), 5);
+  EXPECT_EQ(static_cast<int>(s.pictureFailureMode()), 2);
+  EXPECT_EQ(static_cast<int>(s.packageVersion()), 5);
 }
 
 TEST_F(SaveFixture, RemovingLinksKeepsTheSavedReplacement) {

@@ -221,6 +221,12 @@ void NavigationBarWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void NavigationBarWidget::leaveEvent(QEvent*) { m_model.mouseLeave(); }
 
+// The window being activated or losing the focus redraws the bar.
+void NavigationBarWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) update();
+}
+
 void NavigationBarWidget::modelChanged() {
   update();
   const int selected = m_model.selected();

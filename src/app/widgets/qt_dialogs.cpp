@@ -79,7 +79,8 @@ MessageAnswer QtDialogs::messageBox(const MessageRequest& request) {
   box.setWindowTitle(QtText(request.title));
   box.setText(QtText(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   box.setIcon(IconOf(request.icon));
-  box.setWindowModality(m_parent ? Qt::WindowModal : Qt::ApplicationModal);
+  // Modal to the whole program, the completion window included.
+  box.setWindowModality(Qt::ApplicationModal);
   const std::vector<ButtonSpec> specs = ButtonsOf(request.buttons);
   for (const ButtonSpec& spec : specs) box.addButton(spec.button)->setText(QtText(spec.caption));
   box.setDefaultButton(specs.front().button);
