@@ -82,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "a value changed the query's shape", request.address);
       auto valueOf = [&](const std::string& name) {
         const auto it = query.find(name);
-        return it == query.end() ? std::string("\x01" "absent") : it->second;
+        return it == query.end() ? std::string(
+                                       "\x01"
+                                       "absent")
+                                 : it->second;
       };
       fuzz::Check(valueOf("app_key") == appKey, "the query does not carry the key", request.address);
       if (!itemId.empty())

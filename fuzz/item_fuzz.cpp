@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned bits = parts[Flags].empty() ? 0u : static_cast<unsigned char>(parts[Flags][0]);
 
   AppliedSettings applied;
-  applied.packageVersion = (bits & 1) ? kPackageVersion4 : kPackageVersion5;
-  applied.pictureMode = static_cast<int>((bits >> 1) % 3);
-  applied.pictureFailureMode = 1 + static_cast<int>((bits >> 3) % 3);
+  applied.packageVersion = (bits & 1) ? PackageLayout::V4X : PackageLayout::V5X;
+  applied.pictureMode = static_cast<PictureMode>((bits >> 1) % 3);
+  applied.pictureFailureMode = static_cast<PictureFailureMode>(1 + (bits >> 3) % 3);
   LiveOptions live;
   live.removeSaleProps = bits & 0x20;
   live.removeSalePropAliases = bits & 0x40;

@@ -1,10 +1,13 @@
-// Row assembly over hostile values in both layouts: the package file text
-// reads back with a strict CSV reader as the header and one row per record,
-// each of 46 (4.X) or 49 (5.X) cells carrying the record's values.
+// Row assembly over hostile values in both layouts, with the end-of-run
+// cleaning of the descriptions: the package file text reads back with a
+// strict CSV reader as the header and one row per record, each of 46 (4.X) or
+// 49 (5.X) cells, every plain value in its own cell and no cell touched by
+// the cleaning but the description.
 #include <cstdint>
 #include <string>
 
 #include "collect/item_description.hpp"
+#include "collect/package_cleaning.hpp"
 #include "package/package_row.hpp"
 #include "support/fuzz_support.hpp"
 #include "support/package_check.hpp"
@@ -15,7 +18,7 @@ using namespace jhc;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> parts = fuzz::SplitParts(data, size, 20);
   const unsigned bits = parts[0].empty() ? 0u : static_cast<unsigned char>(parts[0][0]);
-  const int version = (bits & 1) ? kPackageVersion4 : kPackageVersion5;
+  const PackageLayout layout = (bits & 1) ? PackageLayout::V4X : PackageLayout::V5X;
 
   // Two records, so that one row's values cannot spill into the next.
   std::vector<ItemRecord> records(2);
@@ -44,15 +47,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.foodParams = part(16);
   }
 
-  std::string gathered;
+  std::vector<PackageRow> rows;
   for (const ItemRecord& r : records) {
-    const std::optional<PackageRow> row = AssemblePackageRow(r, version, "mall.example.test");
+    std::optional<PackageRow> row = AssemblePackageRow(r, layout, "mall.example.test");
     fuzz::Check(row.has_value(), "a record with a title gave no row");
-    gathered += row->text;
+    fuzz::Check(row->descriptionOffset != std::string::npos, "a row that does not know its description cell");
+    rows.push_back(std::move(*row));
   }
-  fuzz::CheckPackageText(PackageFileText(gathered, version), records, version);
+  fuzz::CheckPackageText(PackageFileText(JoinRows(rows), layout), records, layout);
+
+  // The cleaning the run applies before writing, as the options choose it.
+  const bool tables = bits & 2;
+  const int links = static_cast<int>((bits >> 2) % 3);
+  if (tables) RemovePromotionTables(rows);
+  if (links == 1) RemoveLinks(rows);
+  if (links == 2) ReplaceLinks(rows, parts[19]);
+  if (tables || links != 0)
+    fuzz::CheckPackageText(PackageFileText(JoinRows(rows), layout), records, layout, fuzz::DescriptionCell::Cleaned);
+
   ItemRecord untitled = records[0];
   untitled.title.clear();
-  fuzz::Check(!AssemblePackageRow(untitled, version, "mall.example.test"), "a record without a title gave a row");
+  fuzz::Check(!AssemblePackageRow(untitled, layout, "mall.example.test"), "a record without a title gave a row");
   return 0;
 }
