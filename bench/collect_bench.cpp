@@ -10,6 +10,7 @@
 #include "collect/collect_item.hpp"
 #include "collect/item_data_service.hpp"
 #include "text/fs_path.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace {
 

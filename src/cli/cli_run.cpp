@@ -68,6 +68,11 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
   console.result(completion.totalLabel());
   console.result(completion.doneLabel());
   console.result(completion.failedLabel());
+  // Each failed item on a line of its own, also when quiet, for scripts.
+  if (outcome)
+    for (const FailedItem& f : outcome->failures)
+      console.result("失败 第：" + std::to_string(f.itemNumber) + "/" + std::to_string(outcome->totalItems) +
+                     " 个宝贝  ID：" + f.itemId + "  失败步骤：" + std::string(FailedStepText(f.step)));
   if (!outcome || !outcome->written) {
     console.error("the package could not be written to " + (outcome ? outcome->csvPath : std::string()));
     return kExitNothingRun;

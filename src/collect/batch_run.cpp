@@ -69,9 +69,14 @@ void SplitPackagePath(const std::string& path, std::string& folder, std::string&
 
 // One line per failed item, in list order, so that nobody has to diff the
 // list against the package to learn which items are missing.
-void LogFailedItems(OperationLog& log, std::vector<FailedItem> failed, long total) {
+std::vector<FailedItem> InListOrder(std::vector<FailedItem> failed) {
   std::sort(failed.begin(), failed.end(),
             [](const FailedItem& a, const FailedItem& b) { return a.itemNumber < b.itemNumber; });
+  return failed;
+}
+
+void LogFailedItems(OperationLog& log, std::vector<FailedItem> failed, long total) {
+  failed = InListOrder(std::move(failed));
   for (const FailedItem& f : failed)
     log.appendLog("  失败 第：" + Count(f.itemNumber) + "/" + Count(total) + " 个宝贝  ID：" + f.itemId +
                   "  失败步骤：" + std::string(FailedStepText(f.step)) + "\r\n");
@@ -360,11 +365,13 @@ void BatchRun::finishPackage(int w, long n) {
 
 void BatchRun::writeAndClose(const std::string& rows, long total, long done, long failed, RunEnd end) {
   std::string path, outputFolder, picFolder;
+  std::vector<FailedItem> failures;
   {
     std::lock_guard lock(m_runLock);
     path = m_csvPath;
     outputFolder = m_outputFolder;
     picFolder = m_picFolder;
+    failures = InListOrder(m_state.failed);
   }
   const PackageWriteResult written =
       WritePackageFile(rows, m_parts.settings.packageVersion(), GbkToPath(path), GbkToPath(picFolder));
@@ -388,7 +395,7 @@ void BatchRun::writeAndClose(const std::string& rows, long total, long done, lon
     m_parts.completion.open({total, done, failed, outputFolder});
     m_parts.controls.setIdle();
     m_signals->outcome.emit(RunOutcome{end, written.ok, path, written.ok ? std::string() : written.error, total,
-                                       done, failed});
+                                       done, failed, std::move(failures)});
   });
 }
 
@@ -457,6 +464,7 @@ void BatchRun::stopRun() {
       outcome.totalItems = m_state.totalItems;
       outcome.doneItems = m_state.doneItems;
       outcome.failedItems = m_state.totalItems - m_state.doneItems;
+      outcome.failures = InListOrder(m_state.failed);
     }
     m_signals->outcome.emit(outcome);
     return;

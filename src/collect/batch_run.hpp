@@ -138,6 +138,9 @@ struct RunOutcome {
   long totalItems = 0;
   long doneItems = 0;
   long failedItems = 0;
+  // The items without a row, in list order, each with the step it failed at
+  // (after "停止" answered "否": only the items tried so far).
+  std::vector<FailedItem> failures;
   // With the seller's zip option: the zip beside the CSV (GBK), or why it
   // could not be written; both empty without the option.
   std::string zipPath;

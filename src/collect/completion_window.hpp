@@ -20,8 +20,6 @@ struct CompletionSummary {
 class CompletionWindow {
  public:
   static constexpr const char* kTitle = "复制完成！";
-  static constexpr int kWidth = 390;
-  static constexpr int kHeight = 182;
   static constexpr const char* kHeading = "复制已经完成：\r\n";
   static constexpr const char* kWhyFailedButton = "点击查看为什么会失败！";
   static constexpr const char* kOpenFolderButton = "打开生成数据包的文件夹";

@@ -5,7 +5,6 @@
 // program named in a downloaded list.
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace jhc {
 
@@ -30,31 +29,6 @@ class Desktop {
   // The platform actions, reached only through the checks above.
   virtual bool launchAddress(const std::string& address) = 0;
   virtual bool launchFile(const std::string& path) = 0;
-};
-
-// Records what it was asked, for tests and for front ends without a desktop.
-class RecordingDesktop final : public Desktop {
- public:
-  void setClipboardText(const std::string& text) override { m_clipboard.push_back(text); }
-
-  const std::vector<std::string>& clipboardTexts() const { return m_clipboard; }
-  const std::vector<std::string>& openedAddresses() const { return m_addresses; }
-  const std::vector<std::string>& openedFiles() const { return m_files; }
-
- protected:
-  bool launchAddress(const std::string& address) override {
-    m_addresses.push_back(address);
-    return true;
-  }
-  bool launchFile(const std::string& path) override {
-    m_files.push_back(path);
-    return true;
-  }
-
- private:
-  std::vector<std::string> m_clipboard;
-  std::vector<std::string> m_addresses;
-  std::vector<std::string> m_files;
 };
 
 }  // namespace jhc

@@ -24,17 +24,6 @@ class Clock {
 // The machine's local clock.
 const Clock& SystemClock();
 
-// A clock that always says the same time (tests, replays).
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(LocalDateTime t) : m_time(t) {}
-  LocalDateTime now() const override { return m_time; }
-  void set(LocalDateTime t) { m_time = t; }
-
- private:
-  LocalDateTime m_time;
-};
-
 // Seconds (or milliseconds) since 1970-01-01 08:00:00, the local clock read as
 // China Standard Time whatever the machine's zone.
 std::string UnixTimestampText(bool seconds = false, const Clock& clock = SystemClock());

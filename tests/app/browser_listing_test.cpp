@@ -20,6 +20,7 @@
 #include "net/read_page_in_browser.hpp"
 #include "support/market_sample_market.hpp"
 #include "text/codepage.hpp"
+#include "support/core_scripted_dialogs.hpp"
 
 namespace jhc::test {
 namespace {

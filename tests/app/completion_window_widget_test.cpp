@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "app/widgets/completion_window_widget.hpp"
+#include "support/core_recording_desktop.hpp"
 
 namespace jhc {
 

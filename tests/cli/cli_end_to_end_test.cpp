@@ -189,6 +189,17 @@ TEST_F(CliEndToEnd, ImportThenExportKeepsTheRows) {
   ExpectTotals(r, 3, 3, 0);
 }
 
+TEST_F(CliEndToEnd, FailedItemsAreNamedWithTheirStep) {
+  const std::string in = out("with-unknown.txt");
+  WriteFileBytes(in, "雪纺连衣裙||520000000101||99.00||" + item("520000000101") + "\r\n无此宝贝||599999999999||||" +
+                         item("599999999999"));
+  CliProcessResult r = run({"-q", "-i", in, "-o", out("with-unknown.csv")});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  ExpectTotals(r, 2, 1, 1);
+  EXPECT_TRUE(Has(r.out, "失败 第：2/2 个宝贝  ID：599999999999  失败步骤：")) << r.out;
+  EXPECT_FALSE(Has(r.out, "ID：520000000101")) << r.out;
+}
+
 TEST_F(CliEndToEnd, NothingToRunExitsOne) {
   // An empty list.
   CliProcessResult r = run({});

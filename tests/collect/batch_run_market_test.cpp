@@ -19,6 +19,7 @@
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
+#include "support/core_scripted_dialogs.hpp"
 
 namespace jhc {
 namespace {

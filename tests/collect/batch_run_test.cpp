@@ -13,6 +13,8 @@
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
+#include "support/core_scripted_dialogs.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {
@@ -476,6 +478,15 @@ TEST_F(PausedRun, StopYesNamesTheAbandonedAndTheUntakenItems) {
   for (long n = 6; n <= 10; ++n) EXPECT_EQ(steps[n], FailedStep::NotStarted) << n;
   EXPECT_TRUE(logHas("  失败 第：3/10 个宝贝  ID：3  失败步骤：采集中被停止\r\n"));
   EXPECT_TRUE(logHas("  失败 第：10/10 个宝贝  ID：10  失败步骤：停止前未开始\r\n"));
+  // The outcome names the same items, in list order.
+  ASSERT_EQ(outcomes.size(), 1u);
+  ASSERT_EQ(outcomes[0].failures.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {
+    const FailedItem& f = outcomes[0].failures[i];
+    EXPECT_EQ(f.itemNumber, static_cast<long>(i) + 3);
+    EXPECT_EQ(f.step, steps[f.itemNumber]);
+    EXPECT_EQ(f.itemId, std::to_string(f.itemNumber));
+  }
 }
 
 TEST_F(PausedRun, SecondStopWhileTheFirstWaitsIsIgnored) {
@@ -680,6 +691,10 @@ TEST_F(RunFixture, ProgressEventsFollowTheLogLinesAndTheOutcomeEndsTheRun) {
   EXPECT_EQ(o.totalItems, 6);
   EXPECT_EQ(o.doneItems, 4);
   EXPECT_EQ(o.failedItems, 2);
+  ASSERT_EQ(o.failures.size(), 2u);
+  EXPECT_EQ(o.failures[0].itemId, "2");
+  EXPECT_EQ(o.failures[1].itemId, "5");
+  EXPECT_EQ(o.failures[1].step, FailedStep::Title);
   EXPECT_TRUE(controls.state().generateEnabled) << "told once the controls are idle";
 }
 

@@ -8,6 +8,7 @@
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {

@@ -5,6 +5,7 @@
 #include "collect/url_component.hpp"
 #include "support/collect_fake_network.hpp"
 #include "text/md5_hex.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {

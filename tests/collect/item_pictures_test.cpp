@@ -8,6 +8,7 @@
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
 #include "text/md5_hex.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {

@@ -5,6 +5,7 @@
 #include "collect/picture_namer.hpp"
 #include "collect/picture_type.hpp"
 #include "text/md5_hex.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
+#include "support/core_recording_desktop.hpp"
 
 namespace jhc::test {
 namespace {

@@ -7,6 +7,8 @@
 #include "core/dialogs.hpp"
 #include "core/operation_log.hpp"
 #include "core/queue_window_thread.hpp"
+#include "support/core_scripted_dialogs.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {

@@ -6,6 +6,8 @@
 
 #include "core/queue_window_thread.hpp"
 #include "itemlist/page_range.hpp"
+#include "support/core_scripted_dialogs.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
 namespace {

@@ -8,6 +8,8 @@
 #include "itemlist/item_list_file.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
+#include "support/core_scripted_dialogs.hpp"
+#include "support/core_recording_desktop.hpp"
 
 namespace jhc::test {
 namespace {

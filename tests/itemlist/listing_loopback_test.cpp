@@ -7,6 +7,8 @@
 #include "itemlist/item_page_sources.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/itemlist_page_server.hpp"
+#include "support/core_scripted_dialogs.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
 namespace {

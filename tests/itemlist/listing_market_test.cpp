@@ -12,6 +12,8 @@
 #include "itemlist/item_page_sources.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/core_scripted_dialogs.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
 namespace {

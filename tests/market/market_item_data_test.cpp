@@ -10,6 +10,7 @@
 #include "text/clock.hpp"
 #include "text/md5_hex.hpp"
 #include "text/text_between.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
 namespace {

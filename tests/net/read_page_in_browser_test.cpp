@@ -4,6 +4,7 @@
 
 #include "core/queue_window_thread.hpp"
 #include "text/clock.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
 namespace {

@@ -16,6 +16,9 @@
 #include "support/temp_dir.hpp"
 #include "collect/price_rule.hpp"
 #include "text/fs_path.hpp"
+#include "support/core_scripted_dialogs.hpp"
+#include "support/core_recording_desktop.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dialogs.hpp"
+#include "support/core_scripted_dialogs.hpp"
 
 namespace jhc {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "core/dialogs.hpp"
 #include "support/temp_dir.hpp"
+#include "support/core_scripted_dialogs.hpp"
 
 namespace jhc {
 namespace {

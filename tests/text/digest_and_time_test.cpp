@@ -2,6 +2,7 @@
 
 #include "text/clock.hpp"
 #include "text/md5_hex.hpp"
+#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {

@@ -10,6 +10,10 @@ namespace jhc {
 
 namespace {
 
+// The window's size in pixels.
+constexpr int kWindowWidth = 390;
+constexpr int kWindowHeight = 182;
+
 QLabel* Label(QWidget* parent, int x, int y, int w, int h) {
   auto* label = new QLabel(parent);
   label->setGeometry(x, y, w, h);
@@ -36,7 +40,7 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
       m_openFolder(new QPushButton(this)),
       m_uploadHelp(new QPushButton(this)) {
   setWindowTitle(QtText(CompletionWindow::kTitle));
-  setFixedSize(CompletionWindow::kWidth, CompletionWindow::kHeight);
+  setFixedSize(kWindowWidth, kWindowHeight);
   // The heading's closing line end is not part of what a label shows.
   m_heading->setText(QtText(CompletionWindow::kHeading).trimmed());
   m_heading->setAccessibleDescription(m_heading->text());

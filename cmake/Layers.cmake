@@ -1,0 +1,26 @@
+# The core's layers as libraries. Each domain folder of src/ is one static
+# library that sees only its own headers and those of the domains it links:
+# its include path is a folder of the build tree holding one link to its own
+# source folder, and the include paths of the domains it depends on come with
+# those libraries. A header of a domain above (text including collect, say)
+# is therefore not found, and the build fails where the wrong include is.
+#
+#   jhc_domain(NAME SOURCES a.cpp ... DEPENDS lower domains ... LIBS external targets ...)
+function(jhc_domain name)
+  cmake_parse_arguments(D "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  set(tree ${PROJECT_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${tree})
+  if(NOT EXISTS ${tree}/${name})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${tree}/${name} SYMBOLIC)
+  endif()
+  add_library(jhc-${name} STATIC ${D_SOURCES})
+  target_include_directories(jhc-${name} PUBLIC ${tree})
+  set(deps "")
+  foreach(dep IN LISTS D_DEPENDS)
+    list(APPEND deps jhc-${dep})
+  endforeach()
+  target_link_libraries(jhc-${name} PUBLIC ${deps} ${D_LIBS})
+  jhc_gbk_literals(jhc-${name})
+  jhc_warnings(jhc-${name})
+  set_property(GLOBAL APPEND PROPERTY JHC_DOMAINS ${name})
+endfunction()

@@ -1,0 +1,25 @@
+# Builds each layer probe and checks the outcome: "fails" probes must stop
+# with their header not found, "builds" probes must build.
+#   cmake -DBUILD_DIR=... -DPROBES="target:header:expect;..." -P check_probes.cmake
+set(failures 0)
+foreach(probe IN LISTS PROBES)
+  string(REPLACE ":" ";" fields "${probe}")
+  list(GET fields 0 target)
+  list(GET fields 1 header)
+  list(GET fields 2 expect)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(FIND "${out}" "${header}: No such file or directory" notFound)
+  if(expect STREQUAL "fails" AND (rc EQUAL 0 OR notFound EQUAL -1))
+    message("${target}: expected the build to fail on ${header} not found; it did not:\n${out}")
+    math(EXPR failures "${failures} + 1")
+  elseif(expect STREQUAL "builds" AND NOT rc EQUAL 0)
+    message("${target}: expected to build; it failed:\n${out}")
+    math(EXPR failures "${failures} + 1")
+  else()
+    message("${target}: ${expect} as expected")
+  endif()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} layer probe(s) did not behave")
+endif()
