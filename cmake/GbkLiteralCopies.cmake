@@ -1,9 +1,10 @@
 # jhc_gbk_literals for compilers that cannot write narrow literals as GBK
 # (clang): each such target compiles copies of its sources, made at build
 # time by gbk_literal_copies.py, whose non-ASCII narrow literals are escapes of
-# their GB18030 bytes. Its headers (every header under an include folder of
-# the source tree) are copied the same way, and the copies' folders come first
-# in the include path, so every literal a target sees is converted.
+# their GB18030 bytes. Its headers (every header of the source tree under one
+# of its include folders, links followed, and beside its sources) are copied
+# the same way, and the copies' folders come first in the include path, so
+# every literal a target sees is converted.
 #
 # The targets are rewritten once, at the end of the top-level configure, when
 # all their sources and include folders are known.
@@ -35,6 +36,25 @@ function(_jhc_gbk_copy_path file out)
   endif()
 endfunction()
 
+# The folder of copies standing for an include folder: beside the copies of
+# the sources for a folder of the source tree, under _build/ for one of the
+# build tree; empty for any other folder.
+function(_jhc_gbk_copy_dir dir out)
+  cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${dir}" NORMALIZE in_build)
+  if(in_build)
+    file(RELATIVE_PATH rel ${PROJECT_BINARY_DIR} "${dir}")
+    cmake_path(IS_PREFIX JHC_GBK_COPY_ROOT "${dir}" NORMALIZE is_copy)
+    if(NOT is_copy)
+      set(${out} ${JHC_GBK_COPY_ROOT}/_build/${rel} PARENT_SCOPE)
+      return()
+    endif()
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  _jhc_gbk_copy_path("${dir}" copy)
+  set(${out} "${copy}" PARENT_SCOPE)
+endfunction()
+
 function(_jhc_gbk_rewrite_targets)
   get_property(targets GLOBAL PROPERTY JHC_GBK_TARGETS)
   list(REMOVE_DUPLICATES targets)
@@ -56,6 +76,15 @@ function(_jhc_gbk_rewrite_targets)
         list(APPEND new_sources ${copy})
         list(APPEND originals ${abs})
         list(APPEND copies ${copy})
+        # A header next to the source, included without its folder.
+        get_filename_component(source_dir "${abs}" DIRECTORY)
+        get_filename_component(copy_dir "${copy}" DIRECTORY)
+        file(GLOB siblings CONFIGURE_DEPENDS ${source_dir}/*.hpp ${source_dir}/*.h)
+        foreach(sibling IN LISTS siblings)
+          get_filename_component(sibling_name "${sibling}" NAME)
+          list(APPEND originals ${sibling})
+          list(APPEND copies ${copy_dir}/${sibling_name})
+        endforeach()
       else()
         list(APPEND new_sources "${source}")
       endif()
@@ -72,17 +101,20 @@ function(_jhc_gbk_rewrite_targets)
         if(include_dir MATCHES "^\\$<")
           continue()
         endif()
-        _jhc_gbk_copy_path("${include_dir}" copy_dir)
+        _jhc_gbk_copy_dir("${include_dir}" copy_dir)
         if(NOT copy_dir)
           continue()
         endif()
         list(APPEND copied_dirs ${copy_dir})
-        file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${include_dir}/*.hpp ${include_dir}/*.h)
+        # Include folders of the build tree may hold links to source folders.
+        file(GLOB_RECURSE headers FOLLOW_SYMLINKS CONFIGURE_DEPENDS ${include_dir}/*.hpp ${include_dir}/*.h)
         foreach(header IN LISTS headers)
-          _jhc_gbk_copy_path("${header}" copy)
-          if(copy)
-            list(APPEND originals ${header})
-            list(APPEND copies ${copy})
+          file(REAL_PATH "${header}" original)
+          _jhc_gbk_copy_path("${original}" inside)
+          if(inside)
+            file(RELATIVE_PATH rel ${include_dir} "${header}")
+            list(APPEND originals ${original})
+            list(APPEND copies ${copy_dir}/${rel})
           endif()
         endforeach()
       endforeach()

@@ -8,6 +8,7 @@
 #include "collect/item_data_service.hpp"
 #include "collect/url_component.hpp"
 #include "support/fuzz_support.hpp"
+#include "support/text_fixed_clock.hpp"
 #include "text/clock.hpp"
 
 using namespace jhc;

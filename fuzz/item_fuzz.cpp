@@ -15,6 +15,7 @@
 #include "package/package_row.hpp"
 #include "support/fuzz_support.hpp"
 #include "support/package_check.hpp"
+#include "support/text_fixed_clock.hpp"
 #include "text/clock.hpp"
 #include "text/fs_path.hpp"
 

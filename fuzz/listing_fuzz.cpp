@@ -13,6 +13,7 @@
 #include "itemlist/listing_patterns.hpp"
 #include "itemlist/page_range.hpp"
 #include "support/fuzz_support.hpp"
+#include "support/text_fixed_clock.hpp"
 #include "text/clock.hpp"
 
 using namespace jhc;
