@@ -34,6 +34,29 @@ void BM_ReadResultPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadResultPage)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond);
 
+// A new-mall page of 40 items followed by many entries the link pattern must
+// pass over (shop links without an item number): about 160 KB at arg 1000.
+void BM_ReadPageWithOddEntries(benchmark::State& state) {
+  std::string page = "<div class=\"filter\">排序</div>";
+  for (int i = 0; i < 40; ++i)
+    page += "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" "
+            "href=\"//shop.example/item.htm?id=" + std::to_string(530000001000 + i) +
+            "&rn=4f5e\" target=\"_blank\">宝贝</a>\n<p><span class=\"c-price\">10.00</span></p>\n</div>\n";
+  for (int i = 0; i < state.range(0); ++i)
+    page += "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" "
+            "href=\"//shop.example/shop/view.htm?spm=" + std::to_string(i) + "\" target=\"_self\">广告</a>\n</div>\n";
+  page += "<div class=\"pager\">到第</div>";
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    auto items = jhc::ExtractListingItems(jhc::CutItemArea(page), "item.example");
+    rows = items.rows.size();
+    benchmark::DoNotOptimize(items);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_ReadPageWithOddEntries)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 std::vector<jhc::ItemRow> Rows(int n) {
   std::vector<jhc::ItemRow> rows;
   for (int i = 0; i < n; ++i)

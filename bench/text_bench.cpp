@@ -63,4 +63,22 @@ void BM_PatternMatcher(benchmark::State& state) {
 }
 BENCHMARK(BM_PatternMatcher);
 
+// Creating a matcher as the per-item steps do, then one execution on a short
+// answer: with the pattern seen before (arg 1) and with a pattern never seen
+// (arg 0, which pays for the compilation).
+void BM_PatternCreateAndExecute(benchmark::State& state) {
+  const std::string answer = "{\"name\":\"颜色分类\",\"value\":\"红色\"},{\"name\":\"尺码\",\"value\":\"M\"}";
+  const bool seen = state.range(0) == 1;
+  long round = 0;
+  int n = 0;
+  for (auto _ : state) {
+    jhc::PatternMatcher m;
+    const std::string tail = seen ? std::string() : "|x" + std::to_string(round++);
+    m.create(R"re(\{"name":"(.*?)","value":"(.*?)"\})re" + tail);
+    benchmark::DoNotOptimize(n = m.execute(answer));
+  }
+  state.counters["matches"] = n;
+}
+BENCHMARK(BM_PatternCreateAndExecute)->Arg(0)->Arg(1);
+
 }  // namespace

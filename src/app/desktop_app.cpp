@@ -1,15 +1,19 @@
 #include "app/desktop_app.hpp"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
-#include <QIcon>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEngineCookieStore>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/browser/browser_cookie_sync.hpp"
@@ -17,14 +21,22 @@
 #include "app/browser/web_engine_browser.hpp"
 #include "app/main_window.hpp"
 #include "app/qt_text.hpp"
+#include "app/settings_page.hpp"
 #include "app/tray_icon.hpp"
-#include "collect/completion_window.hpp"
+#include "app/widgets/completion_window_widget.hpp"
+#include "app/widgets/exit_confirmation_window.hpp"
+#include "app/widgets/login_window.hpp"
+#include "app/widgets/navigation_bar_widget.hpp"
+#include "app/widgets/pictures.hpp"
+#include "app/widgets/qt_desktop.hpp"
+#include "app/widgets/qt_dialogs.hpp"
+#include "app/widgets/splash_window.hpp"
 #include "collect/pin_first_processor.hpp"
+#include "session/app_session.hpp"
 #include "settings/data_folder.hpp"
-#include "settings/ini_file.hpp"
-#include "settings/settings_file.hpp"
 #include "shell/skin_sliders.hpp"
 #include "shell/startup_sequence.hpp"
+#include "text/fs_path.hpp"
 
 namespace jhc {
 namespace {
@@ -35,94 +47,119 @@ std::filesystem::path AbsolutePath(const std::string& utf8) {
   return ec ? std::filesystem::path(utf8) : absolute.lexically_normal();
 }
 
+std::string DesktopFolder() {
+  QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (desktop.isEmpty()) desktop = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+  const QByteArray utf8 = desktop.toUtf8();
+  return PathToGbk(std::filesystem::path(std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+}
+
 // Waits while the window keeps handling its events.
+void WaitWithEvents(std::chrono::milliseconds duration) {
+  QEventLoop loop;
+  QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 class EventLoopWaiter final : public Waiter {
  public:
-  void waitFor(std::chrono::milliseconds duration) override {
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  void waitFor(std::chrono::milliseconds duration) override { WaitWithEvents(duration); }
 };
 
-// Until the exit confirmation window is in place: the same question in a message box.
-class MessageBoxExitQuestion final : public ExitQuestion {
- public:
-  explicit MessageBoxExitQuestion(QWidget*& parent) : m_parent(parent) {}
-  ExitAnswer askExit() override {
-    QMessageBox box(QMessageBox::Question, QtText("退出程序？"), QtText("你是否确定退出程序！"), QMessageBox::NoButton,
-                    m_parent);
-    QPushButton* confirm = box.addButton(QtText("确 定"), QMessageBox::AcceptRole);
-    box.addButton(QtText("取 消"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == confirm ? ExitAnswer::Confirm : ExitAnswer::Cancel;
-  }
-
- private:
-  QWidget*& m_parent;
-};
-
-QString BannerResource(BannerPicture picture) {
-  switch (picture) {
-    case BannerPicture::SingleMode:
-      return QStringLiteral(":/pictures/banner-single.svg");
-    case BannerPicture::ListMode:
-      return QStringLiteral(":/pictures/banner-list.svg");
-    case BannerPicture::ShopMode:
-      return QStringLiteral(":/pictures/banner-shop.svg");
-    case BannerPicture::Settings:
-      return QStringLiteral(":/pictures/banner-settings.svg");
-    case BannerPicture::Help:
-      return QStringLiteral(":/pictures/banner-help.svg");
-    case BannerPicture::None:
-      break;
-  }
-  return {};
+// A test seam: the length of one step of a browser read (200 ms for real),
+// so an end-to-end run keeps the order of the waits without their length.
+std::function<void(std::chrono::milliseconds)> BrowserStepOverride(WindowThread& window) {
+  const char* value = std::getenv("JHC_BROWSER_STEP_MS");
+  if (value == nullptr || *value == 0) return {};
+  char* end = nullptr;
+  const long ms = std::strtol(value, &end, 10);
+  if (end == value || *end != 0 || ms < 0 || ms > 1000) return {};
+  return [&window, ms](std::chrono::milliseconds) {
+    window.processPendingEvents();
+    WaitWithEvents(std::chrono::milliseconds(ms));
+  };
 }
+
+// The exit question is asked over whatever window is in front at the time.
+class ExitAsker final : public ExitQuestion {
+ public:
+  ExitAnswer askExit() override { return QtExitQuestion(parent).askExit(); }
+  QWidget* parent = nullptr;
+};
 
 }  // namespace
 
-struct DesktopApp::Parts : public StartupWindow {
+struct DesktopApp::Parts final : public StartupWindow {
   StartupArguments arguments;
   QtWindowThread window;
   QWebEngineProfile profile;
   BrowserCookieSync cookieSync{profile.cookieStore(), ProcessCookieJar()};
-
-  ItemList list;
-  OperationLog log{window};
-  CollectionSettings settings;
-  OutputLocation output;
-  RunControls controls;
-
-  QWidget* dialogParent = nullptr;
-  MessageBoxExitQuestion exitQuestion{dialogParent};
+  QtDialogs dialogs;
+  QtDesktop desktop;
+  ExitAsker exitQuestion;
   ShellModel shell{exitQuestion};
   NullSkinHost skin;
   SkinSliders sliders{skin};
   EventLoopWaiter waiter;
-  std::unique_ptr<MainWindow> main;
-  std::unique_ptr<TrayIcon> tray;
+  std::unique_ptr<SplashWindow> splash;
+
+  // Made once the start-up configuration has been taken.
+  std::unique_ptr<QWebEnginePage> readerPage;
   std::unique_ptr<WebEngineBrowser> pageBrowser;
-  std::optional<StartupConfig> config;
-  Subscription shellSubscription;
-  Subscription quitSubscription;
+  std::unique_ptr<AppSession> session;
+  std::unique_ptr<MainWindow> main;
+  std::unique_ptr<NavigationBarWidget> navigationBar;
+  std::unique_ptr<TrayIcon> tray;
+  std::unique_ptr<CompletionWindowWidget> completion;
+  std::vector<Subscription> subscriptions;
 
   explicit Parts(const StartupArguments& args) : arguments(args) {
+    // No storage name: off the record, so the process jar is the one place
+    // cookies are kept.
     profile.setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    main = std::make_unique<MainWindow>(MainWindowModels{list, log, settings, output, controls}, &profile);
-    dialogParent = main.get();
-    pageBrowser = std::make_unique<WebEngineBrowser>(main->hiddenBrowser()->page());
-    tray = std::make_unique<TrayIcon>(*main, QIcon(QStringLiteral(":/pictures/program.svg")));
+  }
+
+  ~Parts() override {
+    // The windows go before the session whose models they show.
+    completion.reset();
+    tray.reset();
+    navigationBar.reset();
+    main.reset();
+    session.reset();
+    pageBrowser.reset();
+    readerPage.reset();
+  }
+
+  void build(const StartupConfig& config) {
+    readerPage = std::make_unique<QWebEnginePage>(&profile);
+    pageBrowser = std::make_unique<WebEngineBrowser>(readerPage.get());
+    session = std::make_unique<AppSession>(
+        SessionSeams{window, dialogs, desktop, SystemClock(), pageBrowser.get(), BrowserStepOverride(window),
+                     DesktopFolder, [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
+        config);
+    AppSession& s = *session;
+    main = std::make_unique<MainWindow>(
+        MainWindowModels{s.itemList(), s.log(), s.settings(), s.outputLocation(), s.runControls()}, &profile,
+        readerPage.get());
+    main->setWindowIcon(ProgramIcon());
+    main->setLoginPicture(main->style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(24, 24).toImage());
+    dialogs = QtDialogs(main.get());
+    exitQuestion.parent = main.get();
+    tray = std::make_unique<TrayIcon>(*main, ProgramIcon());
+    completion = std::make_unique<CompletionWindowWidget>(s.completion(), desktop, main.get());
     bindShell();
     bindSliders();
+    bindCommands();
   }
 
   void bindShell() {
-    shellSubscription = shell.subscribe([this](const ShellState& state) { showShell(state); });
-    quitSubscription = shell.subscribeQuit([] { QApplication::quit(); });
-    QObject::connect(main->addressBox(), &QLineEdit::textEdited, main.get(),
-                     [this](const QString& text) { shell.setAddressText(GbkText(text)); });
+    subscriptions.push_back(shell.subscribe([this](const ShellState& state) { showShell(state); }));
+    subscriptions.push_back(shell.subscribeQuit([] { QApplication::quit(); }));
+    QObject::connect(main->addressBox(), &QLineEdit::textChanged, main.get(), [this](const QString& text) {
+      const std::string gbk = GbkText(text);
+      if (gbk != shell.state().addressText) shell.setAddressText(gbk);
+    });
     QObject::connect(main.get(), &MainWindow::addressPressed, main.get(), [this] { shell.pressAddressBox(); });
     QObject::connect(main.get(), &MainWindow::addressLeft, main.get(), [this] { shell.addressFocusLost(); });
     QObject::connect(main.get(), &MainWindow::functionMenuCommand, main.get(),
@@ -133,7 +170,7 @@ struct DesktopApp::Parts : public StartupWindow {
   }
 
   void showShell(const ShellState& state) {
-    main->setBanner(BannerResource(state.banner), QtText(state.bannerText));
+    main->setBanner(RenderPicture(BannerPath(state.banner), QSize(695, 38)), QtText(state.bannerText));
     main->setAddressLabel(QtText(state.addressLabel));
     main->setAddressText(QtText(state.addressText));
     main->showPage(state.page);
@@ -149,19 +186,109 @@ struct DesktopApp::Parts : public StartupWindow {
     });
   }
 
+  void bindCommands() {
+    AppSession& s = *session;
+    MainWindow* w = main.get();
+    QObject::connect(w, &MainWindow::addToListRequested, w, [this, &s] {
+      s.addToList(GbkText(main->addressText()), shell.mode());
+    });
+    QObject::connect(w, &MainWindow::changeOutputRequested, w, [&s] { s.chooseOutputLocation(); });
+    QObject::connect(w, &MainWindow::generateRequested, w, [&s] { s.generatePackage(); });
+    QObject::connect(w, &MainWindow::pauseRequested, w, [&s] { s.pauseResume(); });
+    QObject::connect(w, &MainWindow::stopRequested, w, [&s] { s.stopRun(); });
+    QObject::connect(w, &MainWindow::deleteRequested, w, [&s] { s.deleteSelected(); });
+    QObject::connect(w, &MainWindow::clearRequested, w, [&s] { s.clearList(); });
+    QObject::connect(w, &MainWindow::importRequested, w, [&s] { s.importList(); });
+    QObject::connect(w, &MainWindow::exportRequested, w, [&s] { s.exportList(); });
+    QObject::connect(w->settingsPage(), &SettingsPage::saveRequested, w, [&s] { s.saveSettings(); });
+    QObject::connect(w, &MainWindow::chatRequested, w,
+                     [this, &s] { desktop.openAddress(s.config().endpoints.value("VendorChatPage")); });
+    QObject::connect(w, &MainWindow::loginRequested, w, [this, &s] {
+      LoginWindow login(&profile, s.config().endpoints.marketplaceLoginHost, main.get());
+      login.exec();
+    });
+    QObject::connect(w, &MainWindow::listMenuRequested, w, [this](const QPoint& at) { openListMenu(at); });
+  }
+
+  void openListMenu(const QPoint& at) {
+    QMenu menu(QtText(kListMenuTitle), main.get());
+    for (const ListMenuEntry& entry : kListMenu) {
+      if (*entry.caption == 0) {
+        menu.addSeparator();
+        continue;
+      }
+      QAction* action = menu.addAction(QtText(entry.caption));
+      const ListMenuCommand command = entry.command;
+      QObject::connect(action, &QAction::triggered, main.get(), [this, command] {
+        QMetaObject::invokeMethod(main.get(), [this, command] { runListCommand(command); }, Qt::QueuedConnection);
+      });
+    }
+    menu.exec(at);
+  }
+
+  void runListCommand(ListMenuCommand command) {
+    AppSession& s = *session;
+    switch (command) {
+      case ListMenuCommand::OpenInBrowser:
+        s.openItemInBrowser();
+        break;
+      case ListMenuCommand::OpenInSpreadsheet:
+        s.openListInExcel();
+        break;
+      case ListMenuCommand::CopyAddress:
+        s.copyItemAddress();
+        break;
+      case ListMenuCommand::CopyName:
+        s.copyItemName();
+        break;
+      case ListMenuCommand::DeleteSelected:
+        s.deleteSelected();
+        break;
+      case ListMenuCommand::None:
+        break;
+    }
+  }
+
   // --- StartupWindow
-  void openSplash() override {}
-  void setSplashLabel(std::string_view) override {}
-  void setSplashProgress(int) override {}
-  void closeSplash() override {}
+  void openSplash() override {
+    splash = std::make_unique<SplashWindow>();
+    splash->show();
+  }
+  void setSplashLabel(std::string_view text) override {
+    if (splash) splash->setLabel(text);
+  }
+  void setSplashProgress(int percent) override {
+    if (splash) splash->setProgress(percent);
+  }
+  void closeSplash() override {
+    if (!splash) return;
+    splash->close();
+    splash.reset();
+  }
   void processPendingEvents() override { window.processPendingEvents(); }
-  void loadAnnouncementPanes() override {}
-  void setHelpPaneHeight(int height) override { main->setPageHeights(466, height); }
-  void showChatPicture() override { main->setChatPicture(QStringLiteral(":/pictures/chat.svg")); }
+  void loadAnnouncementPanes() override {
+    if (!main) return;
+    const EndpointSettings& endpoints = session->config().endpoints;
+    const auto load = [this](QWebEngineView* pane, const std::string& address) {
+      if (pane != nullptr && IsOpenableAddress(address)) pane->load(QUrl(QtText(address)));
+    };
+    load(main->helpPane(), endpoints.value("HelpAnnouncementPage"));
+    load(main->sidePane(), endpoints.value("SideAnnouncementPage"));
+  }
+  void setHelpPaneHeight(int height) override {
+    if (main) main->setHelpPaneHeight(height);
+  }
+  void showChatPicture() override { main->setChatPicture(RenderPicture(Picture::ChatButton, QSize(90, 22))); }
   void setMainWindowHeight(int height) override { main->resize(main->width(), height); }
-  void setPageControlHeight(int height) override { main->setPageHeights(height, 440); }
-  void buildNavigationBar() override {}
-  void loadSettings() override { LoadSettings(IniFile(OptionsIniPath()), settings); }
+  void setPageControlHeight(int height) override { main->setPageControlHeight(height); }
+  void buildNavigationBar() override {
+    navigationBar = std::make_unique<NavigationBarWidget>(shell.navigationBar(), main->headerStrip());
+    navigationBar->setGeometry(main->headerStrip()->rect());
+    navigationBar->show();
+    QObject::connect(main.get(), &MainWindow::activationChanged, navigationBar.get(),
+                     [bar = navigationBar.get()] { bar->update(); });
+  }
+  void loadSettings() override { session->loadSettings(); }
   void installTrayIcon(std::string_view tip) override { tray->install(tip); }
   void showMainWindow() override { main->show(); }
   void pinToFirstProcessor() override { PinProcessToFirstProcessor(); }
@@ -174,13 +301,28 @@ DesktopApp::~DesktopApp() = default;
 
 int DesktopApp::start() {
   Parts& p = *m_parts;
-  if (p.arguments.dataDir) UseDataDir(AbsolutePath(*p.arguments.dataDir));
-  const std::filesystem::path configFile =
-      p.arguments.configFile ? AbsolutePath(*p.arguments.configFile) : DefaultStartupConfigPath();
+  StartupConfigLoad load;
+  if (p.arguments.dataDir) {
+    const DataDirUse use = UseDataDir(AbsolutePath(*p.arguments.dataDir));
+    if (!use.ok) {
+      // Refused like a configuration that cannot be read, and as the CLI says it.
+      load.error.kind = StartupConfigError::Kind::Unreadable;
+      load.error.file = use.optionsFolder;
+      load.error.message = "--data-dir: cannot create " + PathToGbk(use.optionsFolder) + ": " + use.error;
+    }
+  }
+  // The configuration is read before the window is made: the window's panes
+  // and the session need it. Start-up shows a refusal in its own order.
+  if (load.error.message.empty()) {
+    const std::filesystem::path configFile =
+        p.arguments.configFile ? AbsolutePath(*p.arguments.configFile) : DefaultStartupConfigPath();
+    load = LoadStartupConfig(configFile);
+  }
+  if (load.ok()) p.build(*load.config);
   StartupInputs inputs;
-  inputs.receiveConfig = [configFile] { return LoadStartupConfig(configFile); };
-  (void)inputs;
-  return 0;
+  inputs.receiveConfig = [&load] { return load; };
+  const StartupResult result = RunStartup(p, p.skin, p.shell, p.dialogs, p.waiter, inputs);
+  return result.started() ? 0 : result.exitCode;
 }
 
 }  // namespace jhc

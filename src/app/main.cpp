@@ -1,6 +1,7 @@
 // juhuocang: the desktop program. Lists marketplace items and collects them
 // into a Taobao Assistant data package, in the main window.
 #include <QApplication>
+#include <QtGlobal>
 #include <cstdio>
 #include <filesystem>
 #include <variant>
@@ -8,6 +9,18 @@
 #include "app/browser/web_engine_setup.hpp"
 #include "app/desktop_app.hpp"
 #include "settings/startup_arguments.hpp"
+
+namespace {
+
+// The web engine and Qt talk a lot on standard error; only their warnings
+// and failures belong there.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  const QByteArray text = message.toLocal8Bit();
+  std::fprintf(stderr, "juhuocang: qt: %s\n", text.constData());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const jhc::StartupArgumentsParse parsed = jhc::ParseStartupArguments(argc, argv);
@@ -26,6 +39,7 @@ int main(int argc, char** argv) {
   }
 
   jhc::PrepareWebEngineProcess(false);
+  qInstallMessageHandler(QuietQtMessages);
   // Qt must not take our arguments for its own.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};

@@ -59,8 +59,9 @@ QWebEngineView* Pane(QWebEngineProfile* profile, QWidget* parent, const char* na
 
 }  // namespace
 
-MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWidget* parent)
-    : QMainWindow(parent), m_models(models), m_profile(profile) {
+MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWebEnginePage* hiddenPage,
+                       QWidget* parent)
+    : QMainWindow(parent), m_models(models), m_profile(profile), m_hiddenPage(hiddenPage) {
   setWindowTitle(QtText(kMainWindowTitle));
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("mainClient"));
@@ -128,8 +129,9 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWid
   applyRunControls(m_models.controls.state());
   m_outputSubscription = m_models.output.subscribe([this] { m_pathBox->setText(QtText(m_models.output.pathBoxText())); });
   m_listSubscription = m_models.list.subscribe([this](const ItemListChange& change) {
-    if (change.kind == ItemListChange::Kind::CountTextChanged) m_countLabel->setText(QtText(m_models.list.countText()));
+    if (change.kind == ItemListChange::Kind::CountTextChanged) showCount();
   });
+  showCount();
   resize(kMainWindowWidth, kMainWindowDesignHeight);
 }
 
@@ -162,11 +164,10 @@ QWidget* MainWindow::buildCollectPage() {
   auto* change = Button(kChangeOutputCaption, page, 578, 37, 76, 30);
   Forward(change, this, &MainWindow::changeOutputRequested);
 
-  if (m_profile != nullptr) {
+  if (m_hiddenPage != nullptr) {
     m_hiddenBrowser = new QWebEngineView(page);
-    m_hiddenBrowser->setPage(new QWebEnginePage(m_profile, m_hiddenBrowser));
+    m_hiddenBrowser->setPage(m_hiddenPage);
     m_hiddenBrowser->setGeometry(667, 37, 24, 32);
-    m_hiddenBrowser->setAccessibleName(QStringLiteral("browser"));
     m_hiddenBrowser->hide();
   }
 
@@ -244,8 +245,15 @@ void MainWindow::applyRunControls(const RunControlState& state) {
   runButton(RunButton::Pause)->setText(QtText(state.pauseCaption));
 }
 
-void MainWindow::setBanner(const QString& pictureResource, const QString& text) {
-  m_bannerPicture->setPixmap(QPixmap(pictureResource));
+void MainWindow::showCount() {
+  const QString count = QtText(m_models.list.countText());
+  m_countLabel->setText(count);
+  // A named label no longer shows its text to the accessibility bus.
+  m_countLabel->setAccessibleDescription(count);
+}
+
+void MainWindow::setBanner(const QImage& picture, const QString& text) {
+  m_bannerPicture->setPixmap(QPixmap::fromImage(picture));
   m_bannerText->setText(text);
   // A named label no longer shows its text to the accessibility bus.
   m_bannerText->setAccessibleDescription(text);
@@ -263,9 +271,13 @@ void MainWindow::showPage(ShellPage page) { m_pages->setCurrentIndex(static_cast
 
 ShellPage MainWindow::currentPage() const { return static_cast<ShellPage>(m_pages->currentIndex()); }
 
-void MainWindow::setChatPicture(const QString& resource) { m_chatButton->setIcon(QIcon(resource)); }
+void MainWindow::setChatPicture(const QImage& picture) {
+  m_chatButton->setIcon(QIcon(QPixmap::fromImage(picture)));
+}
 
-void MainWindow::setLoginPicture(const QString& resource) { m_loginButton->setIcon(QIcon(resource)); }
+void MainWindow::setLoginPicture(const QImage& picture) {
+  m_loginButton->setIcon(QIcon(QPixmap::fromImage(picture)));
+}
 
 void MainWindow::setSlider(int index, int minimum, int maximum, int start, const QString& accessibleName) {
   QSlider* s = slider(index);
@@ -274,9 +286,10 @@ void MainWindow::setSlider(int index, int minimum, int maximum, int start, const
   s->setAccessibleName(accessibleName);
 }
 
-void MainWindow::setPageHeights(int pageControlHeight, int helpPaneHeight) {
-  m_pages->resize(m_pages->width(), pageControlHeight);
-  if (m_helpPane != nullptr) m_helpPane->resize(m_helpPane->width(), helpPaneHeight);
+void MainWindow::setPageControlHeight(int height) { m_pages->resize(m_pages->width(), height); }
+
+void MainWindow::setHelpPaneHeight(int height) {
+  if (m_helpPane != nullptr) m_helpPane->resize(m_helpPane->width(), height);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

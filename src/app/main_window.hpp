@@ -5,6 +5,7 @@
 // "功能菜单" and the status bar. It shows the core's models and reports what
 // the user did; what a press means is decided by its owner and the core.
 #include <QMainWindow>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <array>
@@ -24,6 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class QStackedWidget;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -38,7 +40,7 @@ struct MainWindowModels {
   OperationLog& log;
   CollectionSettings& settings;
   OutputLocation& output;
-  RunControls& controls;
+  const RunControls& controls;
 };
 
 // The controls whose enabled state follows the run controls, for tests and
@@ -48,23 +50,26 @@ enum class RunButton { Generate, Pause, Stop, AddToList, Import, Change, Delete,
 class MainWindow final : public QMainWindow {
   Q_OBJECT
  public:
-  // With a profile, the announcement panes and the hidden page-reading
-  // browser are real browsers on it; without one (widget tests) they are left out.
-  MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWidget* parent = nullptr);
+  // With a profile, the announcement panes are browsers on it, and the
+  // hidden browser shows hiddenPage (the page reads' page); without one
+  // (widget tests) they are left out.
+  MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWebEnginePage* hiddenPage = nullptr,
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // --- what the owner sets
-  void setBanner(const QString& pictureResource, const QString& text);
+  void setBanner(const QImage& picture, const QString& text);
   void setAddressLabel(const QString& text);
   void setAddressText(const QString& text);
   QString addressText() const;
   void showPage(ShellPage page);
   ShellPage currentPage() const;
-  void setChatPicture(const QString& resource);
-  void setLoginPicture(const QString& resource);
+  void setChatPicture(const QImage& picture);
+  void setLoginPicture(const QImage& picture);
   // Skin sliders: range and start position.
   void setSlider(int index, int minimum, int maximum, int start, const QString& accessibleName);
-  void setPageHeights(int pageControlHeight, int helpPaneHeight);
+  void setPageControlHeight(int height);
+  void setHelpPaneHeight(int height);
   // Whether a system tray is there to bring a hidden window back; the
   // platform is asked unless a test puts its own answer here.
   void setTrayProbe(std::function<bool()> probe) { m_trayProbe = std::move(probe); }
@@ -121,10 +126,12 @@ class MainWindow final : public QMainWindow {
   QWidget* buildCollectPage();
   void buildFunctionMenu();
   void applyRunControls(const RunControlState& state);
+  void showCount();
 
   MainWindowModels m_models;
   std::function<bool()> m_trayProbe;
   QWebEngineProfile* m_profile;
+  QWebEnginePage* m_hiddenPage;
   QWidget* m_headerStrip = nullptr;
   QPushButton* m_chatButton = nullptr;
   QLabel* m_bannerPicture = nullptr;

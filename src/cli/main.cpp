@@ -1,11 +1,13 @@
 // juhuocang-cli: lists marketplace items and collects them into a Taobao
 // Assistant data package, from a terminal.
+//
+// The same file makes two programs. juhuocang-cli itself carries no web
+// engine: a run that must read shop or list pages with the engine hands
+// itself over (exec, same arguments) to juhuocang-cli-web beside it, built
+// with JHC_CLI_WEB_ENGINE. Runs from a list file or through the plain fetch
+// never load the engine's libraries.
 #include <unistd.h>
 
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QTimer>
-#include <QtGlobal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +15,20 @@
 #include <optional>
 #include <string>
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#if JHC_CLI_WEB_ENGINE
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QtGlobal>
+
 #include "app/browser/offscreen_browser.hpp"
 #include "app/browser/qt_window_thread.hpp"
 #include "app/browser/web_engine_setup.hpp"
+#endif
 #include "cli/cli_app.hpp"
 #include "cli/cli_console.hpp"
 #include "cli/cli_options.hpp"
@@ -23,6 +36,7 @@
 
 namespace {
 
+#if JHC_CLI_WEB_ENGINE
 // The engine and Qt talk a lot on standard error; in a terminal program only
 // their real failures belong there.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -40,6 +54,49 @@ std::optional<std::chrono::milliseconds> BrowserStepOverride() {
   if (end == value || *end != 0 || ms < 0 || ms > 1000) return std::nullopt;
   return std::chrono::milliseconds(ms);
 }
+
+int RunWithWebEngine(char* argv0, const jhc::CliOptions& options, jhc::CliConsole& console) {
+  jhc::PrepareWebEngineProcess(true);
+  qInstallMessageHandler(QuietQtMessages);
+  // Qt must not take our arguments for its own.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv0, nullptr};
+  QGuiApplication app(qtArgc, qtArgv);
+  int code = 0;
+  {
+    jhc::QtWindowThread window;
+    jhc::OffscreenBrowser browser;
+    std::function<void(std::chrono::milliseconds)> step;
+    if (const auto length = BrowserStepOverride()) {
+      step = [&window, length = *length](std::chrono::milliseconds) {
+        window.processPendingEvents();
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(length.count()), &loop, &QEventLoop::quit);
+        loop.exec();
+      };
+    }
+    jhc::CliEnvironment env{console, window, [&window](const std::function<bool()>& done) { window.runUntil(done); },
+                            &browser.browser(), step};
+    code = jhc::RunCli(options, env);
+    window.shutdown();
+  }
+  return code;
+}
+#else
+// The web-engine program beside this one, found through our own file, never
+// through PATH; on success this does not return.
+int HandOverToWebEngine(char** argv) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path web = self.parent_path() / "juhuocang-cli-web";
+  if (!ec) ::execv(web.c_str(), argv);
+  std::fprintf(stderr,
+               "juhuocang-cli: shop and list pages need the web engine program %s, which cannot be started; "
+               "read them with --browser fetch instead\n",
+               web.c_str());
+  return jhc::kExitUsage;
+}
+#endif
 
 }  // namespace
 
@@ -74,29 +131,9 @@ int main(int argc, char** argv) {
     return jhc::RunCli(options, env);
   }
 
-  jhc::PrepareWebEngineProcess(true);
-  qInstallMessageHandler(QuietQtMessages);
-  // Qt must not take our arguments for its own.
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  QGuiApplication app(qtArgc, qtArgv);
-  int code = 0;
-  {
-    jhc::QtWindowThread window;
-    jhc::OffscreenBrowser browser;
-    std::function<void(std::chrono::milliseconds)> step;
-    if (const auto length = BrowserStepOverride()) {
-      step = [&window, length = *length](std::chrono::milliseconds) {
-        window.processPendingEvents();
-        QEventLoop loop;
-        QTimer::singleShot(static_cast<int>(length.count()), &loop, &QEventLoop::quit);
-        loop.exec();
-      };
-    }
-    jhc::CliEnvironment env{console, window, [&window](const std::function<bool()>& done) { window.runUntil(done); },
-                            &browser.browser(), step};
-    code = jhc::RunCli(options, env);
-    window.shutdown();
-  }
-  return code;
+#if JHC_CLI_WEB_ENGINE
+  return RunWithWebEngine(argv[0], options, console);
+#else
+  return HandOverToWebEngine(argv);
+#endif
 }

@@ -40,14 +40,15 @@ class RunControls {
   void setIdle();
   void setPauseCaption(std::string caption);
 
-  [[nodiscard]] Subscription subscribe(Listener listener) { return m_changed.connect(std::move(listener)); }
+  // Watching changes nothing, so a read-only holder may watch too.
+  [[nodiscard]] Subscription subscribe(Listener listener) const { return m_changed.connect(std::move(listener)); }
 
  private:
   // A run in progress disables what must not be used meanwhile, and back.
   void setBusy(bool running);
   void notify();
   RunControlState m_state;
-  Signal<const RunControlState&> m_changed;
+  mutable Signal<const RunControlState&> m_changed;
 };
 
 }  // namespace jhc

@@ -114,9 +114,10 @@ MatchAllResult MatchListingPattern(std::string_view area, std::string_view patte
   return out;
 }
 
-ListingPageItems ExtractListingItems(std::string_view area, std::string_view marketplaceItemHost) {
+ListingPageItems ExtractListingItems(std::string_view area, std::string_view marketplaceItemHost,
+                                     std::span<const ListingPattern> series) {
   ListingPageItems out;
-  for (const ListingPattern& pattern : kListingPatterns) {
+  for (const ListingPattern& pattern : series) {
     // The layout's own pattern first, then the same layout as an engine writes it.
     const std::pair<const char*, const char*> forms[] = {
         {pattern.linkPattern, pattern.pricePattern},

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the items off one shop or category result page: the item-area cut
 // and the series of six link/price patterns, the first that matches wins.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +41,10 @@ struct ListingPageItems {
   // of the page are still read.
   std::vector<std::string> matchErrors;
 };
-// Rows of the cut item area. Item addresses go to marketplaceItemHost for
-// every style, mall items too.
-ListingPageItems ExtractListingItems(std::string_view itemArea, std::string_view marketplaceItemHost);
+// Rows of the cut item area, by the first row of the series that matches.
+// Item addresses go to marketplaceItemHost for every style, mall items too.
+ListingPageItems ExtractListingItems(std::string_view itemArea, std::string_view marketplaceItemHost,
+                                     std::span<const ListingPattern> series = kListingPatterns);
 
 // Every non-overlapping match of a listing pattern in the area, in order. Each
 // match starts with the pattern's leading literal text, so each is looked for

@@ -3,7 +3,7 @@
 #include <boost/regex.hpp>
 
 // PCRE2 runs the Perl-syntax patterns on the same lossless decode, as 32-bit
-// code units without UTF checks, so surrogate escapes of stray bytes pass.
+// code units in non-UTF mode, so the surrogate escapes of stray bytes pass.
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
@@ -159,6 +159,8 @@ RunOutput RunPcre2(const pcre2_code* code, const std::wstring& wide, const Match
   pcre2_match_context* context = ThreadMatchContext();
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(units.data());
   const std::size_t length = units.size();
+  std::uint32_t groupCount = 0;
+  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groupCount);
   std::size_t start = 0;
   std::uint32_t flags = 0;
   while (start <= length) {
@@ -178,8 +180,6 @@ RunOutput RunPcre2(const pcre2_code* code, const std::wstring& wide, const Match
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
     const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
     PatternMatch pm = build.match(ov[0], ov[1]);
-    std::uint32_t groupCount = 0;
-    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groupCount);
     for (std::uint32_t g = 1; g <= groupCount; ++g) {
       if (g >= pairs || ov[2 * g] == PCRE2_UNSET) {
         pm.groups.emplace_back();
@@ -212,7 +212,7 @@ std::shared_ptr<const Compiled> CompileUncached(std::string_view pattern, const 
   std::wstring wide = DecodeGbkLossless(pattern);
   if (o.syntax == PatternSyntax::Perl) {
     const std::vector<std::uint32_t> units(wide.begin(), wide.end());
-    std::uint32_t flags = PCRE2_NO_UTF_CHECK;
+    std::uint32_t flags = 0;
     if (o.letterCase == Case::Ignore) flags |= PCRE2_CASELESS;
     if (o.multiline) flags |= PCRE2_MULTILINE;
     if (o.dotMatchesNewline) flags |= PCRE2_DOTALL;
@@ -313,6 +313,10 @@ std::wstring TranslateVbScriptPattern(std::wstring_view p, bool dotMatchesNewlin
       case L'$':
         // A line ends only at a line feed: "\r" before it is part of the line.
         out += multiline ? L"(?=\\n|\\z)" : L"$";
+        break;
+      case L'^':
+        // Likewise a line starts only after a line feed.
+        out += multiline ? L"(?:(?<=\\n)|\\A)" : L"^";
         break;
       case L'{':
         // A brace that starts no counted quantifier is a literal, as in VBScript.

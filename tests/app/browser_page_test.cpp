@@ -86,6 +86,11 @@ class PageServer {
               "<html><head><title>http://sec.check.test/query.htm - 安全验证</title></head><body>x</body></html>"),
           "text/html; charset=utf-8");
     });
+    // Answers after a while, so the page before it stays on show meanwhile.
+    m_server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      res.set_content("<html><head><title>slow</title></head><body>late</body></html>", "text/html");
+    });
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -180,6 +185,17 @@ TEST_F(BrowserPage, ReadInBrowserLogsTheLockOncePerPass) {
                            [](std::chrono::milliseconds) { Spin(10); }};
   EXPECT_NE(FindGbk(ReadPageInBrowser(m_server.url("/utf8"), plain), "货品搬运"), std::string::npos);
   EXPECT_EQ(quiet.text(), "");
+}
+
+TEST_F(BrowserPage, TheTitleOfThePageBeforeIsNotTakenForTheNewOne) {
+  // After a locked page, the next read must not see the lock in the old
+  // page's title while its own answer is still on the way.
+  Load(m_server.url("/security"));
+  ASSERT_NE(FindGbk(m_browser.browser().title(), "http://sec.check.test"), std::string::npos);
+  m_browser.browser().navigate(m_server.url("/slow"));
+  Spin(100);
+  EXPECT_EQ(m_browser.browser().title(), "");
+  ASSERT_TRUE(SpinUntil([&] { return m_browser.browser().title() == "slow"; }));
 }
 
 TEST_F(BrowserPage, CookiesOfThePageAreSentByLaterRequests) {

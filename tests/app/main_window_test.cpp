@@ -160,7 +160,7 @@ void MainWindowTest::boundTextsFollowTheModels() {
   f.main.logPane()->flushPending();
   QCOMPARE(f.main.logPane()->toPlainText(), note + u"  第一行\n  第二行\n"_qs);
 
-  f.main.setBanner(QString(), u"【店铺模式】"_qs);
+  f.main.setBanner(QImage(), u"【店铺模式】"_qs);
   QCOMPARE(f.main.bannerText()->text(), u"【店铺模式】"_qs);
   QCOMPARE(f.main.bannerText()->accessibleDescription(), u"【店铺模式】"_qs);
 }

@@ -42,11 +42,14 @@ class QtDesktopTest : public QObject {
     QtDesktop desktop;
     QVERIFY(desktop.openAddress("  https://127.0.0.1:9/help.htm "));
     QVERIFY(!desktop.openAddress("javascript:alert(1)"));
+    QVERIFY(desktop.openAddress("http://127.0.0.1:9/search.htm?q=连衣裙 新款"));
     QVERIFY(desktop.openFile(file));
     QVERIFY(!desktop.openFile(PathToGbk(dir.path() / "nothing.csv")));
-    QCOMPARE(catcher.urls.size(), 2);
+    QCOMPARE(catcher.urls.size(), 3);
     QCOMPARE(catcher.urls[0], QUrl(QStringLiteral("https://127.0.0.1:9/help.htm")));
-    QCOMPARE(catcher.urls[1], QUrl::fromLocalFile(QString::fromStdString(GbkToPath(file).string())));
+    QCOMPARE(catcher.urls[1].toEncoded(),
+             QByteArray("http://127.0.0.1:9/search.htm?q=%E8%BF%9E%E8%A1%A3%E8%A3%99%20%E6%96%B0%E6%AC%BE"));
+    QCOMPARE(catcher.urls[2], QUrl::fromLocalFile(QString::fromStdString(GbkToPath(file).string())));
     for (const char* scheme : {"http", "https", "file", "javascript"})
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
   }

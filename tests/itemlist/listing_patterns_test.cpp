@@ -171,13 +171,28 @@ TEST(ExtractListingItems, AHostileEntryCostsOnlyItself) {
   // An entry full of addresses that never end as the pattern wants makes its
   // three lazy stretches try every combination of them.
   std::string hostile = "<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" ";
-  for (int i = 0; i < 2000; ++i) hostile += "href=\"id=\" target=\"_self\">x</a>";
+  for (int i = 0; i < 300; ++i) hostile += "href=\"id=\" target=\"_blank\">";
   const std::string area = GoodEntry(1) + hostile + "\n" + GoodEntry(2);
   const ListingPageItems items = ExtractListingItems(area, kHost);
   ASSERT_EQ(items.rows.size(), 2u);
   EXPECT_EQ(items.rows[0].itemId, "530000001001");
   EXPECT_EQ(items.rows[1].itemId, "530000001002");
   EXPECT_EQ(items.rows[1].price, "12.00");
+}
+
+TEST(ExtractListingItems, AGiveUpIsReportedAndTheSeriesGoesOn) {
+  // A row whose pattern the engine gives up on, then a row that reads the page.
+  const ListingPattern series[] = {
+      {PageStyle::ShopBuilder, "<a (x+x+)+$", "<span>(.*?)</span>"},
+      {PageStyle::ShopBuilder, "<a (x+)>(.*?)</a>", "<span>(.*?)</span>"},
+  };
+  const std::string area = "<a " + std::string(40, 'x') + ">甲</a><span>3.00</span>";
+  const ListingPageItems items = ExtractListingItems(area, kHost, series);
+  ASSERT_EQ(items.rows.size(), 1u);
+  EXPECT_EQ(items.rows[0].title, "甲");
+  EXPECT_EQ(items.rows[0].price, "3.00");
+  ASSERT_EQ(items.matchErrors.size(), 1u);
+  EXPECT_NE(items.matchErrors[0].find("limit"), std::string::npos) << items.matchErrors[0];
 }
 
 TEST(ExtractListingItems, EngineSerializationVariantsComeAfterTheLayoutsOwnPattern) {

@@ -109,7 +109,7 @@ TEST(PatternMatcher, PerlSyntaxWithDotAll) {
   EXPECT_EQ(MatchGroupText("<a>1\n</a><a>2</a>", found[0], 1), "1\n");
 }
 
-TEST(PatternMatcher, MultilineEndOfLineIsOnlyBeforeALineFeed) {
+TEST(PatternMatcher, MultilineLinesEndAndStartOnlyAtALineFeed) {
   struct EndCase {
     const char* pattern;
     const char* subject;
@@ -126,6 +126,10 @@ TEST(PatternMatcher, MultilineEndOfLineIsOnlyBeforeALineFeed) {
       {"[$]", "a$b", true, 1},       // inside a class "$" is the character
       {"\\$", "a$b", true, 1},
       {"a$", "a\nb", false, 0},
+      {"^b", "a\rb", true, 0},      // nor does a line start after "\r"
+      {"^b", "a\r\nb", true, 1},
+      {"^a", "a", true, 1},
+      {"[^a]b", "ab cb", true, 1},  // a class's "^" still negates
   };
   for (const EndCase& c : cases) {
     PatternMatcher m;

@@ -32,7 +32,11 @@ std::string ToGbk(const QString& text) {
 
 WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, QObject* parent) : QObject(parent), m_page(page) {
   connect(page, &QWebEnginePage::loadStarted, this, [this] { m_loading = true; });
-  connect(page, &QWebEnginePage::loadFinished, this, [this](bool) { m_loading = false; });
+  connect(page, &QWebEnginePage::loadFinished, this, [this](bool) {
+    m_loading = false;
+    m_titleStale = false;
+  });
+  connect(page, &QWebEnginePage::titleChanged, this, [this] { m_titleStale = false; });
 }
 
 void WebEngineBrowser::navigate(const std::string& address) {
@@ -41,11 +45,12 @@ void WebEngineBrowser::navigate(const std::string& address) {
   // Busy from the moment the address is written, as the platform's control was;
   // loadStarted comes only after the next turn of the event loop.
   m_loading = true;
+  m_titleStale = true;
   m_page->load(QUrl::fromUserInput(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
 }
 
 std::string WebEngineBrowser::title() {
-  if (!m_page) return {};
+  if (!m_page || m_titleStale) return {};
   return ToGbk(m_page->title());
 }
 

@@ -40,6 +40,9 @@ class WebEngineBrowser final : public QObject, public PageBrowser {
 
   QPointer<QWebEnginePage> m_page;
   bool m_loading = false;
+  // From navigate() until the new document shows: the title is still the
+  // old page's, which must not pass for the new one's.
+  bool m_titleStale = false;
   std::chrono::milliseconds m_scriptTimeout{2000};
 };
 

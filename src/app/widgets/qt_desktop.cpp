@@ -13,7 +13,8 @@ namespace jhc {
 void QtDesktop::setClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(QtText(text)); }
 
 bool QtDesktop::launchAddress(const std::string& address) {
-  const QUrl url(QtText(address), QUrl::StrictMode);
+  // Characters a list carries unescaped are escaped rather than refused.
+  const QUrl url(QtText(address), QUrl::TolerantMode);
   if (!url.isValid()) return false;
   return QDesktopServices::openUrl(url);
 }

@@ -1,0 +1,293 @@
+"""Driving juhuocang through the accessibility bus: the sample marketplace,
+the program on the bus, finding and pressing controls, and the few X11 steps
+the bus cannot take (the close box, a click on the tray icon, a picture of
+the screen). Used by the end-to-end test and the screenshot script.
+"""
+import os
+import struct
+import subprocess
+import threading
+import time
+import zlib
+
+import pyatspi
+
+TIMEOUT = float(os.environ.get("JHC_E2E_TIMEOUT", "90"))
+TITLE = "聚货仓淘宝店铺货品搬运台 V3.50"
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, predicate, timeout=TIMEOUT, step=0.1):
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while time.monotonic() < deadline:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception as error:  # the tree changes while it is walked
+            last_error = error
+        time.sleep(step)
+    raise Failure("timed out waiting for %s%s" % (what, " (%s)" % last_error if last_error else ""))
+
+
+def walk(node, depth=0, limit=40):
+    if node is None or depth > limit:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1, limit)
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+class Market:
+    """The sample marketplace on loopback, with a start-up configuration for it."""
+
+    def __init__(self, binary, folder):
+        self.folder = folder
+        ready = os.path.join(folder, "ready")
+        self.log = open(os.path.join(folder, "market.log"), "w")
+        self.process = subprocess.Popen(
+            [binary, "--port", "0", "--write-config", folder, "--ready-file", ready,
+             "--request-log", os.path.join(folder, "requests.log")],
+            stdout=self.log, stderr=subprocess.STDOUT)
+        def ready_lines():
+            if self.process.poll() is not None:
+                raise Failure("the sample marketplace ended: see %s" % self.log.name)
+            if not os.path.exists(ready):
+                return None
+            text = open(ready).read()
+            return text if "shop.shop-b=" in text else None
+        text = wait_for("the sample marketplace", ready_lines, 30)
+        self.shops = {}
+        for line in text.splitlines():
+            if line.startswith("shop."):
+                key, host = line[5:].split("=", 1)
+                self.shops[key] = host
+        self.startup_ini = os.path.join(folder, "startup.ini")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+        self.log.close()
+
+
+class Desktop:
+    """juhuocang on the accessibility bus."""
+
+    def __init__(self, binary, market, folder, config=None):
+        self.home = os.path.join(folder, "home")
+        self.data = os.path.join(folder, "data")
+        os.makedirs(os.path.join(self.home, "Desktop"), exist_ok=True)
+        os.makedirs(self.data, exist_ok=True)
+        env = dict(os.environ)
+        env.update({
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            # One step of a browser read: the page waits shrink, their order stays.
+            "JHC_BROWSER_STEP_MS": "20",
+        })
+        env.pop("QT_QPA_PLATFORM", None)
+        self.errors = open(os.path.join(folder, "juhuocang.log"), "w")
+        self.process = subprocess.Popen([binary, "-c", config or market.startup_ini, "-d", self.data], env=env,
+                                        stdout=self.errors, stderr=subprocess.STDOUT)
+        self.app = wait_for("juhuocang on the accessibility bus", self.find_app, 60)
+
+    def find_app(self):
+        if self.process.poll() is not None:
+            raise Failure("juhuocang ended with %s: see %s" % (self.process.returncode, self.errors.name))
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def windows(self):
+        return [self.app.getChildAtIndex(i) for i in range(self.app.childCount)]
+
+    def window(self, title, timeout=TIMEOUT):
+        def find():
+            for w in self.windows():
+                if w is not None and w.name == title and showing(w):
+                    return w
+            return None
+        return wait_for("the window " + title, find, timeout)
+
+    def find(self, root, role, name, timeout=TIMEOUT):
+        def look():
+            for node in walk(root):
+                try:
+                    if node.getRole() == role and node.name == name and showing(node):
+                        return node
+                except Exception:
+                    continue
+            return None
+        return wait_for("%s '%s'" % (role, name), look, timeout)
+
+    def press(self, root, name, role=pyatspi.ROLE_PUSH_BUTTON):
+        button = self.find(root, role, name)
+        wait_for("'%s' enabled" % name, lambda: button.getState().contains(pyatspi.STATE_ENABLED))
+        action = button.queryAction()
+        if action.nActions < 1:
+            raise Failure("'%s' offers no action" % name)
+        # A press that opens a modal window may answer only once the window
+        # is closed; the call is made aside so the driver can answer it.
+        worker = threading.Thread(target=self._do_action, args=(action,), daemon=True)
+        worker.start()
+        worker.join(2)
+        return button
+
+    @staticmethod
+    def _do_action(action):
+        try:
+            action.doAction(0)
+        except Exception:
+            pass  # a reply held up by a modal window times out; the press itself was made
+
+    def set_text(self, root, name, text):
+        box = self.find(root, pyatspi.ROLE_TEXT, name)
+        box.queryEditableText().setTextContents(text)
+        wait_for("'%s' to hold the text" % name, lambda: self.text_of(box) == text, 10)
+        return box
+
+    @staticmethod
+    def text_of(node):
+        t = node.queryText()
+        return t.getText(0, t.characterCount)
+
+    @staticmethod
+    def shown_text(node):
+        """What a label shows: its name, or its description where it carries a name of its own."""
+        try:
+            return Desktop.text_of(node)
+        except Exception:
+            return node.description or node.name
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.errors.close()
+
+
+def tray_icon_window(display, pid):
+    """The window of our tray icon, docked in the tray: a small window of our
+    process whose parent belongs to the tray."""
+    from Xlib import X
+    root = display.screen().root
+    pid_atom = display.intern_atom("_NET_WM_PID")
+    found = []
+    def visit(window):
+        try:
+            tree = window.query_tree()
+        except Exception:
+            return
+        for child in tree.children:
+            try:
+                prop = child.get_full_property(pid_atom, X.AnyPropertyType)
+                geometry = child.get_geometry()
+                attributes = child.get_attributes()
+            except Exception:
+                continue
+            if (prop is not None and prop.value and prop.value[0] == pid and geometry.width <= 64
+                    and geometry.height <= 64 and attributes.map_state == X.IsViewable
+                    and tree.parent is not None and window != root):
+                found.append(child)
+            visit(child)
+    visit(root)
+    return found[0] if found else None
+
+
+def double_click(display, window):
+    from Xlib import X
+    from Xlib.ext import xtest
+    origin = window.translate_coords(display.screen().root, 0, 0)
+    geometry = window.get_geometry()
+    x = -origin.x + geometry.width // 2
+    y = -origin.y + geometry.height // 2
+    xtest.fake_input(display, X.MotionNotify, x=x, y=y)
+    display.sync()
+    for _ in range(2):
+        xtest.fake_input(display, X.ButtonPress, 1)
+        xtest.fake_input(display, X.ButtonRelease, 1)
+        display.sync()
+        time.sleep(0.05)
+
+
+def close_box(display, title):
+    """What the window manager sends when the close box is pressed."""
+    from Xlib import X, protocol
+    root = display.screen().root
+    name_atom = display.intern_atom("_NET_WM_NAME")
+    utf8 = display.intern_atom("UTF8_STRING")
+    protocols = display.intern_atom("WM_PROTOCOLS")
+    delete = display.intern_atom("WM_DELETE_WINDOW")
+    for window in root.query_tree().children:
+        prop = window.get_full_property(name_atom, utf8)
+        if prop is not None and prop.value.decode("utf-8", "replace") == title:
+            event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            window.send_event(event)
+            display.flush()
+            return
+    raise Failure("no top-level window titled " + title)
+
+
+def start_tray(folder, n):
+    return subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                             "--width", "120", "--height", "32"],
+                            stdout=open(os.path.join(folder, "trayer-%d.log" % n), "w"), stderr=subprocess.STDOUT)
+
+
+
+
+def root_picture(display, x, y, width, height, path):
+    """Writes the screen's rectangle as a PNG file (8-bit RGB, no filter)."""
+    from Xlib import X
+    image = display.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+    data = image.data
+    rows = []
+    for row in range(height):
+        line = data[row * width * 4:(row + 1) * width * 4]
+        rgb = bytearray(width * 3)
+        rgb[0::3] = line[2::4]
+        rgb[1::3] = line[1::4]
+        rgb[2::3] = line[0::4]
+        rows.append(b"\x00" + bytes(rgb))
+    def chunk(kind, payload):
+        body = kind + payload
+        return struct.pack(">I", len(payload)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+           chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def picture_of(display, node, path):
+    """A picture of the window the accessible node stands for."""
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    root_picture(display, max(extents.x, 0), max(extents.y, 0), extents.width, extents.height, path)

@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""The desktop program driven through the accessibility bus, as a user would.
+
+Runs inside an X server and a D-Bus session of its own (run_e2e.sh starts
+them). Starts the accessibility bus, the sample marketplace and juhuocang
+pointed at it, then:
+
+  shop_run:    "店铺采集" on the navigation bar, a shop address into "地址",
+               "添加到列表", the page-range window answered, "生成数据包",
+               "复制完成！" with its totals, and the package read back with
+               Python's csv module;
+  tray:        the close box hides the window to the tray icon, a double
+               click on the icon brings it back, and the icon comes back
+               when the tray restarts.
+
+Prints one line per case and "N passed, M failed" at the end.
+"""
+import argparse
+import csv
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_driver import (TITLE, Desktop, Failure, Market, close_box, double_click, showing,  # noqa: E402
+                            start_tray, tray_icon_window, wait_for, walk)
+
+
+def case_shop_run(app_binary, market, folder):
+    desktop = Desktop(app_binary, market, folder)
+    try:
+        main = desktop.window(TITLE, 60)
+        desktop.press(main, "店铺采集")
+        address_label = desktop.find(main, pyatspi.ROLE_LABEL, "店铺地址：", 10)
+        box = desktop.find(main, pyatspi.ROLE_TEXT, "地址")
+        wait_for("the shop placeholder", lambda: desktop.text_of(box) == "请输入店铺地址", 10)
+        desktop.set_text(main, "地址", "http://%s/" % market.shops["shop-b"])
+        desktop.press(main, "添加到列表")
+
+        ranges = desktop.window("待列出宝贝数量太多！")
+        desktop.set_text(ranges, "起始页", "1")
+        desktop.set_text(ranges, "结尾页", "40")
+        desktop.press(ranges, "确定")
+        # 1 to 40 is more than 36 pages: the window says so and stays.
+        wait_for("the interval refusal",
+                 lambda: any("超始页大于结束页或间隔大于35页！请修改！" in Desktop.shown_text(n)
+                             for n in walk(ranges) if n.getRole() == pyatspi.ROLE_LABEL and showing(n)), 10)
+        desktop.set_text(ranges, "结尾页", "3")
+        desktop.press(ranges, "确定")
+        wait_for("the page-range window to close", lambda: not showing(ranges), 20)
+
+        count = desktop.find(main, pyatspi.ROLE_LABEL, "宝贝数")
+        rows = int(wait_for("the listed rows", lambda: Desktop.shown_text(count) == "6" and "6", 60))
+
+        desktop.press(main, "生成数据包")
+        done = desktop.window("复制完成！", 120)
+        labels = [Desktop.shown_text(n) for n in walk(done) if n.getRole() == pyatspi.ROLE_LABEL]
+        for expected in ("下载总数： %d" % rows, "成功下载： %d" % rows, "下载失败： 0"):
+            if not any(expected in label for label in labels):
+                raise Failure("the completion window shows %r, not %r" % (labels, expected))
+        buttons = [n.name for n in walk(done) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and showing(n)]
+        if "点击查看为什么会失败！" in buttons:
+            raise Failure("the failure-help button shows although nothing failed")
+        for expected in ("打开生成数据包的文件夹", "查看上传教程及解决上传中的问题"):
+            if expected not in buttons:
+                raise Failure("the completion window has no button %s: %r" % (expected, buttons))
+
+        packages = glob.glob(os.path.join(desktop.home, "Desktop", "聚货仓生成数据包", "csv*.csv"))
+        if len(packages) != 1:
+            raise Failure("expected one package in the default folder, found %r" % packages)
+        with open(packages[0], encoding="gbk", newline="") as f:
+            table = list(csv.reader(f))
+        if table[0][0] != "version 1.00":
+            raise Failure("not a 5.X package: %r" % table[0][:1])
+        items = table[3:]
+        if len(items) != rows or any(len(r) != len(table[1]) for r in items):
+            raise Failure("package rows: %d of %r cells, expected %d" % (len(items), [len(r) for r in items], rows))
+        # The collected rows left the list.
+        wait_for("the emptied list", lambda: Desktop.shown_text(count) == "0", 10)
+    finally:
+        desktop.stop()
+
+
+def case_tray(app_binary, market, folder):
+    from Xlib import display as xdisplay
+    display = xdisplay.Display()
+    tray = start_tray(folder, 1)
+    desktop = None
+    try:
+        time.sleep(0.5)
+        desktop = Desktop(app_binary, market, folder)
+        main = desktop.window(TITLE, 60)
+        icon = wait_for("the tray icon", lambda: tray_icon_window(display, desktop.process.pid), 30)
+
+        close_box(display, TITLE)
+        wait_for("the window to hide", lambda: not showing(main), 10)
+        if desktop.process.poll() is not None:
+            raise Failure("the close box ended the program")
+
+        double_click(display, icon)
+        wait_for("the window to come back", lambda: showing(main), 10)
+
+        # A restarted tray gets the icon again.
+        tray.terminate()
+        tray.wait(10)
+        tray = start_tray(folder, 2)
+        wait_for("the icon in the new tray", lambda: tray_icon_window(display, desktop.process.pid), 30)
+    finally:
+        if desktop is not None:
+            desktop.stop()
+        tray.terminate()
+        tray.wait(10)
+
+
+def case_refusal(app_binary, market, folder):
+    # One credential pair is not enough: the refusal shows before any main window.
+    pairs = open(os.path.join(market.folder, "credentials.txt")).read().split()
+    one = os.path.join(folder, "one-pair.txt")
+    with open(one, "w") as f:
+        f.write([p for p in pairs if ":" in p][0] + "\n")
+    os.chmod(one, 0o600)
+    config = os.path.join(folder, "startup.ini")
+    with open(market.startup_ini) as source, open(config, "w") as target:
+        target.write(source.read().replace("File=credentials.txt", "File=" + one))
+    desktop = Desktop(app_binary, market, folder, config=config)
+    try:
+        box = desktop.window("提示", 60)
+        texts = [Desktop.shown_text(n) for n in walk(box) if n.getRole() == pyatspi.ROLE_LABEL]
+        if not any("预定信息 加载失败，请重新启动--" in t for t in texts):
+            raise Failure("the refusal box shows %r" % texts)
+        if any(w is not None and w.name == TITLE and showing(w) for w in desktop.windows()):
+            raise Failure("the main window is shown although the start was refused")
+        desktop.press(box, "确定")
+        code = desktop.process.wait(30)
+        if code == 0:
+            raise Failure("a refused start ended with exit code 0")
+    finally:
+        desktop.stop()
+
+
+CASES = [("shop_run", case_shop_run), ("tray", case_tray), ("refusal", case_refusal)]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--market", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("cases", nargs="*")
+    args = parser.parse_args()
+
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    work = tempfile.mkdtemp(prefix="jhc-e2e-")
+    passed = failed = 0
+    try:
+        os.makedirs(os.path.join(work, "market"))
+        market = Market(args.market, os.path.join(work, "market"))
+        try:
+            for name, case in CASES:
+                if args.cases and name not in args.cases:
+                    continue
+                folder = os.path.join(work, name)
+                os.makedirs(folder)
+                try:
+                    case(args.app, market, folder)
+                    passed += 1
+                    print("PASS %s" % name, flush=True)
+                except Exception as error:
+                    failed += 1
+                    print("FAIL %s: %s" % (name, error), flush=True)
+                    if not isinstance(error, Failure):
+                        traceback.print_exc()
+                    for log in glob.glob(os.path.join(folder, "*.log")):
+                        print("---- %s" % log)
+                        print(open(log, errors="replace").read()[-4000:])
+        finally:
+            market.stop()
+    finally:
+        launcher.terminate()
+        launcher.wait(10)
+        if args.keep or failed:
+            print("work folder: %s" % work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Pictures of the desktop program's windows for docs/screenshots/, taken
+under Xvfb while the program is driven through the accessibility bus
+against the sample marketplace (scripts/screenshots runs this)."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_driver import TITLE, Desktop, Market, close_box, picture_of, showing, wait_for  # noqa: E402
+
+
+def settle():
+    # Pages and pictures finish drawing.
+    time.sleep(1.5)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--market", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    from Xlib import display as xdisplay
+    display = xdisplay.Display()
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    work = tempfile.mkdtemp(prefix="jhc-shots-")
+    os.makedirs(os.path.join(work, "market"))
+    os.makedirs(os.path.join(work, "app"))
+    market = Market(args.market, os.path.join(work, "market"))
+    desktop = None
+    shots = []
+
+    def shot(node, name):
+        path = os.path.join(args.out, name + ".png")
+        picture_of(display, node, path)
+        shots.append(path)
+
+    try:
+        desktop = Desktop(args.app, market, os.path.join(work, "app"))
+        main_window = desktop.window(TITLE, 60)
+        settle()
+
+        desktop.press(main_window, "店铺采集")
+        desktop.set_text(main_window, "地址", "http://%s/" % market.shops["shop-b"])
+        desktop.press(main_window, "添加到列表")
+        ranges = desktop.window("待列出宝贝数量太多！")
+        desktop.set_text(ranges, "起始页", "1")
+        desktop.set_text(ranges, "结尾页", "40")
+        desktop.press(ranges, "确定")
+        time.sleep(0.5)
+        shot(ranges, "page-range-window")
+        desktop.set_text(ranges, "结尾页", "3")
+        desktop.press(ranges, "确定")
+        count = desktop.find(main_window, pyatspi.ROLE_LABEL, "宝贝数")
+        wait_for("the listed rows", lambda: Desktop.shown_text(count) == "6", 60)
+        settle()
+        shot(main_window, "main-window-collect")
+
+        desktop.press(main_window, "下载配置")
+        settle()
+        shot(main_window, "main-window-settings")
+        desktop.press(main_window, "使用帮助")
+        settle()
+        shot(main_window, "main-window-help")
+        desktop.press(main_window, "店铺采集")
+
+        desktop.press(main_window, "退出系统")
+        question = desktop.window("退出程序？")
+        settle()
+        shot(question, "exit-confirmation")
+        desktop.press(question, "取 消")
+        wait_for("the exit question to close", lambda: not showing(question), 10)
+
+        desktop.press(main_window, "登陆淘宝")
+        login = desktop.window("浏览器（在店铺采集不能列出宝贝的情况下，登陆一下淘宝即可列出）")
+        settle()
+        shot(login, "login-window")
+        close_box(display, login.name)
+        wait_for("the log-in window to close", lambda: not showing(login), 10)
+
+        desktop.press(main_window, "生成数据包")
+        done = desktop.window("复制完成！", 120)
+        settle()
+        shot(done, "completion-window")
+    finally:
+        if desktop is not None:
+            desktop.stop()
+        market.stop()
+        launcher.terminate()
+        launcher.wait(10)
+        shutil.rmtree(work, ignore_errors=True)
+    for path in shots:
+        print(path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
