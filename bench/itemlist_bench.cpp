@@ -39,12 +39,16 @@ BENCHMARK(BM_ReadResultPage)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond);
 void BM_ReadPageWithOddEntries(benchmark::State& state) {
   std::string page = "<div class=\"filter\">排序</div>";
   for (int i = 0; i < 40; ++i)
-    page += "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" "
-            "href=\"//shop.example/item.htm?id=" + std::to_string(530000001000 + i) +
-            "&rn=4f5e\" target=\"_blank\">宝贝</a>\n<p><span class=\"c-price\">10.00</span></p>\n</div>\n";
+    page +=
+        "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" "
+        "href=\"//shop.example/item.htm?id=" +
+        std::to_string(530000001000 + i) +
+        "&rn=4f5e\" target=\"_blank\">宝贝</a>\n<p><span class=\"c-price\">10.00</span></p>\n</div>\n";
   for (int i = 0; i < state.range(0); ++i)
-    page += "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" "
-            "href=\"//shop.example/shop/view.htm?spm=" + std::to_string(i) + "\" target=\"_self\">广告</a>\n</div>\n";
+    page +=
+        "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" "
+        "href=\"//shop.example/shop/view.htm?spm=" +
+        std::to_string(i) + "\" target=\"_self\">广告</a>\n</div>\n";
   page += "<div class=\"pager\">到第</div>";
   std::size_t rows = 0;
   for (auto _ : state) {

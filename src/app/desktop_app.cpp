@@ -20,6 +20,7 @@
 #include "app/browser/qt_window_thread.hpp"
 #include "app/browser/web_engine_browser.hpp"
 #include "app/main_window.hpp"
+#include "app/seller_options_section.hpp"
 #include "app/qt_text.hpp"
 #include "app/settings_page.hpp"
 #include "app/tray_icon.hpp"
@@ -148,6 +149,7 @@ struct DesktopApp::Parts final : public StartupWindow {
     exitQuestion.parent = main.get();
     tray = std::make_unique<TrayIcon>(*main, ProgramIcon());
     completion = std::make_unique<CompletionWindowWidget>(s.completion(), desktop, main.get());
+    main->addSettingsSection(new SellerOptionsSection(s.sellerOptions()));
     bindShell();
     bindSliders();
     bindCommands();
@@ -155,7 +157,11 @@ struct DesktopApp::Parts final : public StartupWindow {
 
   void bindShell() {
     subscriptions.push_back(shell.subscribe([this](const ShellState& state) { showShell(state); }));
-    subscriptions.push_back(shell.subscribeQuit([] { QApplication::quit(); }));
+    subscriptions.push_back(shell.subscribeQuit([this] {
+      // The seller may have asked for the list to wait for the next start.
+      if (session) session->keepListForNextStart();
+      QApplication::quit();
+    }));
     QObject::connect(main->addressBox(), &QLineEdit::textChanged, main.get(), [this](const QString& text) {
       const std::string gbk = GbkText(text);
       if (gbk != shell.state().addressText) shell.setAddressText(gbk);
@@ -288,7 +294,10 @@ struct DesktopApp::Parts final : public StartupWindow {
     QObject::connect(main.get(), &MainWindow::activationChanged, navigationBar.get(),
                      [bar = navigationBar.get()] { bar->update(); });
   }
-  void loadSettings() override { session->loadSettings(); }
+  void loadSettings() override {
+    session->loadSettings();
+    session->restoreKeptList();
+  }
   void installTrayIcon(std::string_view tip) override { tray->install(tip); }
   void showMainWindow() override { main->show(); }
   void pinToFirstProcessor() override { PinProcessToFirstProcessor(); }

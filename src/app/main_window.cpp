@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -91,9 +92,14 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   m_pages = new QStackedWidget(central);
   m_pages->setGeometry(-3, 107, 702, 469);
   m_pages->addWidget(buildCollectPage());
-  auto* settingsHolder = new QWidget();
-  m_settingsPage = new SettingsPage(m_models.settings, settingsHolder);
+  auto* settingsHolder = new QScrollArea();
+  settingsHolder->setFrameShape(QFrame::NoFrame);
+  settingsHolder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_settingsContent = new QWidget();
+  m_settingsContent->resize(690, 462);
+  m_settingsPage = new SettingsPage(m_models.settings, m_settingsContent);
   m_settingsPage->setGeometry(7, 5, 687, 457);
+  settingsHolder->setWidget(m_settingsContent);
   m_pages->addWidget(settingsHolder);
   auto* helpHolder = new QWidget();
   if (m_profile != nullptr) {
@@ -318,6 +324,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange) emit activationChanged();
   QMainWindow::changeEvent(event);
+}
+
+void MainWindow::addSettingsSection(QWidget* section) {
+  const int top = m_settingsContent->height();
+  section->setParent(m_settingsContent);
+  const int height = section->sizeHint().height();
+  section->setGeometry(7, top, 687, height);
+  section->show();
+  m_settingsContent->resize(m_settingsContent->width(), top + height + 5);
 }
 
 }  // namespace jhc

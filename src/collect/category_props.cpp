@@ -205,8 +205,7 @@ class PageOptions {
   // <li data-value="DV" title="NAME" on one line.
   void readMall(const Scanner& s, std::size_t valueAt, std::size_t lineEnd) {
     constexpr std::string_view kTitle = "\" title=\"";
-    for (std::size_t t = s.find(kTitle, valueAt, lineEnd); t != std::string::npos;
-         t = s.find(kTitle, t + 1, lineEnd)) {
+    for (std::size_t t = s.find(kTitle, valueAt, lineEnd); t != std::string::npos; t = s.find(kTitle, t + 1, lineEnd)) {
       const std::size_t shownAt = t + kTitle.size();
       const std::size_t close = s.text().find('"', shownAt);
       if (close == std::string_view::npos || close >= lineEnd) break;

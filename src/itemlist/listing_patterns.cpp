@@ -10,8 +10,7 @@
 namespace jhc {
 
 const ListingPattern kListingPatterns[6] = {
-    {PageStyle::Plain,
-     "<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n\\s*</a>",
+    {PageStyle::Plain, "<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n\\s*</a>",
      "&yen;</s><strong>(.*?)</strong>\n"},
     {PageStyle::ShopBuilder, "<a class=\"item-name\" href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
      "<span class=\"c-price\">(.*?)</span>"},

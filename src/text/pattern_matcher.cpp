@@ -30,8 +30,8 @@ struct Pcre2MatchDataFree {
 struct PatternMatcher::Compiled {
   std::string source;
   PatternOptions options;
-  std::optional<boost::wregex> boost;                   // VBScript syntax
-  std::unique_ptr<pcre2_code, Pcre2CodeFree> pcre;      // Perl syntax
+  std::optional<boost::wregex> boost;               // VBScript syntax
+  std::unique_ptr<pcre2_code, Pcre2CodeFree> pcre;  // Perl syntax
 };
 
 struct PatternMatcher::Result {
@@ -218,8 +218,8 @@ std::shared_ptr<const Compiled> CompileUncached(std::string_view pattern, const 
     if (o.dotMatchesNewline) flags |= PCRE2_DOTALL;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(units.data()), units.size(), flags, &error,
-                                     &errorOffset, nullptr);
+    pcre2_code* code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(units.data()), units.size(), flags, &error, &errorOffset, nullptr);
     if (!code) throw std::runtime_error(Pcre2ErrorText(error));
     compiled->pcre.reset(code);
     // Without JIT support the interpreter runs the same pattern.
@@ -500,7 +500,9 @@ int MatchScanner::count() const { return m_hasMatches ? m_matcher.count() : 0; }
 std::string MatchScanner::matchText(int i, long* offset) const {
   if (offset) {
     const auto& ms = m_matcher.matches();
-    *offset = (i >= 1 && i <= static_cast<int>(ms.size())) ? static_cast<long>(ms[static_cast<std::size_t>(i - 1)].offset) : -1;
+    *offset = (i >= 1 && i <= static_cast<int>(ms.size()))
+                  ? static_cast<long>(ms[static_cast<std::size_t>(i - 1)].offset)
+                  : -1;
   }
   return m_matcher.matchText(i);
 }

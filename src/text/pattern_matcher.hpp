@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/letter_case.hpp"
+#include "text/text_position.hpp"
 
 namespace jhc {
 
@@ -55,9 +56,8 @@ class PatternMatcher {
   std::string replace(std::string_view subject, std::string_view replacement) const;
   int execute(std::string_view subject);
   int count() const;
-  // Matches and groups are numbered from 1.
-  std::string matchText(int i) const;
-  std::string groupText(int i, int g) const;
+  std::string matchText(OneBasedIndex i) const;
+  std::string groupText(OneBasedIndex i, OneBasedIndex g) const;
   int groupCount() const;
   // Why the last execution stopped short (the engine gave up on the subject);
   // empty when it ran to the end. Its matches are those found before.
@@ -78,14 +78,14 @@ class PatternMatcher {
 // The scanner behind AllTextsBetween: executes at create and keeps the subject.
 class MatchScanner {
  public:
-  bool create(std::string_view subject, std::string_view pattern, Case letterCase = Case::Ignore,
-              bool multiline = true, bool global = true);
+  bool create(std::string_view subject, std::string_view pattern, Case letterCase = Case::Ignore, bool multiline = true,
+              bool global = true);
   void release();
   std::string replace(std::string_view replacement) const;
   int count() const;
   // offset, when given, receives the 0-based byte offset of the text (-1 when absent).
-  std::string matchText(int i, long* offset = nullptr) const;
-  std::string groupText(int i, int g, long* offset = nullptr) const;
+  std::string matchText(OneBasedIndex i, long* offset = nullptr) const;
+  std::string groupText(OneBasedIndex i, OneBasedIndex g, long* offset = nullptr) const;
 
  private:
   PatternMatcher m_matcher;
@@ -106,7 +106,7 @@ MatchAllResult MatchAllReportingErrors(std::string_view subject, std::string_vie
                                        const PatternOptions& options);
 
 // The text of group g (1-based; 0 is the whole match) of a match in subject.
-std::string MatchGroupText(std::string_view subject, const PatternMatch& match, int g);
+std::string MatchGroupText(std::string_view subject, const PatternMatch& match, OneBasedIndex g);
 
 // Translates a VBScript pattern to Boost's Perl syntax (exposed for tests).
 std::wstring TranslateVbScriptPattern(std::wstring_view pattern, bool dotMatchesNewline, bool multiline);

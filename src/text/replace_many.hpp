@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "text/letter_case.hpp"
+#include "text/text_position.hpp"
 
 namespace jhc {
 
 struct ReplaceOptions {
-  OneBasedPosition start = 1;             // occurrences from here on are replaced
-  long count = -1;                        // occurrences per pair; -1 replaces all
-  Case letterCase = Case::Sensitive;      // plain replacements respect case by default
+  OneBasedPosition start = 1;         // occurrences from here on are replaced
+  long count = -1;                    // occurrences per pair; -1 replaces all
+  Case letterCase = Case::Sensitive;  // plain replacements respect case by default
 };
 
 using ReplacePair = std::pair<std::string_view, std::string_view>;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "text/letter_case.hpp"
+#include "text/text_position.hpp"
 
 namespace jhc {
 
