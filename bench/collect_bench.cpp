@@ -20,9 +20,11 @@ class MemoryNetwork final : public CollectNetwork {
  public:
   std::map<std::string, std::string, std::less<>> answers;
   std::string fallback;
-  std::string downloadBytes(std::string_view a, std::string_view, std::string_view) override { return find(a); }
-  std::string fetchPage(std::string_view a, std::string_view) override { return find(a); }
-  std::string fetchWithHttpObject(std::string_view a) override { return find(a); }
+  TransferOutcome download(std::string_view a, std::string_view, std::string_view, AnswerKind) override {
+    return TransferOutcome::Success(find(a));
+  }
+  TransferOutcome page(std::string_view a, std::string_view) override { return TransferOutcome::Success(find(a)); }
+  TransferOutcome httpObject(std::string_view a) override { return TransferOutcome::Success(find(a)); }
 
  private:
   std::string find(std::string_view a) const {

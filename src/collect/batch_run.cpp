@@ -24,7 +24,10 @@ void PipelineItemCollector::beginRun(const std::string& picFolder) {
                        ? PrepareSellerRules(m_setup.sellerOptions(), m_setup.dataFolder,
                                             [this](std::string_view line) { m_log.appendLog(line); })
                        : SellerRules{};
+  m_network.resumeTransfers();
 }
+
+void PipelineItemCollector::stopTransfers() { m_network.stopTransfers(); }
 
 CollectedItem PipelineItemCollector::collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) {
   CollectEnvironment env(
@@ -107,6 +110,7 @@ BatchRun::~BatchRun() {
     m_state.pauseRequested = false;
   }
   m_wake.notify_all();
+  m_parts.collector.stopTransfers();
   waitForWorkers();
   joinWorkers();
 }
@@ -428,6 +432,7 @@ void BatchRun::stopRun() {
     m_state.pauseRequested = false;
   }
   m_wake.notify_all();
+  m_parts.collector.stopTransfers();
   waitForWorkers();
   bool finishedAnyway = false;
   long total = 0, done = 0, failed = 0;

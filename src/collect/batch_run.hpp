@@ -53,6 +53,8 @@ class ItemCollector {
   // run stopped meanwhile). Every network request and picture goes through
   // proceed first.
   virtual CollectedItem collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) = 0;
+  // The run is stopping: transfers under way end now, not at their time-out.
+  virtual void stopTransfers() {}
 };
 
 // The pipeline of CollectItem over a network, logging into the operation log.
@@ -62,6 +64,7 @@ class PipelineItemCollector final : public ItemCollector {
                         const Clock& clock = SystemClock());
   void beginRun(const std::string& picFolder) override;
   CollectedItem collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override;
+  void stopTransfers() override;
 
  private:
   CollectNetwork& m_network;

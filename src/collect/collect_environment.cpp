@@ -15,20 +15,27 @@ bool CollectEnvironment::proceed() {
   return !m_stopped;
 }
 
-std::string CollectEnvironment::downloadBytes(std::string_view address, std::string_view method,
-                                              std::string_view body) {
-  if (!proceed() || address.empty()) return {};
-  return m_network.downloadBytes(address, method, body);
+TransferOutcome CollectEnvironment::observe(TransferOutcome outcome, std::string_view address) {
+  if (outcome.failure == TransferFailure::TooLarge)
+    log("  应答超过大小上限，已作失败处理：" + std::string(address) + "\r\n");
+  if (outcome.failure == TransferFailure::Cancelled) m_stopped = true;
+  return outcome;
 }
 
-std::string CollectEnvironment::fetchPage(std::string_view address, std::string_view extraHeaders) {
-  if (!proceed() || address.empty()) return {};
-  return m_network.fetchPage(address, extraHeaders);
+TransferOutcome CollectEnvironment::download(std::string_view address, std::string_view method,
+                                             std::string_view body, AnswerKind kind) {
+  if (!proceed() || address.empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
+  return observe(m_network.download(address, method, body, kind), address);
 }
 
-std::string CollectEnvironment::fetchWithHttpObject(std::string_view address) {
-  if (!proceed() || address.empty()) return {};
-  return m_network.fetchWithHttpObject(address);
+TransferOutcome CollectEnvironment::page(std::string_view address, std::string_view extraHeaders) {
+  if (!proceed() || address.empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
+  return observe(m_network.page(address, extraHeaders), address);
+}
+
+TransferOutcome CollectEnvironment::httpObject(std::string_view address) {
+  if (!proceed() || address.empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
+  return observe(m_network.httpObject(address), address);
 }
 
 }  // namespace jhc

@@ -36,11 +36,12 @@ class CollectEnvironment final : public CollectNetwork {
   const Clock& clock() const { return m_clock; }
 
   // The web operations behind the check point: nothing is sent once stopped,
-  // and an empty address is never sent.
-  std::string downloadBytes(std::string_view address, std::string_view method = {},
-                            std::string_view body = {}) override;
-  std::string fetchPage(std::string_view address, std::string_view extraHeaders = {}) override;
-  std::string fetchWithHttpObject(std::string_view address) override;
+  // and an empty address is never sent. An answer over its cap is logged
+  // with its address; a transfer ended by the run's stop stops the item.
+  TransferOutcome download(std::string_view address, std::string_view method, std::string_view body,
+                           AnswerKind kind) override;
+  TransferOutcome page(std::string_view address, std::string_view extraHeaders) override;
+  TransferOutcome httpObject(std::string_view address) override;
   CollectNetwork& network() { return m_network; }
 
  private:
@@ -49,6 +50,8 @@ class CollectEnvironment final : public CollectNetwork {
   CheckPoint m_proceed;
   const Clock& m_clock;
   bool m_stopped = false;
+
+  TransferOutcome observe(TransferOutcome outcome, std::string_view address);
 };
 
 }  // namespace jhc

@@ -1,22 +1,39 @@
 #pragma once
 // The network as the collection sees it: the three web operations it calls,
-// with their default options. The real one goes through net/; tests give a
-// scripted one.
+// with their default options, each ending in a TransferOutcome. The real one
+// goes through net/; tests give a scripted one.
 #include <string>
 #include <string_view>
 
+#include "net/transfer_outcome.hpp"
+
 namespace jhc {
+
+// What a download fetches, for its cap.
+enum class AnswerKind { Service, Picture };
 
 class CollectNetwork {
  public:
   virtual ~CollectNetwork() = default;
-  // Raw download; empty bytes on failure or time-out. method empty means GET.
-  virtual std::string downloadBytes(std::string_view address, std::string_view method = {},
-                                    std::string_view body = {}) = 0;
-  // Page fetch (GET, no conversion); on a time-out the fetch's time-out text.
-  virtual std::string fetchPage(std::string_view address, std::string_view extraHeaders = {}) = 0;
+  // Raw download. method empty means GET.
+  virtual TransferOutcome download(std::string_view address, std::string_view method, std::string_view body,
+                                   AnswerKind kind) = 0;
+  // Page fetch (GET, no conversion).
+  virtual TransferOutcome page(std::string_view address, std::string_view extraHeaders) = 0;
   // Fetch through an HTTP request object (the first try of a description picture).
-  virtual std::string fetchWithHttpObject(std::string_view address) = 0;
+  virtual TransferOutcome httpObject(std::string_view address) = 0;
+
+  // A run's stop: every transfer under way ends at once, and later ones end
+  // as soon as they start, until resumeTransfers.
+  virtual void stopTransfers() {}
+  virtual void resumeTransfers() {}
+
+  // The bytes only: empty on failure or time-out.
+  std::string downloadBytes(std::string_view address, std::string_view method = {}, std::string_view body = {});
+  std::string downloadPicture(std::string_view address);
+  // The page text: on a time-out the fetch's time-out text.
+  std::string fetchPage(std::string_view address, std::string_view extraHeaders = {});
+  std::string fetchWithHttpObject(std::string_view address);
 };
 
 }  // namespace jhc

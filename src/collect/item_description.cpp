@@ -36,7 +36,7 @@ Download DownloadPicture(std::string_view address, const std::string& name, Coll
   d.type = PictureType(d.bytes);
   // An unknown type (or tiff) is often a cut answer of the request object.
   if (name.size() + 1 + d.type.size() > 20) {
-    d.bytes = env.downloadBytes(address);
+    d.bytes = env.downloadPicture(address);
     d.type = PictureType(d.bytes);
   }
   return d;

@@ -19,8 +19,8 @@ std::string Position(const ItemPosition& p) {
 // naming an empty or missing file.
 bool FetchAndSave(const std::string& address, std::string_view picFolder, const std::string& name,
                   std::string_view itemId, std::string_view what, CollectEnvironment& env) {
-  std::string bytes = env.downloadBytes(address);
-  if (bytes.empty() && !env.stopped()) bytes = env.downloadBytes(address);
+  std::string bytes = env.downloadPicture(address);
+  if (bytes.empty() && !env.stopped()) bytes = env.downloadPicture(address);
   if (env.stopped()) return false;
   std::string problem;
   if (bytes.empty())

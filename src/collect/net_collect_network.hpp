@@ -1,11 +1,15 @@
 #pragma once
 // The collection's network over the web layer: raw download, page fetch and
 // the HTTP-object fetch with their default options. Workers wait blocking;
-// the time-outs can be made finer (tests, benchmarks).
+// the time-outs can be made finer (tests, benchmarks). Answers are capped by
+// the configured caps (NetConfig).
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "collect/collect_network.hpp"
+#include "net/http_session.hpp"
 
 namespace jhc {
 
@@ -18,12 +22,19 @@ struct CollectTimeouts {
 class NetCollectNetwork final : public CollectNetwork {
  public:
   explicit NetCollectNetwork(CollectTimeouts timeouts = {}) : m_timeouts(timeouts) {}
-  std::string downloadBytes(std::string_view address, std::string_view method, std::string_view body) override;
-  std::string fetchPage(std::string_view address, std::string_view extraHeaders) override;
-  std::string fetchWithHttpObject(std::string_view address) override;
+  TransferOutcome download(std::string_view address, std::string_view method, std::string_view body,
+                           AnswerKind kind) override;
+  TransferOutcome page(std::string_view address, std::string_view extraHeaders) override;
+  TransferOutcome httpObject(std::string_view address) override;
+  void stopTransfers() override;
+  void resumeTransfers() override;
 
  private:
+  std::shared_ptr<TransferCancel> currentStop() const;
+
   CollectTimeouts m_timeouts;
+  mutable std::mutex m_stopMutex;
+  std::shared_ptr<TransferCancel> m_stop = std::make_shared<TransferCancel>();
 };
 
 }  // namespace jhc

@@ -6,6 +6,7 @@
 #include "itemlist/item_list_file.hpp"
 #include "itemlist/xls_workbook.hpp"
 #include "text/fs_path.hpp"
+#include "text/read_limits.hpp"
 
 namespace jhc {
 namespace {
@@ -50,7 +51,8 @@ ListFileOutcome SaveItemListTo(const ItemList& list, const std::string& path) {
 
 ListFileOutcome RestoreItemListFrom(ItemList& list, const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(GbkToPath(path), bytes)) return {ListFileResult::Failed, 0, path};
+  if (ReadFileUpTo(GbkToPath(path), CurrentReadLimits().listFileBytes, bytes) != FileReadResult::Ok)
+    return {ListFileResult::Failed, 0, path};
   list.setRows(ParseItemListFile(bytes));
   list.updateCountText();
   return {ListFileResult::Done, list.rowCount(), path};
@@ -60,7 +62,7 @@ ListFileOutcome ImportItemList(ItemList& list, Dialogs& dialogs) {
   const std::optional<std::string> path = dialogs.chooseOpenFile(ListFileChoice());
   if (!path) return {ListFileResult::Cancelled};
   std::string bytes;
-  if (!ReadWholeFile(GbkToPath(*path), bytes)) {
+  if (ReadFileUpTo(GbkToPath(*path), CurrentReadLimits().listFileBytes, bytes) != FileReadResult::Ok) {
     dialogs.messageBox(kImportReadFailedMessage, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
     return {ListFileResult::Failed, 0, *path};
   }

@@ -6,6 +6,7 @@
 #include "net/request_text.hpp"
 #include "net/transfer_threads.hpp"
 #include "text/gbk.hpp"
+#include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {
@@ -96,6 +97,7 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
   }
 
   DownloadResult result;
+  if (in.maxBytes > 0) request->setMaxBodyBytes(in.maxBytes);
   std::string upper = AsciiUpperGbk(in.method);
   if (upper.empty() || upper == "GET") {
     request->send(headers, {});
@@ -114,6 +116,10 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
   std::array<char, 2048> chunk;
   std::size_t got = 0;
   while (request->read(chunk.data(), chunk.size(), got) && got > 0) result.responseBody.append(chunk.data(), got);
+  result.failure = request->failure();
+  // Part of a picture is worse than none: the retry and failure paths need
+  // to see the failure.
+  if (result.failure != TransferFailure::None) std::string().swap(result.responseBody);
 
   std::string block;
   if (in.wantHeaders || in.wantCookies || in.saveCookies) {
@@ -147,7 +153,7 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
   if (!exchange.publish(std::move(result))) CloseAll(request, connection, internet);
 }
 
-std::string DownloadBytes(const DownloadOptions& options) {
+TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   DownloadRequest req;
   req.address = options.address;
   req.method = options.method;
@@ -160,31 +166,46 @@ std::string DownloadBytes(const DownloadOptions& options) {
   req.password = options.password;
   req.wantHeaders = options.responseHeaders != nullptr;
   req.saveCookies = options.saveCookies;
+  req.maxBytes = options.maxBytes ? *options.maxBytes : CurrentReadLimits().serviceBytes;
 
   struct Job {
     DownloadRequest request;
     DownloadExchange exchange;
-    TransferSignal signal;
+    std::shared_ptr<TransferSignal> signal = std::make_shared<TransferSignal>();
   };
   auto job = std::make_shared<Job>();
   job->request = std::move(req);
-  auto cancel = std::make_shared<TransferCancel>();
+  const CallCancel call = MakeCallCancel(job->signal, options.stop);
+  if (!call.cancel) return TransferOutcome::Failure(TransferFailure::Cancelled);
   std::chrono::milliseconds timeout = options.timeoutOverride ? *options.timeoutOverride
                                       : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 90 : options.timeoutSeconds) * 1000LL);
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  StartTransferThread(cancel, [job, cancel] {
+  StartTransferThread(call.cancel, [job, cancel = call.cancel] {
     RunDownloadRequest(job->request, job->exchange, cancel);
-    job->signal.notify();
+    job->signal->notify();
   });
   // One deadline bounds the wait even under steady window traffic.
-  bool finished = job->signal.waitUntil(deadline, options.processEvents ? options.window : nullptr);
+  const WaitEnd end = job->signal->waitUntil(deadline, options.processEvents ? options.window : nullptr);
   std::optional<DownloadResult> result = job->exchange.take();
   if (result) CloseAll(result->request, result->connection, result->internet);
-  if (!finished) cancel->cancel();
-  if (!finished || !result || !result->completed) return {};
+  if (end != WaitEnd::Done) {
+    call.cancel->cancel();
+    return TransferOutcome::Failure(end == WaitEnd::TimedOut ? TransferFailure::TimedOut : TransferFailure::Cancelled);
+  }
+  // A stop that came before the engine got going still reads as the stop.
+  const bool cancelled = call.cancel->cancelled();
+  if (!result) return TransferOutcome::Failure(cancelled ? TransferFailure::Cancelled : TransferFailure::Network);
+  if (!result->completed) return TransferOutcome::Failure(TransferFailure::NotSent);
+  if (cancelled && result->failure != TransferFailure::None) result->failure = TransferFailure::Cancelled;
   if (options.responseHeaders) *options.responseHeaders = result->responseHeaders;
   if (options.receivedCookies) *options.receivedCookies = result->receivedCookies;
-  return std::move(result->responseBody);
+  TransferOutcome outcome = TransferOutcome::Failure(result->failure);
+  if (result->failure == TransferFailure::None) outcome = TransferOutcome::Success(std::move(result->responseBody));
+  if (options.responseHeaders) outcome.headers = std::move(result->responseHeaders);
+  if (options.receivedCookies) outcome.cookies = std::move(result->receivedCookies);
+  return outcome;
 }
+
+std::string DownloadBytes(const DownloadOptions& options) { return std::move(DownloadOutcome(options).body); }
 
 }  // namespace jhc

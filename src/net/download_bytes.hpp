@@ -15,6 +15,7 @@
 
 #include "core/window_thread.hpp"
 #include "net/http_session.hpp"
+#include "net/transfer_outcome.hpp"
 
 namespace jhc {
 
@@ -35,10 +36,20 @@ struct DownloadOptions {
   bool saveCookies = false;  // also store the response's cookies in the process jar
   // Replaces timeoutSeconds with a finer value (tests, benchmarks).
   std::optional<std::chrono::milliseconds> timeoutOverride;
+  // The largest body taken; nothing: the configured cap for service answers.
+  std::optional<std::size_t> maxBytes;
+  // An outside stop (a run's): cancelling it ends this download at once.
+  std::shared_ptr<TransferCancel> stop;
 };
 
+// Ok with the whole body, or TimedOut/Failed with no body: a transfer that
+// failed, ended short of its announced length or went over its cap gives
+// nothing, never part of an answer. headers and cookies are filled only when
+// the options ask for them; out options are written only on completion.
+TransferOutcome DownloadOutcome(const DownloadOptions& options);
+
 // The body, or empty bytes on a time-out, an incomplete transfer or nothing
-// received. Never throws; out options are written only on completion.
+// received. Never throws.
 std::string DownloadBytes(const DownloadOptions& options);
 
 struct DownloadRequest {
@@ -53,10 +64,12 @@ struct DownloadRequest {
   std::string password;
   bool wantHeaders = false;
   bool saveCookies = false;
+  std::size_t maxBytes = 0;  // 0: no cap
 };
 
 struct DownloadResult {
   bool completed = false;
+  TransferFailure failure = TransferFailure::NotSent;  // None when the whole body arrived
   std::string responseHeaders;
   std::string receivedCookies;
   std::string responseBody;

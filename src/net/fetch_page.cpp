@@ -6,8 +6,8 @@
 #include "net/cookie_jar.hpp"
 #include "net/request_text.hpp"
 #include "net/transfer_threads.hpp"
-#include "text/codepage.hpp"
 #include "text/gbk.hpp"
+#include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {
@@ -88,6 +88,7 @@ void TakeReceivedCookies(FetchRecord& record, const std::string& host) {
 void RunPageRequest(FetchRecord& record) { RunPageRequest(record, nullptr); }
 
 void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& cancel) {
+  record.failure = TransferFailure::Network;
   record.responseBody.clear();
   record.responseHeaders.clear();
   record.receivedCookies.clear();
@@ -134,10 +135,14 @@ void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& 
     send = false;
   }
   if (send) {
+    if (record.maxBytes > 0) request->setMaxBodyBytes(record.maxBytes);
     request->send(headers, body);
     std::array<char, 2048> chunk;
     std::size_t got = 0;
     while (request->read(chunk.data(), chunk.size(), got) && got > 0) record.responseBody.append(chunk.data(), got);
+    record.failure = request->failure();
+    // An answer over its cap is no answer at all.
+    if (record.failure == TransferFailure::TooLarge) record.responseBody.clear();
     std::optional<std::string> block = request->rawHeaders(2048);
     if (block) record.responseHeaders = std::string(UpToFirstZero(*block));
   }
@@ -147,49 +152,63 @@ void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& 
   TakeReceivedCookies(record, target.host);
 }
 
-std::string FetchPage(const FetchOptions& options) {
-  if (Trim(options.address).empty()) return {};
+TransferOutcome FetchPageOutcome(const FetchOptions& options) {
+  if (Trim(options.address).empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
   std::string address = options.address;
   if (!address.starts_with("http://") && !address.starts_with("https://")) address = "http://" + address;
 
   struct Job {
     FetchRecord record;
-    TransferSignal signal;
+    std::shared_ptr<TransferSignal> signal = std::make_shared<TransferSignal>();
   };
   auto job = std::make_shared<Job>();
   FetchRecord& r = job->record;
   r.address = address;
-  r.method = options.method == 1 ? "POST" : "GET";
+  r.method = RequestMethodName(options.method);
   r.proxy = options.proxy;
   r.extraHeaders = options.extraHeaders;
   r.body = options.body;
   r.cookies = options.cookies;
   r.followRedirects = options.followRedirects;
+  r.maxBytes = options.maxBytes ? *options.maxBytes : CurrentReadLimits().pageBytes;
 
-  auto cancel = std::make_shared<TransferCancel>();
+  const CallCancel call = MakeCallCancel(job->signal, options.stop);
+  if (!call.cancel) return TransferOutcome::Failure(TransferFailure::Cancelled);
   auto start = std::chrono::steady_clock::now();
   std::chrono::milliseconds timeout =
       options.timeoutOverride ? *options.timeoutOverride : std::chrono::milliseconds(options.timeoutSeconds * 1000LL);
-  StartTransferThread(cancel, [job, cancel] {
+  StartTransferThread(call.cancel, [job, cancel = call.cancel] {
     RunPageRequest(job->record, cancel);
-    job->signal.notify();
+    job->signal->notify();
   });
-  bool finished = job->signal.waitUntil(start + timeout, options.window);
+  const WaitEnd end = job->signal->waitUntil(start + timeout, options.window);
+  if (end == WaitEnd::Cancelled) {
+    call.cancel->cancel();
+    return TransferOutcome::Failure(TransferFailure::Cancelled);
+  }
   // A worker that ends just as the time runs out still counts as late.
-  if (!finished || std::chrono::steady_clock::now() - start >= timeout) {
-    cancel->cancel();
-    return kFetchTimeoutText;
+  if (end == WaitEnd::TimedOut || std::chrono::steady_clock::now() - start >= timeout) {
+    call.cancel->cancel();
+    return TransferOutcome::Failure(TransferFailure::TimedOut);
   }
   if (options.responseHeaders) *options.responseHeaders = r.responseHeaders;
   if (options.receivedCookies) *options.receivedCookies = r.receivedCookies;
-  switch (options.conversion) {
-    case 1:
-      return Utf8ToGbk(UpToFirstZero(r.responseBody));
-    case 2:
-      return Big5ToGbkSimplified(UpToFirstZero(r.responseBody));
-    default:
-      return r.responseBody;
-  }
+  TransferOutcome outcome;
+  outcome.failure = r.failure;
+  // A stop that came before the engine got going still reads as the stop.
+  if (r.failure != TransferFailure::None && call.cancel->cancelled()) outcome.failure = TransferFailure::Cancelled;
+  outcome.status = r.failure == TransferFailure::None ? TransferStatus::Ok : TransferStatus::Failed;
+  if (outcome.failure != TransferFailure::Cancelled) outcome.body = ConvertBody(r.responseBody, options.conversion);
+  if (options.responseHeaders) outcome.headers = std::move(r.responseHeaders);
+  if (options.receivedCookies) outcome.cookies = std::move(r.receivedCookies);
+  return outcome;
 }
+
+std::string PageText(TransferOutcome outcome) {
+  if (outcome.status == TransferStatus::TimedOut) return kFetchTimeoutText;
+  return std::move(outcome.body);
+}
+
+std::string FetchPage(const FetchOptions& options) { return PageText(FetchPageOutcome(options)); }
 
 }  // namespace jhc

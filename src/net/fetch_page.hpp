@@ -14,7 +14,10 @@
 #include <string_view>
 
 #include "core/window_thread.hpp"
+#include "net/code_page_conversion.hpp"
 #include "net/http_session.hpp"
+#include "net/request_method.hpp"
+#include "net/transfer_outcome.hpp"
 
 namespace jhc {
 
@@ -23,25 +26,36 @@ extern const std::string kFetchTimeoutText;
 
 struct FetchOptions {
   std::string address;
-  int method = 0;                 // 1 selects POST, anything else GET
+  RequestMethod method = RequestMethod::Get;
   std::string proxy;              // "host:port" of an HTTP proxy; empty: direct
   std::string extraHeaders;       // header lines, each ended by "\r\n"
   std::string body;               // sent with POST
   std::string cookies;            // value of the "Cookie: " header; empty: the process jar is used
   int timeoutSeconds = 60;        // the whole wait; 0 means give up at once
   std::string* responseHeaders = nullptr;  // out: raw header block; untouched unless given
-  int conversion = 0;             // 0 none, 1 UTF-8 -> GBK, 2 Big5 -> simplified GBK
+  CodePageConversion conversion = CodePageConversion::None;
   std::string* receivedCookies = nullptr;  // out: "name=value;name=value;"; untouched unless given
   bool followRedirects = true;
   WindowThread* window = nullptr;  // see the note at the top of this file
   // Replaces timeoutSeconds with a finer value (tests, benchmarks).
   std::optional<std::chrono::milliseconds> timeoutOverride;
+  // The largest body taken; nothing: the configured page cap.
+  std::optional<std::size_t> maxBytes;
+  // An outside stop (a run's): cancelling it ends this fetch at once.
+  std::shared_ptr<TransferCancel> stop;
 };
 
+// The whole outcome: Ok with the (converted) body; TimedOut with nothing;
+// Failed with the body as far as it came (nothing when it went over its cap
+// or was cancelled). headers and cookies are filled only when the options ask
+// for them. The out options are written only when the request ended in time.
+TransferOutcome FetchPageOutcome(const FetchOptions& options);
+
 // The body (converted as asked), kFetchTimeoutText on a time-out, or empty
-// bytes for a blank address or a failed request. Never throws. The out
-// options are written only when the request ended in time.
+// bytes for a blank address or a failed request. Never throws.
 std::string FetchPage(const FetchOptions& options);
+// The text FetchPage gives for an outcome: the time-out text on a time-out.
+std::string PageText(TransferOutcome outcome);
 
 // The exchange record between FetchPage and its worker. FetchPage fills the
 // request fields, RunPageRequest the result fields.
@@ -53,7 +67,9 @@ struct FetchRecord {
   std::string body;
   std::string cookies;
   bool followRedirects = true;
+  std::size_t maxBytes = 0;  // 0: no cap
 
+  TransferFailure failure = TransferFailure::NotSent;  // None when a whole response arrived
   std::string responseBody;     // every byte received, zero bytes included
   std::string receivedCookies;  // "name=value;" for each Set-Cookie line
   std::string responseHeaders;  // status line and header lines, CR LF separated

@@ -7,6 +7,7 @@
 #include "net/http_session.hpp"
 #include "net/url_parts.hpp"
 #include "text/gbk.hpp"
+#include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {
@@ -23,7 +24,7 @@ std::string AllResponseHeaders(const std::string& block) {
 
 }  // namespace
 
-std::string FetchWithHttpObject(const HttpObjectOptions& options) {
+TransferOutcome HttpObjectOutcome(const HttpObjectOptions& options) {
   std::string method = options.method ? *options.method : std::string();
   if (method.empty()) {
     method = "GET";
@@ -35,18 +36,20 @@ std::string FetchWithHttpObject(const HttpObjectOptions& options) {
     if (options.referrer) *options.referrer = referrer;
   }
   UrlParts url = ParseUrl(options.address);
-  if (!url.valid() || (url.scheme != "http" && url.scheme != "https")) return {};
+  if (!url.valid() || (url.scheme != "http" && url.scheme != "https"))
+    return TransferOutcome::Failure(TransferFailure::NotSent);
 
   // The request objects take a proxy for every scheme, not only plain HTTP.
   auto session = OpenInternetSession(std::string(kObjectAgent), options.proxy);
-  if (!session) return {};
+  if (!session) return TransferOutcome::Failure(TransferFailure::NotSent);
+  if (options.stop && !options.stop->attach(session)) return TransferOutcome::Failure(TransferFailure::Cancelled);
   auto connection = ConnectInternet(session, url.host, url.port, "", "");
-  if (!connection) return {};
+  if (!connection) return TransferOutcome::Failure(TransferFailure::Network);
   // The objects keep no cookie store of their own between calls.
   unsigned flags = kFlagReload | kFlagNoCookies | kFlagIgnoreRedirectToHttps;
   if (url.scheme == "https") flags |= kFlagSecure;
   auto request = OpenHttpRequest(connection, method, url.path, "HTTP/1.1", flags);
-  if (!request) return {};
+  if (!request) return TransferOutcome::Failure(TransferFailure::Network);
   if (!options.proxy.empty() && !options.proxyUser.empty()) {
     // Proxy credentials travel as the proxy's basic authorisation.
     request->setProxyCredentials(options.proxyUser, options.proxyPassword);
@@ -63,12 +66,15 @@ std::string FetchWithHttpObject(const HttpObjectOptions& options) {
   std::chrono::milliseconds t = options.timeoutOverride ? *options.timeoutOverride
                                 : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 15 : options.timeoutSeconds) * 1000LL);
   request->setTimeouts(t, t, t, t);
+  request->setMaxBodyBytes(options.maxBytes ? *options.maxBytes : CurrentReadLimits().pictureBytes);
   std::string body;
   if (request->send(headers, options.body)) {
     std::array<char, 2048> chunk;
     std::size_t got = 0;
     while (request->read(chunk.data(), chunk.size(), got) && got > 0) body.append(chunk.data(), got);
   }
+  TransferOutcome outcome = TransferOutcome::Failure(request->failure());
+  if (request->failure() == TransferFailure::None) outcome = TransferOutcome::Success(std::move(body));
 
   if (options.receivedCookies) {
     std::string all = AllResponseHeaders(request->rawHeaders(1u << 20).value_or(std::string()));
@@ -79,14 +85,19 @@ std::string FetchWithHttpObject(const HttpObjectOptions& options) {
         std::size_t semi = eq == std::string::npos ? std::string::npos : line.find(';', eq);
         if (semi == std::string::npos || semi == eq + 1) return;
         if (!options.receivedCookies->empty()) *options.receivedCookies += "; ";
-        *options.receivedCookies += Trim(TextAround(line, "Set-Cookie:", ";"));
+        const std::string cookie = Trim(TextAround(line, "Set-Cookie:", ";"));
+        *options.receivedCookies += cookie;
+        if (!outcome.cookies.empty()) outcome.cookies += "; ";
+        outcome.cookies += cookie;
       });
     }
   }
   request->close();
   connection->close();
   session->close();
-  return body;
+  return outcome;
 }
+
+std::string FetchWithHttpObject(const HttpObjectOptions& options) { return std::move(HttpObjectOutcome(options).body); }
 
 }  // namespace jhc

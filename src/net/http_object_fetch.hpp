@@ -3,8 +3,12 @@
 // request objects of the first design did it: each phase (resolve, connect,
 // send, receive) bounded by its own time-out. Used for description pictures.
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "net/http_session.hpp"
+#include "net/transfer_outcome.hpp"
 
 namespace jhc {
 
@@ -25,9 +29,18 @@ struct HttpObjectOptions {
   std::string* referrer = nullptr;
   // Replaces timeoutSeconds with a finer value (tests, benchmarks).
   std::optional<std::chrono::milliseconds> timeoutOverride;
+  // The largest body taken; nothing: the configured picture cap.
+  std::optional<std::size_t> maxBytes;
+  // An outside stop (a run's): cancelling it ends this fetch at once.
+  std::shared_ptr<TransferCancel> stop;
 };
 
-// The response body, empty bytes when nothing was received. Never throws.
+// Ok with the whole body; TimedOut when a phase ran out of time; Failed
+// otherwise. A failed or cut transfer gives no body, never part of one.
+// cookies holds what was appended to receivedCookies, when asked for.
+TransferOutcome HttpObjectOutcome(const HttpObjectOptions& options);
+
+// The response body, empty bytes when nothing whole was received. Never throws.
 std::string FetchWithHttpObject(const HttpObjectOptions& options);
 
 }  // namespace jhc

@@ -13,6 +13,7 @@
 #include "net/net_config.hpp"
 #include "net/url_parts.hpp"
 #include "net/request_text.hpp"
+#include "net/trust_store.hpp"
 #include "text/gbk.hpp"
 
 namespace jhc {
@@ -27,6 +28,8 @@ void EnsureCurl() {
 }
 
 constexpr int kMaxRedirects = 10;
+// A header block longer than this is no answer the system reads.
+constexpr std::size_t kMaxHeaderBlock = 256 * 1024;
 
 // Header text as the platform took it: lines split at line breaks, blank
 // lines and lines without a name dropped.
@@ -78,10 +81,12 @@ struct EasyDeleter {
 using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
 
-CURLcode AddExtraCa(CURL*, void* sslctx, void* userp) {
-  const auto* path = static_cast<const std::string*>(userp);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
-  if (X509_STORE_load_locations(store, path->c_str(), nullptr) != 1) return CURLE_SSL_CACERT_BADFILE;
+// Every handshake verifies against the one shared store; the context takes
+// its own reference, so the store outlives any handshake using it.
+CURLcode UseSharedTrustStore(CURL*, void* sslctx, void* userp) {
+  auto* store = static_cast<X509_STORE*>(userp);
+  if (X509_STORE_up_ref(store) != 1) return CURLE_SSL_CACERT_BADFILE;
+  SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(sslctx), store);
   return CURLE_OK;
 }
 
@@ -162,6 +167,7 @@ class ConnectionImpl final : public InternetConnection {
 
 struct HopResult {
   CURLcode code = CURLE_OK;
+  bool tooLarge = false;
   bool haveHeaders = false;
   long status = 0;
   std::string headerBlock;
@@ -203,6 +209,10 @@ class RequestImpl final : public HttpRequest {
     m_proxyPassword = std::move(password);
   }
 
+  void setMaxBodyBytes(std::size_t bytes) override { m_maxBody = bytes; }
+
+  TransferFailure failure() const override { return m_failure; }
+
   bool send(std::string_view headerText, std::string_view body) override;
 
   bool read(char* buffer, std::size_t capacity, std::size_t& bytesRead) override {
@@ -240,7 +250,9 @@ class RequestImpl final : public HttpRequest {
   std::chrono::milliseconds m_idleLimit{0};
   std::string m_proxyUser;
   std::string m_proxyPassword;
+  std::size_t m_maxBody = 0;  // 0: no cap
   std::atomic<bool> m_closed{false};
+  TransferFailure m_failure = TransferFailure::NotSent;
 
   std::mutex m_wakeMutex;
   CURLM* m_multi = nullptr;
@@ -263,6 +275,10 @@ class RequestImpl final : public HttpRequest {
 size_t RequestImpl::onBody(char* data, size_t size, size_t count, void* self) {
   auto* r = static_cast<RequestImpl*>(self);
   if (r->closed()) return 0;
+  if (r->m_maxBody > 0 && r->m_hop->body.size() + size * count > r->m_maxBody) {
+    r->m_hop->tooLarge = true;
+    return 0;
+  }
   r->m_hop->body.append(data, size * count);
   r->m_lastProgress = Clock::now();
   return size * count;
@@ -274,6 +290,10 @@ size_t RequestImpl::onHeader(char* data, size_t size, size_t count, void* self) 
   std::string_view line(data, size * count);
   r->m_lastProgress = Clock::now();
   if (line.starts_with("HTTP/")) r->m_block.clear();
+  if (r->m_block.size() + line.size() > kMaxHeaderBlock) {
+    r->m_hop->tooLarge = true;
+    return 0;
+  }
   r->m_block.append(line);
   if (line == "\r\n" || line == "\n") {
     r->m_hop->headerBlock = r->m_block;
@@ -353,11 +373,20 @@ HopResult RequestImpl::runHop(const std::string& url, const std::string& method,
     curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
   }
   if (list) curl_easy_setopt(e, CURLOPT_HTTPHEADER, list.get());
-  std::string caFile = CurrentNetConfig().caFile;
-  if (secure && !caFile.empty()) {
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &caFile);
+  SharedX509Store trust;
+  if (secure) {
+    trust = TrustStoreFor(CurrentNetConfig().caFile);
+    if (!trust) {
+      hop.code = CURLE_SSL_CACERT_BADFILE;
+      return hop;
+    }
+    // libcurl loads no bundle of its own; the shared store replaces it.
+    curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &UseSharedTrustStore);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, trust.get());
   }
+  if (m_maxBody > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBody));
   if (m_connectLimit.count() > 0)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectLimit.count()));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &RequestImpl::onBody);
@@ -459,6 +488,22 @@ void StoreResponseCookies(const std::string& url, const std::string& block) {
   });
 }
 
+TransferFailure FailureOf(const HopResult& hop, bool closed) {
+  if (hop.tooLarge || hop.code == CURLE_FILESIZE_EXCEEDED) return TransferFailure::TooLarge;
+  if (hop.code == CURLE_OK) return TransferFailure::None;
+  if (closed) return TransferFailure::Cancelled;
+  switch (hop.code) {
+    case CURLE_PARTIAL_FILE:
+      return TransferFailure::Cut;
+    case CURLE_OPERATION_TIMEDOUT:
+      return TransferFailure::TimedOut;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return TransferFailure::Cancelled;
+    default:
+      return TransferFailure::Network;
+  }
+}
+
 bool RequestImpl::send(std::string_view headerText, std::string_view body) {
   if (closed() || m_sent) return false;
   std::vector<std::string> headers = m_added;
@@ -478,6 +523,8 @@ bool RequestImpl::send(std::string_view headerText, std::string_view body) {
     if (!hop.haveHeaders) {
       m_sent = true;
       m_haveResponse = false;
+      m_failure = FailureOf(hop, closed());
+      if (m_failure == TransferFailure::None) m_failure = TransferFailure::Network;
       return false;
     }
     if (!(m_flags & kFlagNoCookies)) StoreResponseCookies(url, hop.headerBlock);
@@ -501,7 +548,8 @@ bool RequestImpl::send(std::string_view headerText, std::string_view body) {
   m_haveResponse = true;
   m_headers = std::move(hop.headerBlock);
   m_body = std::move(hop.body);
-  m_bodyFailed = hop.code != CURLE_OK;
+  m_failure = FailureOf(hop, closed());
+  m_bodyFailed = m_failure != TransferFailure::None;
   return true;
 }
 

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/transfer_outcome.hpp"
+
 namespace jhc {
 
 // Request flags, named after the platform's.
@@ -42,13 +44,17 @@ class InternetConnection;
 class HttpRequest;
 
 // Closes every handle registered with it, and refuses later ones: the way an
-// abandoned transfer is stopped without touching its thread.
-class TransferCancel {
+// abandoned transfer is stopped without touching its thread. A cancel is a
+// handle itself, so one cancel can stand for a group of transfers (a run's
+// stop attaches each transfer's own cancel to it).
+class TransferCancel final : public HandleBase {
  public:
   void cancel();
   bool cancelled() const;
   // False (and the handle is closed) when the cancel already happened.
   bool attach(const std::shared_ptr<HandleBase>& handle);
+  void close() override { cancel(); }
+  bool closed() const override { return cancelled(); }
 
  private:
   mutable std::mutex m_mutex;
@@ -86,6 +92,9 @@ class HttpRequest : public HandleBase {
                            std::chrono::milliseconds send, std::chrono::milliseconds receive) = 0;
   // Credentials offered to the session's proxy; never logged.
   virtual void setProxyCredentials(std::string userName, std::string password) = 0;
+  // The largest body taken; a longer one (announced or received) fails the
+  // transfer with TransferFailure::TooLarge. Default: no cap.
+  virtual void setMaxBodyBytes(std::size_t bytes) = 0;
   // Sends the request with the extra header text and the body and receives
   // the response, following redirects unless kFlagNoAutoRedirect (never from
   // https to plain http). The header lines go out as written, blank lines
@@ -96,8 +105,11 @@ class HttpRequest : public HandleBase {
   // no response arrived or the handle was closed.
   virtual bool send(std::string_view headerText, std::string_view body) = 0;
   // Up to `capacity` body bytes into buffer; false on failure or close; 0
-  // bytes read with true means the end of the body.
+  // bytes read with true means the end of the whole body. A body that ended
+  // short of its announced length, or went over its cap, fails its last read.
   virtual bool read(char* buffer, std::size_t capacity, std::size_t& bytesRead) = 0;
+  // How the last send ended: None when a whole response arrived.
+  virtual TransferFailure failure() const = 0;
   // The final response's status line and header lines, each ended by CR LF,
   // then one more CR LF. Nothing when no response was received or when the
   // block needs more than bufferChars characters (its closing zero counted).

@@ -1,6 +1,8 @@
 #pragma once
 // Process-wide settings of the web layer, taken from the start-up
-// configuration ([Network] CaFile) before the first request.
+// configuration ([Network]) before the first request. The answer caps are
+// the process's read limits (text/read_limits.hpp).
+#include <cstddef>
 #include <string>
 
 namespace jhc {

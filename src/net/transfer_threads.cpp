@@ -97,27 +97,63 @@ void TransferSignal::notify() {
   m_wake.notify_all();
 }
 
+void TransferSignal::abandon() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_abandoned = true;
+  }
+  m_wake.notify_all();
+}
+
 bool TransferSignal::done() const {
   std::lock_guard lock(m_mutex);
   return m_done;
 }
 
-bool TransferSignal::waitUntil(std::chrono::steady_clock::time_point deadline, WindowThread* window) {
+WaitEnd TransferSignal::waitUntil(std::chrono::steady_clock::time_point deadline, WindowThread* window) {
   bool pump = window && window->isCurrent();
   std::unique_lock lock(m_mutex);
-  while (!m_done) {
+  const auto over = [&] { return m_done || m_abandoned; };
+  while (!over()) {
     auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return false;
+    if (now >= deadline) return WaitEnd::TimedOut;
     if (pump) {
-      m_wake.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(10)), [&] { return m_done; });
+      m_wake.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(10)), over);
       lock.unlock();
       window->processPendingEvents();
       lock.lock();
     } else {
-      m_wake.wait_until(lock, deadline, [&] { return m_done; });
+      m_wake.wait_until(lock, deadline, over);
     }
   }
-  return true;
+  return m_done ? WaitEnd::Done : WaitEnd::Cancelled;
+}
+
+namespace {
+
+class WaitWaker final : public HandleBase {
+ public:
+  explicit WaitWaker(std::shared_ptr<TransferSignal> signal) : m_signal(std::move(signal)) {}
+  void close() override {
+    m_closed = true;
+    m_signal->abandon();
+  }
+  bool closed() const override { return m_closed; }
+
+ private:
+  std::shared_ptr<TransferSignal> m_signal;
+  std::atomic<bool> m_closed{false};
+};
+
+}  // namespace
+
+CallCancel MakeCallCancel(const std::shared_ptr<TransferSignal>& signal, const std::shared_ptr<TransferCancel>& stop) {
+  CallCancel call;
+  call.cancel = std::make_shared<TransferCancel>();
+  call.waitWaker = std::make_shared<WaitWaker>(signal);
+  call.cancel->attach(call.waitWaker);
+  if (stop && !stop->attach(call.cancel)) return {};
+  return call;
 }
 
 }  // namespace jhc

@@ -8,6 +8,7 @@
 #include "package/portable_package.hpp"
 #include "settings/ini_file.hpp"
 #include "text/fs_path.hpp"
+#include "text/read_limits.hpp"
 
 namespace jhc {
 
@@ -22,6 +23,7 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
       m_run(BatchRunParts{m_seams.window, m_list, m_log, m_seams.dialogs, m_settings, m_output, m_controls,
                           m_completion, m_config.credentials, m_collector, m_seams.desktopFolder, m_seams.clock}) {
   if (!m_config.caFile.empty()) SetCaFile(m_config.caFile.string());
+  SetReadLimits(m_config.limits);
   m_listing.setSkipDuplicates([this] { return m_sellerOptions.values().skipDuplicates; });
   m_runOutcome = m_run.subscribeOutcome([this](const RunOutcome& outcome) { finishOutcome(outcome); });
   m_completion.setHelpPages(m_config.endpoints.value("FailureHelpPage"), m_config.endpoints.value("UploadHelpPage"));

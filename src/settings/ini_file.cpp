@@ -10,6 +10,7 @@
 
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
+#include "text/read_limits.hpp"
 
 namespace jhc {
 namespace {
@@ -114,7 +115,8 @@ std::string Serialize(const Document& doc) {
 
 std::string IniFile::read(std::string_view section, std::string_view key, std::string_view defaultValue) const {
   std::string bytes;
-  if (!ReadWholeFile(m_path, bytes)) return std::string(defaultValue);
+  if (ReadFileUpTo(m_path, CurrentReadLimits().optionsFileBytes, bytes) != FileReadResult::Ok)
+    return std::string(defaultValue);
   const Document doc = Parse(bytes);
   const auto s = FindSection(doc, section);
   if (!s) return std::string(defaultValue);
@@ -146,7 +148,14 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
     // the ordinary user without permission (root passes it regardless).
     constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     if ((*mode & anyWrite) == fs::perms::none || ::access(m_path.c_str(), W_OK) != 0) return fail("文件为只读");
-    if (!ReadWholeFile(m_path, bytes)) return fail("文件无法读取");
+    switch (ReadFileUpTo(m_path, CurrentReadLimits().optionsFileBytes, bytes)) {
+      case FileReadResult::Ok:
+        break;
+      case FileReadResult::TooLarge:
+        return fail("文件过大");
+      case FileReadResult::Unreadable:
+        return fail("文件无法读取");
+    }
   }
 
   Document doc = Parse(bytes);

@@ -31,7 +31,7 @@ bool ReadSecretFile(const std::filesystem::path& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<std::size_t>(st.st_size) > kStartupFileMaxBytes) {
     ::close(fd);
     return false;
   }
@@ -137,6 +137,32 @@ std::optional<StartupConfigError> ParseIni(std::string_view text, const std::fil
   return error;
 }
 
+// The [Network] limits by key, in whole MB.
+struct LimitKey {
+  const char* key;
+  std::size_t ReadLimits::*field;
+};
+constexpr LimitKey kLimitKeys[] = {
+    {"PageMaxMB", &ReadLimits::pageBytes},
+    {"PictureMaxMB", &ReadLimits::pictureBytes},
+    {"ServiceMaxMB", &ReadLimits::serviceBytes},
+    {"ListFileMaxMB", &ReadLimits::listFileBytes},
+    {"OptionsFileMaxMB", &ReadLimits::optionsFileBytes},
+};
+// Up to 4 GB: larger answers are no page, picture or list the system reads.
+constexpr std::size_t kMaxLimitMb = 4096;
+
+std::optional<std::size_t> MegabytesValue(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  std::size_t mb = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    mb = mb * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (mb == 0 || mb > kMaxLimitMb) return std::nullopt;
+  return mb * kMebibyte;
+}
+
 std::filesystem::path Beside(const std::filesystem::path& configFile, const std::string& value) {
   const std::filesystem::path p(value);
   if (p.is_absolute()) return p;
@@ -188,8 +214,16 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
   };
 
   std::string text;
-  if (!ReadWholeFile(configFile, text))
-    return fail(Error(Kind::Unreadable, configFile, 0, "无法读取启动配置文件：" + PathToGbk(configFile)));
+  switch (ReadFileUpTo(configFile, kStartupFileMaxBytes, text)) {
+    case FileReadResult::Ok:
+      break;
+    case FileReadResult::TooLarge:
+      return fail(Error(Kind::TooLarge, configFile, 0,
+                        "启动配置文件过大（超过 " + std::to_string(kStartupFileMaxBytes / kMebibyte) +
+                            " MB），不予读取：" + PathToGbk(configFile)));
+    case FileReadResult::Unreadable:
+      return fail(Error(Kind::Unreadable, configFile, 0, "无法读取启动配置文件：" + PathToGbk(configFile)));
+  }
   std::vector<IniEntry> entries;
   if (auto e = ParseIni(text, configFile, entries)) return fail(std::move(*e));
 
@@ -208,6 +242,16 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
       credentialsFile = entry;
     } else if (entry.section == "Network" && entry.key == "CaFile") {
       caFile = entry;
+    } else if (entry.section == "Network") {
+      for (const LimitKey& limit : kLimitKeys) {
+        if (entry.key != limit.key) continue;
+        const std::optional<std::size_t> bytes = MegabytesValue(entry.value);
+        if (!bytes)
+          return fail(Error(Kind::Malformed, configFile, entry.line,
+                            "启动配置文件 " + Where(configFile, entry.line) + " 中 " + entry.key +
+                                " 应为 1 到 " + std::to_string(kMaxLimitMb) + " 之间的整数（单位 MB）"));
+        config.limits.*limit.field = *bytes;
+      }
     }
   }
 
@@ -236,7 +280,9 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
   if (caFile && !caFile->value.empty()) {
     config.caFile = Beside(configFile, caFile->value);
     std::string probe;
-    if (!ReadWholeFile(config.caFile, probe))
+    // A certificate bundle is a few hundred kB; the limit only keeps a wrong
+    // name (a device, a huge file) from being read without end.
+    if (ReadFileUpTo(config.caFile, 16 * kMebibyte, probe) != FileReadResult::Ok)
       return fail(Error(Kind::Unreadable, configFile, caFile->line,
                         "启动配置文件 " + Where(configFile, caFile->line) + " 指定的 CA 证书文件无法读取：" +
                             PathToGbk(config.caFile)));
@@ -256,6 +302,10 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
                       "凭据文件 " + PathToGbk(credentials) + " 的权限过宽，其他用户可以访问；请执行 chmod 600 " +
                           PathToGbk(credentials)));
   WipedBuffer secrets;
+  if (static_cast<std::size_t>(st.st_size) > kStartupFileMaxBytes)
+    return fail(Error(Kind::TooLarge, credentials, 0,
+                      "凭据文件过大（超过 " + std::to_string(kStartupFileMaxBytes / kMebibyte) +
+                          " MB），不予读取：" + PathToGbk(credentials)));
   if (!ReadSecretFile(credentials, secrets.bytes))
     return fail(Error(Kind::Unreadable, credentials, 0, "无法读取凭据文件：" + PathToGbk(credentials)));
   if (auto e = ParseCredentials(secrets.bytes, credentials, config.credentials)) return fail(std::move(*e));

@@ -2,7 +2,11 @@
 // The start-up configuration: a UTF-8 INI file with
 //   [Endpoints]   the endpoint settings by name (MallItemHost=..., ...)
 //   [Credentials] File=  the credentials file, relative to this file
-//   [Network]     CaFile= an extra trusted CA bundle (optional), relative to this file
+//   [Network]     CaFile= an extra trusted CA bundle (optional), relative to this file;
+//                 the read limits in whole MB (optional, each a positive number):
+//                 PageMaxMB= (16) PictureMaxMB= (32) ServiceMaxMB= (16)
+//                 ListFileMaxMB= (64) OptionsFileMaxMB= (4)
+// This file and the credentials file are read up to kStartupFileMaxBytes.
 // The credentials file holds one appKey:appSecret pair a line; blank lines
 // and lines starting with "#" are skipped. On POSIX it is refused unless only
 // its owner may read it (no group or other permission bits), as ssh does
@@ -15,6 +19,7 @@
 #include <string_view>
 
 #include "settings/credential_list.hpp"
+#include "text/read_limits.hpp"
 
 namespace jhc {
 
@@ -52,6 +57,7 @@ struct StartupConfig {
   EndpointSettings endpoints;
   CredentialList credentials;        // at least kMinimumCredentials pairs, in file order
   std::filesystem::path caFile;      // empty when [Network] CaFile is not set
+  ReadLimits limits;                 // [Network] limits, the defaults where not set
   std::filesystem::path configFile;  // the file it was loaded from
 };
 
@@ -63,6 +69,7 @@ inline constexpr const char* kCredentialsRefusedTitle = "提示";
 struct StartupConfigError {
   enum class Kind {
     Unreadable,            // a file cannot be opened or read
+    TooLarge,              // a file is longer than its read limit
     Malformed,             // a line of a file is not what it should be (line > 0)
     MissingEndpoint,       // a required endpoint name is missing or empty
     BadEndpoint,           // an endpoint value holds spaces or control characters

@@ -2,6 +2,7 @@
 // profile it is given, pointed at "https://" + MarketplaceLoginHost + "/".
 #include <QApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -9,6 +10,8 @@
 
 #include "app/browser/web_engine_setup.hpp"
 #include "app/widgets/login_window.hpp"
+#include "net/net_config.hpp"
+#include "support/market_sample_market.hpp"
 
 namespace jhc {
 
@@ -36,6 +39,33 @@ class LoginWindowTest : public QObject {
           window.note()->text(),
           u"1.请勿担心安全问题，本页面是淘宝官网网页！\n2.如果担心安全问题，建议使用小号或子账号登陆。\n3.登陆成功后，关闭该窗口即可！"_qs);
     }
+  }
+
+  // The sample marketplace's log-in page comes over TLS from an authority
+  // only the configuration names: trusted with it, refused without it.
+  void theConfiguredAuthorityIsTrustedAndNoOther() {
+    test::SampleMarket market;
+    struct Case {
+      const char* name;
+      std::string caFile;
+      bool loads;
+    };
+    const std::vector<Case> cases{{"not configured", "", false},
+                                  {"another authority", market.folder().string() + "/none.pem", false},
+                                  {"configured", market.caFile().string(), true}};
+    for (const Case& c : cases) {
+      SetCaFile(c.caFile);
+      QWebEngineProfile profile;
+      LoginWindow window(&profile, market.stockHost());
+      QSignalSpy finished(window.browser(), &QWebEngineView::loadFinished);
+      QVERIFY2(finished.wait(30000), c.name);
+      QVERIFY2(finished.first().first().toBool() == c.loads, c.name);
+    }
+    SetCaFile("");
+    bool served = false;
+    for (const test::MarketRequest& r : market.requests())
+      if (r.scheme == "https" && r.target == "/" && r.status == 200) served = true;
+    QVERIFY(served);
   }
 };
 

@@ -380,8 +380,13 @@ TEST(CliInterrupted, CtrlCWritesTheRowsGatheredSoFar) {
     o.environment = {{"HOME", (dir / "data").string()},
                      {"QT_QPA_PLATFORM", "offscreen"},
                      {"JHC_CLI_BROWSER_STEP_MS", "20"}};
-    // Ctrl-C once the first item is done.
-    o.interruptWhen = [](const std::string& out) { return out.find(U8("个宝贝 下载完成！")) != std::string::npos; };
+    // Ctrl-C once two items are done: the shop holds one item that ends
+    // without a row (its answer is too short), so one of them has a row.
+    o.interruptWhen = [](const std::string& out) {
+      const std::string done = U8("个宝贝 下载完成！");
+      const std::size_t first = out.find(done);
+      return first != std::string::npos && out.find(done, first + done.size()) != std::string::npos;
+    };
     CliProcessResult r = RunCliProcess(o);
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
     EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
@@ -389,7 +394,7 @@ TEST(CliInterrupted, CtrlCWritesTheRowsGatheredSoFar) {
     ParsedCsv package = ReadPackageWithPython(csv);
     ASSERT_TRUE(package.ok) << package.error;
     const std::size_t rows = package.rows.size() - 3;
-    EXPECT_GE(rows, 1u);
+    EXPECT_GE(rows, 1u) << r.out << r.err;
     EXPECT_LT(rows, 36u);
     EXPECT_TRUE(Has(r.out, "成功下载： " + std::to_string(rows))) << r.out;
     EXPECT_TRUE(Has(r.out, "下载总数： 36")) << r.out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -32,16 +33,24 @@ constexpr const char* kUnknownId = "599999999999";
 class NotedNetwork final : public CollectNetwork {
  public:
   explicit NotedNetwork(CollectTimeouts timeouts) : m_net(timeouts) {}
-  std::string downloadBytes(std::string_view a, std::string_view m, std::string_view b) override {
-    return m_net.downloadBytes(a, m, b);
+  TransferOutcome download(std::string_view a, std::string_view m, std::string_view b, AnswerKind k) override {
+    ++m_downloadsStarted;
+    TransferOutcome outcome = m_net.download(a, m, b, k);
+    if (outcome.failure == TransferFailure::Cancelled) ++m_downloadsCancelled;
+    return outcome;
   }
-  std::string fetchPage(std::string_view a, std::string_view h) override {
-    std::string answer = m_net.fetchPage(a, h);
+  int downloadsStarted() const { return m_downloadsStarted; }
+  int downloadsCancelled() const { return m_downloadsCancelled; }
+  TransferOutcome page(std::string_view a, std::string_view h) override {
+    TransferOutcome answer = m_net.page(a, h);
     std::lock_guard lock(m_mutex);
-    m_notes += std::string(a) + " -> " + std::to_string(answer.size()) + " bytes: " + answer.substr(0, 80) + "\n";
+    m_notes += std::string(a) + " -> " + std::to_string(answer.body.size()) + " bytes: " + answer.body.substr(0, 80) +
+               "\n";
     return answer;
   }
-  std::string fetchWithHttpObject(std::string_view a) override { return m_net.fetchWithHttpObject(a); }
+  TransferOutcome httpObject(std::string_view a) override { return m_net.httpObject(a); }
+  void stopTransfers() override { m_net.stopTransfers(); }
+  void resumeTransfers() override { m_net.resumeTransfers(); }
   std::string notes() const {
     std::lock_guard lock(m_mutex);
     return m_notes;
@@ -49,6 +58,8 @@ class NotedNetwork final : public CollectNetwork {
 
  private:
   NetCollectNetwork m_net;
+  std::atomic<int> m_downloadsStarted{0};
+  std::atomic<int> m_downloadsCancelled{0};
   mutable std::mutex m_mutex;
   std::string m_notes;
 };
@@ -372,6 +383,30 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   std::cout << "items " << rows << ", done " << done << ", failed " << failed << ", referenced files " << files
             << ", requests " << f.market.requests().size() << " (drop " << faults["drop"] << ", stall "
             << faults["stall"] << ", garbage " << faults["garbage"] << ")\n";
+}
+
+// A stop while every item waits on a stalled answer: the transfers end
+// because of the stop, not because their (far longer) time-outs ran out.
+TEST(MarketRunStop, AStopEndsTheTransfersUnderWay) {
+  CollectTimeouts timeouts;
+  timeouts.download = std::chrono::minutes(10);
+  timeouts.page = std::chrono::minutes(10);
+  timeouts.httpObject = std::chrono::minutes(10);
+  MarketRunFixture f({"--stall-share", "1", "--stall-seconds", "600", "--fault-match", "/router/rest"}, timeouts);
+  f.useBackEnd("12");
+  constexpr int kRows = 3;
+  for (int i = 0; i < kRows; ++i) f.list.append({"row " + std::to_string(i), "", "", kOrdinaryId});
+  f.start();
+  // Workers post log lines only now and then: serve the window in short turns.
+  const auto allWaiting = [&] { return f.network.downloadsStarted() >= kRows; };
+  for (int turn = 0; turn < 5000 && !allWaiting(); ++turn) f.window.runUntil(allWaiting, std::chrono::milliseconds(10));
+  ASSERT_TRUE(allWaiting());
+  f.dialogs.answerMessage(MessageAnswer::No);
+  f.run->stopRun();
+  EXPECT_FALSE(f.run->isRunning());
+  EXPECT_EQ(f.network.downloadsCancelled(), kRows);
+  EXPECT_EQ(f.list.rowCount(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(f.controls.state().pauseCaption, kPauseCaption);
 }
 
 }  // namespace

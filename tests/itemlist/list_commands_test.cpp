@@ -10,6 +10,7 @@
 #include "text/fs_path.hpp"
 #include "support/core_scripted_dialogs.hpp"
 #include "support/core_recording_desktop.hpp"
+#include "text/read_limits.hpp"
 
 namespace jhc::test {
 namespace {
@@ -136,6 +137,23 @@ TEST_F(ListFileCommands, ImportOfAnUnreadableFileKeepsTheListAndCancelDoesNothin
   EXPECT_EQ(list.rowCount(), 1u);
   ASSERT_EQ(m_dialogs.messages().size(), 1u);
   EXPECT_EQ(m_dialogs.messages()[0].text, kImportReadFailedMessage);
+}
+
+TEST_F(ListFileCommands, ImportOfAFileOverTheLimitKeepsTheList) {
+  const ReadLimits saved = CurrentReadLimits();
+  ReadLimits small = saved;
+  small.listFileBytes = 16;
+  SetReadLimits(small);
+  WriteFileBytes(m_dir / "big.txt", "连衣裙||1||||http://item.example/item.htm?id=1");
+  ItemList list = ListOf({{"a", "", "b", "c"}});
+  m_dialogs.answerOpen(pathOf("big.txt"));
+  EXPECT_EQ(ImportItemList(list, m_dialogs).result, ListFileResult::Failed);
+  EXPECT_EQ(list.rowCount(), 1u);
+  ASSERT_EQ(m_dialogs.messages().size(), 1u);
+  EXPECT_EQ(m_dialogs.messages()[0].text, kImportReadFailedMessage);
+  EXPECT_EQ(RestoreItemListFrom(list, pathOf("big.txt")).result, ListFileResult::Failed);
+  EXPECT_EQ(list.rowCount(), 1u);
+  SetReadLimits(saved);
 }
 
 TEST(DeleteSelectedRows, GoesByTitleSoADuplicateTitleDeletesTheFirstRow) {

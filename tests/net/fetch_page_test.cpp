@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 
 #include "core/queue_window_thread.hpp"
 #include "net/cookie_jar.hpp"
@@ -57,6 +58,8 @@ struct HeaderCase {
   std::vector<std::string> absent;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class FetchHeaderRules : public FetchPageTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(FetchHeaderRules, HeaderTextAsTheServerSeesIt) {
@@ -91,7 +94,7 @@ TEST_F(FetchPageTest, PostWithBodyGetsFormTypeAndLength) {
   NetTestServer server(&FetchPageTest::Ok);
   FetchOptions o;
   o.address = server.url("/post");
-  o.method = 1;
+  o.method = RequestMethod::Post;
   o.body = "a=1&b=2";
   o.cookies = "sid=9";
   EXPECT_EQ(FetchPage(o), "page");
@@ -107,7 +110,7 @@ TEST_F(FetchPageTest, PostKeepsTheCallersContentTypeAndEmptyPostSendsNoFormLines
   NetTestServer server(&FetchPageTest::Ok);
   FetchOptions o;
   o.address = server.url("/post");
-  o.method = 1;
+  o.method = RequestMethod::Post;
   o.body = "{}";
   o.extraHeaders = "Content-Type: application/json\r\n";
   FetchPage(o);
@@ -247,12 +250,12 @@ TEST_F(FetchPageTest, Conversions) {
   FetchOptions o;
   o.address = server.url("/");
   answer = utf8 + std::string("\0tail", 5);
-  o.conversion = 1;
+  o.conversion = CodePageConversion::Utf8ToGbk;
   EXPECT_EQ(FetchPage(o), "中文");
   answer = big5;
-  o.conversion = 2;
+  o.conversion = CodePageConversion::Big5ToSimplifiedGbk;
   EXPECT_EQ(FetchPage(o), "繁体中文");
-  o.conversion = 0;
+  o.conversion = CodePageConversion::None;
   EXPECT_EQ(FetchPage(o), big5);
 }
 

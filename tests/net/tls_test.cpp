@@ -5,6 +5,7 @@
 #include "net/fetch_page.hpp"
 #include "net/http_object_fetch.hpp"
 #include "net/net_config.hpp"
+#include "net/trust_store.hpp"
 #include "support/net_test_server.hpp"
 #include "support/temp_dir.hpp"
 
@@ -53,6 +54,27 @@ TEST_F(TlsTest, SecureRequestIsNotRedirectedToPlainText) {
   o.address = server.url("/down");
   EXPECT_EQ(FetchPage(o), "stayed");
   EXPECT_EQ(plain.requestCount(), 0u);
+}
+
+TEST_F(TlsTest, EveryHandshakeSharesOneTrustStore) {
+  SetCaFile(certs->caFile);
+  FetchOptions o;
+  o.address = server.url("/first");
+  ASSERT_EQ(FetchPage(o), "secure /first");
+  const std::size_t loads = TrustStoreLoadCount();
+  HttpObjectOptions h;
+  for (int i = 0; i < 3; ++i) {
+    o.address = server.url("/again");
+    EXPECT_EQ(FetchPage(o), "secure /again");
+    h.address = server.url("/pic");
+    EXPECT_EQ(FetchWithHttpObject(h), "secure /pic");
+  }
+  EXPECT_EQ(TrustStoreLoadCount(), loads);
+  // Another extra bundle is a new store; the system bundle alone refuses the test CA.
+  SetCaFile("");
+  o.address = server.url("/");
+  EXPECT_EQ(FetchPage(o), "");
+  EXPECT_EQ(TrustStoreLoadCount(), loads + 1);
 }
 
 TEST_F(TlsTest, UnknownAuthorityIsRefused) {

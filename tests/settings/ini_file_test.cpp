@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/temp_dir.hpp"
+#include "text/read_limits.hpp"
 
 namespace jhc {
 namespace {
@@ -94,6 +95,29 @@ TEST(IniFileTest, RefusedWritesAreReportedAndChangeNothing) {
     EXPECT_TRUE(ini.write("DL_PIC", "qcllr", "http://a"));
     EXPECT_TRUE(ini.lastError().empty());
   }
+}
+
+// A file over the options limit is not read: reads give the defaults and a
+// write refuses rather than rewrite a file it could not take in whole.
+TEST(IniFileTest, AFileOverTheLimitIsNotRead) {
+  const ReadLimits saved = CurrentReadLimits();
+  ReadLimits small = saved;
+  small.optionsFileBytes = 64;
+  SetReadLimits(small);
+  TempDir dir;
+  const auto path = dir / "o.ini";
+  const std::string big = "[SAVE]\r\ntype=4\r\n; " + std::string(100, 'x') + "\r\n";
+  WriteFileBytes(path, big);
+  IniFile ini(path);
+  EXPECT_EQ(ini.read("SAVE", "type", "5"), "5");
+  EXPECT_FALSE(ini.write("SAVE", "type", "4"));
+  EXPECT_NE(ini.lastError().find("文件过大"), std::string::npos) << ini.lastError();
+  EXPECT_EQ(ReadFileBytes(path), big);
+  // Within the limit the same file reads as it is.
+  small.optionsFileBytes = big.size();
+  SetReadLimits(small);
+  EXPECT_EQ(ini.read("SAVE", "type", "5"), "4");
+  SetReadLimits(saved);
 }
 
 TEST(IniFileTest, WriteKeepsTheFilesPermissions) {

@@ -106,7 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"CredentialsFileMissing", "@[Credentials]\nFile=nope.txt\n", kTwoPairs, 0600, false,
                    StartupConfigError::Kind::Unreadable, 0, {"nope.txt"}},
         ConfigCase{"CaFileMissing", "@[Credentials]\nFile=keys.txt\n[Network]\nCaFile=ca.pem\n", kTwoPairs, 0600,
-                   false, StartupConfigError::Kind::Unreadable, 18, {"ca.pem"}}),
+                   false, StartupConfigError::Kind::Unreadable, 18, {"ca.pem"}},
+        ConfigCase{"ZeroLimitRefused", "@[Credentials]\nFile=keys.txt\n[Network]\nPageMaxMB=0\n", kTwoPairs, 0600,
+                   false, StartupConfigError::Kind::Malformed, 18, {"startup.ini", "PageMaxMB"}},
+        ConfigCase{"LimitWithUnitRefused", "@[Credentials]\nFile=keys.txt\n[Network]\nPictureMaxMB=32MB\n", kTwoPairs,
+                   0600, false, StartupConfigError::Kind::Malformed, 18, {"startup.ini", "PictureMaxMB"}},
+        ConfigCase{"LimitOverTheRangeRefused", "@[Credentials]\nFile=keys.txt\n[Network]\nServiceMaxMB=5000\n",
+                   kTwoPairs, 0600, false, StartupConfigError::Kind::Malformed, 18, {"ServiceMaxMB"}},
+        ConfigCase{"HugeCredentialsFileRefused", kConfig, kTwoPairs + std::string(kStartupFileMaxBytes, '#'), 0600,
+                   false, StartupConfigError::Kind::TooLarge, 0, {"keys.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartupConfigLoadTest, FillsEndpointsCredentialsAndCaFileInOrder) {
@@ -129,6 +137,29 @@ TEST(StartupConfigLoadTest, FillsEndpointsCredentialsAndCaFileInOrder) {
   EXPECT_EQ(c.credentials[0].appSecret.reveal(), kSecretA);
   EXPECT_EQ(c.credentials[1].appKey, "12345688");
   EXPECT_EQ(c.credentials[1].appSecret.reveal(), kSecretB);
+}
+
+TEST(StartupConfigLoadTest, NetworkLimitsInMegabytesWithDefaultsForTheRest) {
+  TempDir dir;
+  WriteFileBytes(dir / "startup.ini", std::string(kEndpoints) +
+                                          "[Credentials]\nFile=keys.txt\n[Network]\nPageMaxMB=2\nListFileMaxMB=4096\n");
+  WriteFileBytes(dir / "keys.txt", kTwoPairs);
+  ASSERT_EQ(::chmod((dir / "keys.txt").c_str(), 0600), 0);
+  const StartupConfigLoad load = LoadStartupConfig(dir / "startup.ini");
+  ASSERT_TRUE(load.ok()) << load.error.message;
+  const ReadLimits defaults;
+  EXPECT_EQ(load.config->limits.pageBytes, 2 * kMebibyte);
+  EXPECT_EQ(load.config->limits.listFileBytes, 4096 * kMebibyte);
+  EXPECT_EQ(load.config->limits.pictureBytes, defaults.pictureBytes);
+  EXPECT_EQ(load.config->limits.serviceBytes, defaults.serviceBytes);
+  EXPECT_EQ(load.config->limits.optionsFileBytes, defaults.optionsFileBytes);
+}
+
+TEST(StartupConfigLoadTest, AFileWithoutEndIsRefusedNotRead) {
+  const StartupConfigLoad load = LoadStartupConfig("/dev/zero");
+  ASSERT_FALSE(load.ok());
+  EXPECT_EQ(load.error.kind, StartupConfigError::Kind::TooLarge);
+  EXPECT_NE(load.error.message.find("/dev/zero"), std::string::npos);
 }
 
 TEST(StartupConfigLoadTest, MissingConfigurationFileIsNamed) {

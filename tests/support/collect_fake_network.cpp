@@ -12,12 +12,17 @@ void FakeCollectNetwork::answerVia(Via via, std::string address, std::string byt
   m_via[{via, std::move(address)}] = std::move(bytes);
 }
 
+void FakeCollectNetwork::fail(std::string address, TransferFailure why) {
+  std::lock_guard lock(m_mutex);
+  m_failures[std::move(address)] = why;
+}
+
 void FakeCollectNetwork::onRequest(std::function<void(const Request&)> hook) {
   std::lock_guard lock(m_mutex);
   m_hook = std::move(hook);
 }
 
-std::string FakeCollectNetwork::respond(Request request) {
+TransferOutcome FakeCollectNetwork::respond(Request request) {
   std::function<void(const Request&)> hook;
   {
     std::lock_guard lock(m_mutex);
@@ -26,21 +31,22 @@ std::string FakeCollectNetwork::respond(Request request) {
   }
   if (hook) hook(request);
   std::lock_guard lock(m_mutex);
-  if (auto it = m_via.find({request.via, request.address}); it != m_via.end()) return it->second;
-  if (auto it = m_any.find(request.address); it != m_any.end()) return it->second;
-  return {};
+  if (auto it = m_failures.find(request.address); it != m_failures.end()) return TransferOutcome::Failure(it->second);
+  if (auto it = m_via.find({request.via, request.address}); it != m_via.end()) return TransferOutcome::Success(it->second);
+  if (auto it = m_any.find(request.address); it != m_any.end()) return TransferOutcome::Success(it->second);
+  return TransferOutcome::Failure(TransferFailure::Network);
 }
 
-std::string FakeCollectNetwork::downloadBytes(std::string_view address, std::string_view method,
-                                              std::string_view body) {
-  return respond({Via::Download, std::string(address), std::string(method), std::string(body), {}});
+TransferOutcome FakeCollectNetwork::download(std::string_view address, std::string_view method,
+                                             std::string_view body, AnswerKind kind) {
+  return respond({Via::Download, std::string(address), std::string(method), std::string(body), {}, kind});
 }
 
-std::string FakeCollectNetwork::fetchPage(std::string_view address, std::string_view extraHeaders) {
+TransferOutcome FakeCollectNetwork::page(std::string_view address, std::string_view extraHeaders) {
   return respond({Via::Page, std::string(address), "GET", {}, std::string(extraHeaders)});
 }
 
-std::string FakeCollectNetwork::fetchWithHttpObject(std::string_view address) {
+TransferOutcome FakeCollectNetwork::httpObject(std::string_view address) {
   return respond({Via::HttpObject, std::string(address), "GET", {}, {}});
 }
 

@@ -25,27 +25,32 @@ class FakeCollectNetwork final : public CollectNetwork {
     std::string method;
     std::string body;
     std::string extraHeaders;
+    AnswerKind kind = AnswerKind::Service;
   };
 
   // Answers for every way of asking, or for one way only.
   void answer(std::string address, std::string bytes);
   void answerVia(Via via, std::string address, std::string bytes);
+  // This address ends in a failed transfer of this kind, every way of asking.
+  void fail(std::string address, TransferFailure why);
   // Called before each request is answered (to pause or stop a run from inside).
   void onRequest(std::function<void(const Request&)> hook);
 
-  std::string downloadBytes(std::string_view address, std::string_view method, std::string_view body) override;
-  std::string fetchPage(std::string_view address, std::string_view extraHeaders) override;
-  std::string fetchWithHttpObject(std::string_view address) override;
+  TransferOutcome download(std::string_view address, std::string_view method, std::string_view body,
+                           AnswerKind kind) override;
+  TransferOutcome page(std::string_view address, std::string_view extraHeaders) override;
+  TransferOutcome httpObject(std::string_view address) override;
 
   std::vector<Request> requests() const;
   int count(std::string_view address) const;
 
  private:
-  std::string respond(Request request);
+  TransferOutcome respond(Request request);
 
   mutable std::mutex m_mutex;
   std::map<std::string, std::string> m_any;
   std::map<std::pair<Via, std::string>, std::string> m_via;
+  std::map<std::string, TransferFailure> m_failures;
   std::vector<Request> m_requests;
   std::function<void(const Request&)> m_hook;
 };

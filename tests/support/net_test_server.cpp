@@ -199,9 +199,10 @@ void NetTestServer::serveOne(int fd) {
     while (!data.empty()) {
       int n = ssl ? SSL_write(ssl, data.data(), static_cast<int>(data.size()))
                   : static_cast<int>(::send(fd, data.data(), data.size(), MSG_NOSIGNAL));
-      if (n <= 0) return;
+      if (n <= 0) return false;
       data.remove_prefix(static_cast<size_t>(n));
     }
+    return true;
   };
 
   std::string raw;
@@ -246,6 +247,14 @@ void NetTestServer::serveOne(int fd) {
     }
   } else if (!reply.drop) {
     writeAll(reply.raw);
+    if (reply.stallAfter) {
+      while (readSome(buf, sizeof buf) > 0) {
+      }
+    } else if (reply.endless) {
+      const std::string filler(64 * 1024, 'x');
+      while (!s.stopping && writeAll(filler)) {
+      }
+    }
   }
   finish();
 }

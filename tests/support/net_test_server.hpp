@@ -34,9 +34,16 @@ struct Reply {
   std::chrono::milliseconds delay{0};
   bool stall = false;  // never answer; hold the line until the client leaves
   bool drop = false;   // close the connection without a word
+  // After raw: hold the line open without another byte (a transfer cut short
+  // that stalls), or keep sending filler bytes until the client leaves (an
+  // answer that never ends).
+  bool stallAfter = false;
+  bool endless = false;
 
   static Reply Stall() { return Reply{{}, {}, true, false}; }
   static Reply Drop() { return Reply{{}, {}, false, true}; }
+  static Reply StallAfter(std::string raw) { return Reply{std::move(raw), {}, false, false, true}; }
+  static Reply Endless(std::string raw) { return Reply{std::move(raw), {}, false, false, false, true}; }
 };
 
 // "HTTP/1.1 <status> X\r\n" + extra header lines + Content-Length + body.

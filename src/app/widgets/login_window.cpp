@@ -6,6 +6,7 @@
 #include <QWebEngineView>
 
 #include "app/qt_text.hpp"
+#include "app/widgets/configured_ca_trust.hpp"
 #include "shell/login_window.hpp"
 
 namespace jhc {
@@ -17,7 +18,11 @@ LoginWindow::LoginWindow(QWebEngineProfile* profile, std::string_view marketplac
   setWindowTitle(QtText(LoginWindowTexts::kTitle));
   setFixedSize(L::kWidth, L::kHeight);
   setModal(true);
-  m_browser->setPage(new QWebEnginePage(profile, m_browser));
+  auto* page = new QWebEnginePage(profile, m_browser);
+  // The log-in page may come from a host whose authority only the
+  // configuration knows (the sample marketplace does).
+  connect(page, &QWebEnginePage::certificateError, this, &AnswerCertificateError);
+  m_browser->setPage(page);
   m_browser->setGeometry(0, 0, L::kBrowserWidth, L::kBrowserHeight);
   m_browser->setAccessibleName(QtText("浏览器"));
   const QString note = QtText(LoginWindowTexts::kNote).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

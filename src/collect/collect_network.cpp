@@ -1,0 +1,23 @@
+#include "collect/collect_network.hpp"
+
+#include "net/fetch_page.hpp"
+
+namespace jhc {
+
+std::string CollectNetwork::downloadBytes(std::string_view address, std::string_view method, std::string_view body) {
+  return std::move(download(address, method, body, AnswerKind::Service).body);
+}
+
+std::string CollectNetwork::downloadPicture(std::string_view address) {
+  return std::move(download(address, {}, {}, AnswerKind::Picture).body);
+}
+
+std::string CollectNetwork::fetchPage(std::string_view address, std::string_view extraHeaders) {
+  return PageText(page(address, extraHeaders));
+}
+
+std::string CollectNetwork::fetchWithHttpObject(std::string_view address) {
+  return std::move(httpObject(address).body);
+}
+
+}  // namespace jhc

@@ -1,0 +1,45 @@
+#pragma once
+// What one transfer came to, as every request engine reports it: the page
+// request, the raw download and the HTTP-object fetch.
+#include <string>
+
+namespace jhc {
+
+enum class TransferStatus { Ok, TimedOut, Failed };
+
+// Why a transfer did not end well; None for Ok.
+enum class TransferFailure {
+  None,
+  Network,    // no connection, a send or read that failed, nothing received
+  Cut,        // the answer ended short of its announced length
+  TooLarge,   // the answer went over its cap
+  Cancelled,  // stopped from outside (a run's stop, the process ending)
+  TimedOut,   // the wait or a phase ran out of time
+  NotSent,    // the request was never sent (a method the engine does not send)
+};
+
+struct TransferOutcome {
+  TransferStatus status = TransferStatus::Failed;
+  TransferFailure failure = TransferFailure::Network;
+  std::string body;
+  std::string headers;  // the raw response header block, when it was asked for
+  std::string cookies;  // the received cookies, in the engine's own form, when asked for
+
+  bool ok() const { return status == TransferStatus::Ok; }
+
+  static TransferOutcome Success(std::string body) {
+    TransferOutcome o;
+    o.status = TransferStatus::Ok;
+    o.failure = TransferFailure::None;
+    o.body = std::move(body);
+    return o;
+  }
+  static TransferOutcome Failure(TransferFailure why) {
+    TransferOutcome o;
+    o.status = why == TransferFailure::TimedOut ? TransferStatus::TimedOut : TransferStatus::Failed;
+    o.failure = why;
+    return o;
+  }
+};
+
+}  // namespace jhc
