@@ -44,30 +44,35 @@ EndpointSettings Endpoints() {
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// Answers each service with its part of the input; pictures come back empty,
-// so nothing but folders reaches the disk.
+// Answers each service with its part of the input (an empty part is a failed
+// transfer); pictures fail, so nothing but folders reaches the disk.
 class InputNetwork final : public CollectNetwork {
  public:
   explicit InputNetwork(const std::vector<std::string>& parts) : m_parts(parts) {}
-  std::string downloadBytes(std::string_view address, std::string_view, std::string_view) override {
+  TransferOutcome download(std::string_view address, std::string_view, std::string_view, AnswerKind kind) override {
+    if (kind == AnswerKind::Picture) return TransferOutcome::Failure(TransferFailure::Network);
     if (StartsWith(address, "http://open.test/") || StartsWith(address, "http://proxy.test/") ||
         StartsWith(address, "http://direct.test/"))
-      return m_parts[ItemAnswer];
-    if (StartsWith(address, "http://mobile.test/cache/wdetail/")) return m_parts[MobileDetail];
-    if (StartsWith(address, "http://mobile.test/cache/wdesc/")) return m_parts[Description];
-    if (StartsWith(address, "http://props.test/")) return m_parts[Categories];
-    if (StartsWith(address, "http://desccdn.test/")) return m_parts[MobileDescription];
+      return Answer(ItemAnswer);
+    if (StartsWith(address, "http://mobile.test/cache/wdetail/")) return Answer(MobileDetail);
+    if (StartsWith(address, "http://mobile.test/cache/wdesc/")) return Answer(Description);
+    if (StartsWith(address, "http://props.test/")) return Answer(Categories);
+    if (StartsWith(address, "http://desccdn.test/")) return Answer(MobileDescription);
     // The mall description's address comes from the item answer.
-    if (address.find("desc") != std::string_view::npos) return m_parts[Description];
-    return {};
+    if (address.find("desc") != std::string_view::npos) return Answer(Description);
+    return TransferOutcome::Failure(TransferFailure::Network);
   }
-  std::string fetchPage(std::string_view address, std::string_view) override {
-    if (StartsWith(address, "http://direct.test/")) return m_parts[ItemAnswer];
-    return m_parts[Stock];
+  TransferOutcome page(std::string_view address, std::string_view) override {
+    if (StartsWith(address, "http://direct.test/")) return Answer(ItemAnswer);
+    return Answer(Stock);
   }
-  std::string fetchWithHttpObject(std::string_view) override { return {}; }
+  TransferOutcome httpObject(std::string_view) override { return TransferOutcome::Failure(TransferFailure::Network); }
 
  private:
+  TransferOutcome Answer(Part part) const {
+    const std::string& bytes = m_parts[part];
+    return bytes.empty() ? TransferOutcome::Failure(TransferFailure::Network) : TransferOutcome::Success(bytes);
+  }
   const std::vector<std::string>& m_parts;
 };
 
