@@ -40,8 +40,9 @@ enum class Quotes {
 
 // The content of a quoted cell as it must read in the file: literal double
 // quotes doubled as the mode says, every "|*|" of the value as one doubled
-// quote (so that it parses as one double quote), and no byte that starts no
-// GBK character (a strict reader refuses the whole file for one).
+// quote (so that it parses as one double quote), and no zero byte and no
+// byte that starts no GBK character (a strict reader refuses the whole file
+// for one).
 std::string QuotedContent(std::string_view value, Quotes quotes) {
   std::string out;
   out.reserve(value.size() + 8);
@@ -70,7 +71,7 @@ std::string QuotedContent(std::string_view value, Quotes quotes) {
       continue;
     }
     closeRun();
-    if (n == 1 && byte >= 0x80) {
+    if (n == 1 && (byte >= 0x80 || byte == 0)) {
       ++i;
       continue;
     }
@@ -87,7 +88,8 @@ std::string CleanBare(std::string_view value) {
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size();) {
     const std::size_t n = GbkCharLength(value, i);
-    if (!(n == 1 && static_cast<unsigned char>(value[i]) >= 0x80)) out.append(value.substr(i, n));
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (!(n == 1 && (byte >= 0x80 || byte == 0))) out.append(value.substr(i, n));
     i += n;
   }
   return out;

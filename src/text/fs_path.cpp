@@ -126,8 +126,10 @@ Unnamed WriteThroughUnnamedFile(const std::filesystem::path& path, std::string_v
     }
   }
   if (!linked) {
+    // Without /proc the unnamed file cannot be given a name: the named way works.
+    const bool noProc = errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0;
     CloseKeepingErrno(fd);
-    return Unnamed::Failed;
+    return noProc ? Unnamed::Unsupported : Unnamed::Failed;
   }
   return ::close(fd) == 0 ? Unnamed::Written : Unnamed::Failed;
 }
