@@ -10,10 +10,11 @@
 namespace jhc::fuzz {
 namespace {
 
-// A value the layout carries through unchanged: well-formed GBK without the
-// gathered-form quote.
+// A value the layout carries through unchanged: well-formed GBK without zero
+// bytes and without the gathered-form quote.
 bool Plain(std::string_view value) {
-  return WellFormedGbk(value) && value.find(kGatheredQuote) == std::string_view::npos;
+  return WellFormedGbk(value) && value.find('\0') == std::string_view::npos &&
+         value.find(kGatheredQuote) == std::string_view::npos;
 }
 
 // What a plain value reads back as; nothing for a value that the layout has
@@ -97,6 +98,7 @@ bool WellFormedGbk(std::string_view text) {
 void CheckPackageText(std::string_view fileText, const std::vector<ItemRecord>& records, PackageLayout layout,
                       DescriptionCell description) {
   Check(WellFormedGbk(fileText), "the package holds a byte that starts no GBK character", fileText);
+  Check(fileText.find('\0') == std::string_view::npos, "the package holds a zero byte", fileText);
   const StrictCsv csv = ReadStrictCsv(fileText);
   Check(csv.ok(), "the package does not read as strict CSV: " + csv.error, fileText);
   const std::size_t headerRows = layout == PackageLayout::V4X ? 1 : 3;
