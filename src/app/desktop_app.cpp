@@ -19,6 +19,7 @@
 #include "app/browser/browser_cookie_sync.hpp"
 #include "app/browser/qt_window_thread.hpp"
 #include "app/browser/web_engine_browser.hpp"
+#include "app/browser/web_engine_setup.hpp"
 #include "app/main_window.hpp"
 #include "app/seller_options_section.hpp"
 #include "app/qt_text.hpp"
@@ -140,6 +141,8 @@ struct DesktopApp::Parts final : public StartupWindow {
                      DesktopFolder, [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
         config);
     AppSession& s = *session;
+    // The embedded browsers take the same proxy as the requests.
+    if (!config.proxy.empty()) UseProxyForBrowsers(config.proxy);
     main = std::make_unique<MainWindow>(
         MainWindowModels{s.itemList(), s.log(), s.settings(), s.outputLocation(), s.runControls()}, &profile,
         readerPage.get());
