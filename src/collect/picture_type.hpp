@@ -7,7 +7,7 @@
 namespace jhc {
 
 // The first ten bytes as upper-case hexadecimal, a byte below 16 as one digit
-// and a zero byte as "00" (the form the type table was written against).
+// and a zero byte as "00" (the form the type table is keyed by).
 std::string PictureHeadHex(std::string_view bytes);
 
 // "jpg", "png", "gif", ... or, for an unknown format, the first ten characters

@@ -1,7 +1,7 @@
 #pragma once
-// A synchronous fetch on the calling thread, the way the scriptable HTTP
-// request objects of the first design did it: each phase (resolve, connect,
-// send, receive) bounded by its own time-out. Used for description pictures.
+// A synchronous fetch on the calling thread, the way a scriptable HTTP
+// request object does it: each phase (resolve, connect, send, receive)
+// bounded by its own time-out. Used for description pictures.
 #include <chrono>
 #include <memory>
 #include <optional>

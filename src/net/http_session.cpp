@@ -585,7 +585,7 @@ bool TransferCancel::attach(const std::shared_ptr<HandleBase>& handle) {
   return false;
 }
 
-std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, std::string proxyList) {
+std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, const std::string& proxyList) {
   EnsureCurl();
   std::string proxy;
   bool forAll = false;

@@ -1,6 +1,6 @@
 #pragma once
-// The HTTP session layer the engines are written against, shaped like the
-// platform client of the first design: an internet session (agent, proxy), a
+// The HTTP session layer the engines are written against, shaped like a
+// platform internet client: an internet session (agent, proxy), a
 // connection (host, port, credentials), a request (method, path, flags) that
 // is sent with a header text and a body and read in chunks.
 //
@@ -65,7 +65,7 @@ class TransferCancel final : public HandleBase {
 // proxyList: empty for a direct connection; "http=host:port" for a proxy that
 // plain requests use (secure ones go direct, as the platform's list meant);
 // "host:port" for a proxy every request uses. Null when the list is malformed.
-std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, std::string proxyList);
+std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, const std::string& proxyList);
 // Null when the session is closed or the host is empty.
 std::shared_ptr<InternetConnection> ConnectInternet(const std::shared_ptr<InternetSession>& session,
                                                     std::string host, int port, std::string userName,

@@ -50,7 +50,7 @@ class Registry {
       }
     }
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    m_entries.push_back(Entry{cancel, flag, std::thread([work = std::move(work), flag] {
+    m_entries.push_back(Entry{std::move(cancel), flag, std::thread([work = std::move(work), flag] {
                                 work();
                                 flag->store(true);
                               })});

@@ -100,7 +100,8 @@ ZipOutcome WritePackageZip(const std::filesystem::path& csvFile, const std::file
     outcome.error = "压缩包写入失败：" + zipName;
     return outcome;
   }
-  archive.release();
+  // zip_close has freed the archive.
+  static_cast<void>(archive.release());
   outcome.written = true;
   return outcome;
 }

@@ -23,7 +23,7 @@ std::filesystem::path ResolveDataFolder(const std::filesystem::path& programFold
                                         const char* home) {
   std::error_code ec;
   if (!programFolder.empty()) {
-    const std::filesystem::path portable = programFolder / "options";
+    std::filesystem::path portable = programFolder / "options";
     if (std::filesystem::is_directory(portable, ec)) return portable;
   }
   std::filesystem::path base;

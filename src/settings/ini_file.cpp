@@ -128,7 +128,7 @@ std::string IniFile::read(std::string_view section, std::string_view key, std::s
 bool IniFile::write(std::string_view section, std::string_view key, std::string_view value) {
   namespace fs = std::filesystem;
   const std::string where = PathToGbk(m_path);
-  auto fail = [&](std::string why) {
+  auto fail = [&](const std::string& why) {
     m_lastError = "无法写入配置文件：" + where + "（" + why + "）";
     return false;
   };

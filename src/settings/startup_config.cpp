@@ -164,7 +164,7 @@ std::optional<std::size_t> MegabytesValue(std::string_view text) {
 }
 
 std::filesystem::path Beside(const std::filesystem::path& configFile, const std::string& value) {
-  const std::filesystem::path p(value);
+  std::filesystem::path p(value);
   if (p.is_absolute()) return p;
   return configFile.parent_path() / p;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The core names file types the way its first platform did:
+// The core names file types in the Windows file-dialog form:
 // "description|patterns|description|patterns", patterns joined by ";".
 // File dialogs take one entry per type, "description (pattern pattern)".
 #include <string>

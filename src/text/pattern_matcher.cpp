@@ -134,7 +134,7 @@ pcre2_match_context* ThreadMatchContext() {
     pcre2_jit_stack* stack = nullptr;
     Holder() {
       context = pcre2_match_context_create(nullptr);
-      stack = pcre2_jit_stack_create(32 * 1024, 4 * 1024 * 1024, nullptr);
+      stack = pcre2_jit_stack_create(std::size_t{32} * 1024, std::size_t{4} * 1024 * 1024, nullptr);
       if (context && stack) pcre2_jit_stack_assign(context, nullptr, stack);
     }
     ~Holder() {
@@ -181,11 +181,11 @@ RunOutput RunPcre2(const pcre2_code* code, const std::wstring& wide, const Match
     const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
     PatternMatch pm = build.match(ov[0], ov[1]);
     for (std::uint32_t g = 1; g <= groupCount; ++g) {
-      if (g >= pairs || ov[2 * g] == PCRE2_UNSET) {
+      if (g >= pairs || ov[std::size_t{2} * g] == PCRE2_UNSET) {
         pm.groups.emplace_back();
         continue;
       }
-      pm.groups.push_back(build.group(ov[2 * g], ov[2 * g + 1]));
+      pm.groups.push_back(build.group(ov[std::size_t{2} * g], ov[std::size_t{2} * g + 1]));
     }
     out.matches.push_back(std::move(pm));
     if (!global) break;

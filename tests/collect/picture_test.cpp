@@ -31,7 +31,7 @@ TEST(PictureType, TableOfBeginnings) {
       {"II*\x00", "tiff"},
       {"FORM....", "iff"},
       {"RIFF\x10\x00\x00\x00WEBP", "ani"},
-      // The table was written against the head text, where a byte below 16
+      // The table is keyed by the head text, where a byte below 16
       // has one digit: a real icon header and the one tga beginning that
       // such a text can show.
       {Bytes({0, 0, 1, 0, 0, 0}), "tga"},
