@@ -173,7 +173,8 @@ struct DesktopApp::Parts final : public StartupWindow {
     subscriptions.push_back(shell.subscribeQuit([this] {
       // The seller may have asked for the list to wait for the next start.
       if (session) session->keepListForNextStart();
-      QApplication::quit();
+      // quit() would first ask every window to close, and the main window refuses.
+      QApplication::exit(0);
     }));
     QObject::connect(main->addressBox(), &QLineEdit::textChanged, main.get(), [this](const QString& text) {
       const std::string gbk = GbkText(text);
