@@ -614,7 +614,13 @@ std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, const st
   std::string proxy;
   bool forAll = false;
   std::string_view list = proxyList;
-  if (!list.empty()) {
+  // Without a proxy of its own, a session takes the configured one for
+  // every scheme: behind such a proxy nothing else gets out.
+  const std::string configured = CurrentNetConfig().proxy;
+  if (list.empty() && !configured.empty()) {
+    proxy = "http://" + configured;
+    forAll = true;
+  } else if (!list.empty()) {
     if (StartsWithNoCase(list, "http=")) {
       list.remove_prefix(5);
     } else {
