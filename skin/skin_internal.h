@@ -39,8 +39,10 @@ int SkinFileRead(const uint8_t* bytes, int32_t length, struct SkinFile* out);
 /* One colour (0x00RRGGBB) moved by hue degrees and saturation and brightness percent. */
 uint32_t SkinTint(uint32_t rgb, int32_t hue, int32_t saturation, int32_t brightness);
 
-/* The tinted palette, opaque 0xAARRGGBB, as the painter uses it. */
+/* The tinted palette, opaque 0xAARRGGBB, and the metrics of the attached skin,
+ * as the painter uses them. */
 extern uint32_t g_skinPalette[JHC_SKIN_COLOUR_COUNT];
+extern struct SkinMetrics g_skinMetrics;
 
 void JHC_SKIN_CALL SkinPaint(void* window, void* canvas, int32_t part, int32_t width, int32_t height, int32_t state);
 

@@ -10,6 +10,7 @@ static int32_t g_hue, g_saturation, g_brightness;
 static void* g_detached[SKIN_MAX_DETACHED];
 static int g_detachedCount;
 uint32_t g_skinPalette[JHC_SKIN_COLOUR_COUNT];
+struct SkinMetrics g_skinMetrics;
 
 static int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
 
@@ -26,6 +27,7 @@ SKIN_EXPORT int SkinH_AttachRes(const uint8_t* skin, int32_t length, const char*
   /* Our skin files carry no password; one given is a caller's mistake. */
   if (password != 0 || !SkinFileRead(skin, length, &file)) return 0;
   g_skin = file;
+  g_skinMetrics = file.metrics;
   g_attached = 1;
   g_hue = Clamp(hue, -180, 180);
   g_saturation = Clamp(saturation, -100, 100);

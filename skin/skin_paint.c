@@ -41,7 +41,10 @@ void JHC_SKIN_CALL SkinPaint(void* window, void* canvas, int32_t part, int32_t w
       HostDrawLine(canvas, 0, height - 1, width, height - 1, Colour(JHC_SKIN_FRAME_BORDER), 1);
       uint32_t text = Colour(JHC_SKIN_TITLE_TEXT);
       if (state & JHC_SKIN_STATE_INACTIVE) text = (text & 0xFFFFFFu) | 0xA0000000u;
-      HostDrawCaption(canvas, 8, 0, width - 8, height, text);
+      /* The caption sits in the caption row, left of the three frame buttons. */
+      int32_t captionHeight = g_skinMetrics.captionHeight < height ? g_skinMetrics.captionHeight : height;
+      int32_t captionWidth = width - 8 - 3 * g_skinMetrics.buttonWidth - 4;
+      if (captionWidth > 0) HostDrawCaption(canvas, 8, 0, captionWidth, captionHeight, text);
       break;
     }
     case JHC_SKIN_PART_MINIMIZE:

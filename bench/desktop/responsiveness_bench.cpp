@@ -66,9 +66,15 @@ void BM_WindowDuringRun(benchmark::State& state) {
     QtWindowThread window;
     ScriptedDialogs dialogs;
     RecordingDesktop desktop;
-    AppSession session(SessionSeams{window, dialogs, desktop, SystemClock(), nullptr, {},
+    AppSession session(SessionSeams{window,
+                                    dialogs,
+                                    desktop,
+                                    SystemClock(),
+                                    nullptr,
+                                    {},
                                     [&dir] { return PathToGbk(dir.path() / "desktop"); },
-                                    [&dir] { return PathToGbk(dir.path()); }, dir.path() / "options"},
+                                    [&dir] { return PathToGbk(dir.path()); },
+                                    dir.path() / "options"},
                        *load.config);
     MainWindow main(MainWindowModels{session.itemList(), session.log(), session.settings(), session.outputLocation(),
                                      session.runControls()},
@@ -114,8 +120,8 @@ void BM_WindowDuringRun(benchmark::State& state) {
     state.counters["p99_gap_ms"] = gaps.empty() ? 0 : ms(gaps[gaps.size() * 99 / 100]);
     state.counters["stalls_over_50ms"] =
         static_cast<double>(std::count_if(gaps.begin(), gaps.end(), [](qint64 g) { return g > 50'000'000; }));
-    state.counters["log_lines"] = static_cast<double>(std::count(session.log().text().begin(),
-                                                                 session.log().text().end(), '\n'));
+    state.counters["log_lines"] =
+        static_cast<double>(std::count(session.log().text().begin(), session.log().text().end(), '\n'));
     state.ResumeTiming();
   }
 }

@@ -17,12 +17,15 @@
 #include <filesystem>
 
 #include "app/browser/browser_cookie_sync.hpp"
+#include "app/browser/extra_ca_trust.hpp"
 #include "app/browser/qt_window_thread.hpp"
 #include "app/browser/web_engine_browser.hpp"
+#include "app/browser/web_engine_setup.hpp"
 #include "app/main_window.hpp"
 #include "app/seller_options_section.hpp"
 #include "app/qt_text.hpp"
 #include "app/settings_page.hpp"
+#include "app/skin/qt_skin_host.hpp"
 #include "app/tray_icon.hpp"
 #include "app/widgets/completion_window_widget.hpp"
 #include "app/widgets/exit_confirmation_window.hpp"
@@ -99,12 +102,16 @@ struct DesktopApp::Parts final : public StartupWindow {
   QtDesktop desktop;
   ExitAsker exitQuestion;
   ShellModel shell{exitQuestion};
-  NullSkinHost skin;
+  QtSkinHost skin{[this](SkinTarget target) -> QWidget* {
+    if (!main) return nullptr;
+    return target == SkinTarget::MainWindow ? static_cast<QWidget*>(main.get()) : main->headerStrip();
+  }};
   SkinSliders sliders{skin};
   EventLoopWaiter waiter;
   std::unique_ptr<SplashWindow> splash;
 
   // Made once the start-up configuration has been taken.
+  std::unique_ptr<ExtraCaTrust> caTrust;
   std::unique_ptr<QWebEnginePage> readerPage;
   std::unique_ptr<WebEngineBrowser> pageBrowser;
   std::unique_ptr<AppSession> session;
@@ -130,20 +137,26 @@ struct DesktopApp::Parts final : public StartupWindow {
     session.reset();
     pageBrowser.reset();
     readerPage.reset();
+    caTrust.reset();
   }
 
   void build(const StartupConfig& config) {
+    caTrust = std::make_unique<ExtraCaTrust>(config.caFile);
     readerPage = std::make_unique<QWebEnginePage>(&profile);
+    caTrust->watch(readerPage.get());
     pageBrowser = std::make_unique<WebEngineBrowser>(readerPage.get());
     session = std::make_unique<AppSession>(
         SessionSeams{window, dialogs, desktop, SystemClock(), pageBrowser.get(), BrowserStepOverride(window),
                      DesktopFolder, [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
         config);
     AppSession& s = *session;
+    // The embedded browsers take the same proxy as the requests.
+    if (!config.proxy.empty()) UseProxyForBrowsers(config.proxy);
     main = std::make_unique<MainWindow>(
-        MainWindowModels{s.itemList(), s.log(), s.settings(), s.outputLocation(), s.runControls()}, &profile,
-        readerPage.get());
+        MainWindowModels{s.itemList(), s.log(), s.settings(), s.outputLocation(), s.runControls()}, &profile, readerPage.get());
     main->setWindowIcon(ProgramIcon());
+    for (QWebEngineView* pane : {main->helpPane(), main->sidePane()})
+      if (pane != nullptr) caTrust->watch(pane->page());
     main->setLoginPicture(main->style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(24, 24).toImage());
     dialogs = QtDialogs(main.get());
     exitQuestion.parent = main.get();
@@ -160,7 +173,8 @@ struct DesktopApp::Parts final : public StartupWindow {
     subscriptions.push_back(shell.subscribeQuit([this] {
       // The seller may have asked for the list to wait for the next start.
       if (session) session->keepListForNextStart();
-      QApplication::quit();
+      // quit() would first ask every window to close, and the main window refuses.
+      QApplication::exit(0);
     }));
     QObject::connect(main->addressBox(), &QLineEdit::textChanged, main.get(), [this](const QString& text) {
       const std::string gbk = GbkText(text);
@@ -195,9 +209,8 @@ struct DesktopApp::Parts final : public StartupWindow {
   void bindCommands() {
     AppSession& s = *session;
     MainWindow* w = main.get();
-    QObject::connect(w, &MainWindow::addToListRequested, w, [this, &s] {
-      s.addToList(GbkText(main->addressText()), shell.mode());
-    });
+    QObject::connect(w, &MainWindow::addToListRequested, w,
+                     [this, &s] { s.addToList(GbkText(main->addressText()), shell.mode()); });
     QObject::connect(w, &MainWindow::changeOutputRequested, w, [&s] { s.chooseOutputLocation(); });
     QObject::connect(w, &MainWindow::generateRequested, w, [&s] { s.generatePackage(); });
     QObject::connect(w, &MainWindow::pauseRequested, w, [&s] { s.pauseResume(); });
@@ -211,6 +224,7 @@ struct DesktopApp::Parts final : public StartupWindow {
                      [this, &s] { desktop.openAddress(s.config().endpoints.value("VendorChatPage")); });
     QObject::connect(w, &MainWindow::loginRequested, w, [this, &s] {
       LoginWindow login(&profile, s.config().endpoints.marketplaceLoginHost, main.get());
+      caTrust->watch(login.browser()->page());
       login.exec();
     });
     QObject::connect(w, &MainWindow::listMenuRequested, w, [this](const QPoint& at) { openListMenu(at); });
@@ -226,7 +240,8 @@ struct DesktopApp::Parts final : public StartupWindow {
       QAction* action = menu.addAction(QtText(entry.caption));
       const ListMenuCommand command = entry.command;
       QObject::connect(action, &QAction::triggered, main.get(), [this, command] {
-        QMetaObject::invokeMethod(main.get(), [this, command] { runListCommand(command); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            main.get(), [this, command] { runListCommand(command); }, Qt::QueuedConnection);
       });
     }
     menu.exec(at);
@@ -330,6 +345,7 @@ int DesktopApp::start() {
   if (load.ok()) p.build(*load.config);
   StartupInputs inputs;
   inputs.receiveConfig = [&load] { return load; };
+  inputs.skinFile = EmbeddedSkinFileBytes();
   const StartupResult result = RunStartup(p, p.skin, p.shell, p.dialogs, p.waiter, inputs);
   return result.started() ? 0 : result.exitCode;
 }

@@ -2,8 +2,8 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
-#include <algorithm>
 #include <QItemSelectionModel>
+#include <algorithm>
 
 #include "app/qt_text.hpp"
 #include "shell/main_window_texts.hpp"

@@ -10,8 +10,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSlider>
 #include <QScrollArea>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -60,8 +60,7 @@ QWebEngineView* Pane(QWebEngineProfile* profile, QWidget* parent, const char* na
 
 }  // namespace
 
-MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWebEnginePage* hiddenPage,
-                       QWidget* parent)
+MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWebEnginePage* hiddenPage, QWidget* parent)
     : QMainWindow(parent), m_models(models), m_profile(profile), m_hiddenPage(hiddenPage) {
   setWindowTitle(QtText(kMainWindowTitle));
   auto* central = new QWidget(this);
@@ -133,7 +132,8 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   m_controlsSubscription =
       m_models.controls.subscribe([this](const RunControlState& state) { applyRunControls(state); });
   applyRunControls(m_models.controls.state());
-  m_outputSubscription = m_models.output.subscribe([this] { m_pathBox->setText(QtText(m_models.output.pathBoxText())); });
+  m_outputSubscription =
+      m_models.output.subscribe([this] { m_pathBox->setText(QtText(m_models.output.pathBoxText())); });
   m_listSubscription = m_models.list.subscribe([this](const ItemListChange& change) {
     if (change.kind == ItemListChange::Kind::CountTextChanged) showCount();
   });
@@ -229,7 +229,8 @@ void MainWindow::buildFunctionMenu() {
     QAction* action = menu->addAction(QtText(entry.text));
     const NavigationCommand command = entry.command;
     connect(action, &QAction::triggered, this, [this, command] {
-      QMetaObject::invokeMethod(this, [this, command] { emit functionMenuCommand(command); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, command] { emit functionMenuCommand(command); }, Qt::QueuedConnection);
     });
   }
 }
@@ -277,13 +278,9 @@ void MainWindow::showPage(ShellPage page) { m_pages->setCurrentIndex(static_cast
 
 ShellPage MainWindow::currentPage() const { return static_cast<ShellPage>(m_pages->currentIndex()); }
 
-void MainWindow::setChatPicture(const QImage& picture) {
-  m_chatButton->setIcon(QIcon(QPixmap::fromImage(picture)));
-}
+void MainWindow::setChatPicture(const QImage& picture) { m_chatButton->setIcon(QIcon(QPixmap::fromImage(picture))); }
 
-void MainWindow::setLoginPicture(const QImage& picture) {
-  m_loginButton->setIcon(QIcon(QPixmap::fromImage(picture)));
-}
+void MainWindow::setLoginPicture(const QImage& picture) { m_loginButton->setIcon(QIcon(QPixmap::fromImage(picture))); }
 
 void MainWindow::setSlider(int index, int minimum, int maximum, int start, const QString& accessibleName) {
   QSlider* s = slider(index);

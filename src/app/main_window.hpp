@@ -4,8 +4,8 @@
 // right column with its announcement pane and the skin sliders, the menu
 // "功能菜单" and the status bar. It shows the core's models and reports what
 // the user did; what a press means is decided by its owner and the core.
-#include <QMainWindow>
 #include <QImage>
+#include <QMainWindow>
 #include <QPoint>
 #include <QString>
 #include <array>

@@ -113,9 +113,8 @@ void SettingsPage::connectControls() {
   CollectionSettings& s = m_settings;
   connect(m_downloadDesc, &QCheckBox::toggled, this, [&s](bool on) { s.setDownloadDescPictures(on); });
   connect(m_onlyMarketplace, &QCheckBox::toggled, this, [&s](bool on) { s.setOnlyMarketplacePictures(on); });
-  connect(m_failureChoice, &QComboBox::currentIndexChanged, this, [&s](int index) {
-    s.setPictureFailureChoice(index < 0 ? std::nullopt : std::optional<int>(index));
-  });
+  connect(m_failureChoice, &QComboBox::currentIndexChanged, this,
+          [&s](int index) { s.setPictureFailureChoice(index < 0 ? std::nullopt : std::optional<int>(index)); });
   connect(m_linkLeave, &QRadioButton::toggled, this, [&s](bool on) {
     if (on) s.setLinkMode(LinkMode::Leave);
   });

@@ -78,8 +78,12 @@ int RunWithWebEngine(char* argv0, const jhc::CliOptions& options, jhc::CliConsol
         loop.exec();
       };
     }
-    jhc::CliEnvironment env{console, window, [&window](const std::function<bool()>& done) { window.runUntil(done); },
-                            &browser.browser(), step};
+    jhc::CliEnvironment env{console,
+                            window,
+                            [&window](const std::function<bool()>& done) { window.runUntil(done); },
+                            &browser.browser(),
+                            step,
+                            [](const std::string& hostPort) { jhc::UseProxyForBrowsers(hostPort); }};
     code = jhc::RunCli(options, env);
     window.shutdown();
   }
@@ -130,6 +134,7 @@ static int RunMain(int argc, char** argv) {
                               }
                             },
                             nullptr,
+                            {},
                             {}};
     return jhc::RunCli(options, env);
   }

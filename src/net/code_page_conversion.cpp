@@ -5,7 +5,7 @@
 
 namespace jhc {
 
-std::string ConvertBody(std::string_view body, CodePageConversion conversion) {
+std::string ConvertBody(std::string body, CodePageConversion conversion) {
   switch (conversion) {
     case CodePageConversion::Utf8ToGbk:
       return Utf8ToGbk(UpToFirstZero(body));
@@ -14,7 +14,7 @@ std::string ConvertBody(std::string_view body, CodePageConversion conversion) {
     case CodePageConversion::None:
       break;
   }
-  return std::string(body);
+  return body;
 }
 
 }  // namespace jhc

@@ -11,6 +11,7 @@ enum class CodePageConversion {
   Big5ToSimplifiedGbk,  // Big5 text (up to its first zero byte) as GBK, traditional characters simplified
 };
 
-std::string ConvertBody(std::string_view body, CodePageConversion conversion);
+// Taken by value: without a conversion the body is handed back as it is.
+std::string ConvertBody(std::string body, CodePageConversion conversion);
 
 }  // namespace jhc

@@ -113,9 +113,7 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
     exchange.publish(DownloadResult{});
     return;
   }
-  std::array<char, 2048> chunk;
-  std::size_t got = 0;
-  while (request->read(chunk.data(), chunk.size(), got) && got > 0) result.responseBody.append(chunk.data(), got);
+  request->readRest(result.responseBody);
   result.failure = request->failure();
   // Part of a picture is worse than none: the retry and failure paths need
   // to see the failure.

@@ -137,9 +137,7 @@ void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& 
   if (send) {
     if (record.maxBytes > 0) request->setMaxBodyBytes(record.maxBytes);
     request->send(headers, body);
-    std::array<char, 2048> chunk;
-    std::size_t got = 0;
-    while (request->read(chunk.data(), chunk.size(), got) && got > 0) record.responseBody.append(chunk.data(), got);
+    request->readRest(record.responseBody);
     record.failure = request->failure();
     // An answer over its cap is no answer at all.
     if (record.failure == TransferFailure::TooLarge) record.responseBody.clear();
@@ -198,7 +196,7 @@ TransferOutcome FetchPageOutcome(const FetchOptions& options) {
   // A stop that came before the engine got going still reads as the stop.
   if (r.failure != TransferFailure::None && call.cancel->cancelled()) outcome.failure = TransferFailure::Cancelled;
   outcome.status = r.failure == TransferFailure::None ? TransferStatus::Ok : TransferStatus::Failed;
-  if (outcome.failure != TransferFailure::Cancelled) outcome.body = ConvertBody(r.responseBody, options.conversion);
+  if (outcome.failure != TransferFailure::Cancelled) outcome.body = ConvertBody(std::move(r.responseBody), options.conversion);
   if (options.responseHeaders) outcome.headers = std::move(r.responseHeaders);
   if (options.receivedCookies) outcome.cookies = std::move(r.receivedCookies);
   return outcome;

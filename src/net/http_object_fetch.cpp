@@ -69,9 +69,7 @@ TransferOutcome HttpObjectOutcome(const HttpObjectOptions& options) {
   request->setMaxBodyBytes(options.maxBytes ? *options.maxBytes : CurrentReadLimits().pictureBytes);
   std::string body;
   if (request->send(headers, options.body)) {
-    std::array<char, 2048> chunk;
-    std::size_t got = 0;
-    while (request->read(chunk.data(), chunk.size(), got) && got > 0) body.append(chunk.data(), got);
+    request->readRest(body);
   }
   TransferOutcome outcome = TransferOutcome::Failure(request->failure());
   if (request->failure() == TransferFailure::None) outcome = TransferOutcome::Success(std::move(body));

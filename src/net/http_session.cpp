@@ -30,6 +30,8 @@ void EnsureCurl() {
 constexpr int kMaxRedirects = 10;
 // A header block longer than this is no answer the system reads.
 constexpr std::size_t kMaxHeaderBlock = 256 * 1024;
+// An announced length is trusted for sizing the body only this far.
+constexpr std::size_t kMaxReserve = std::size_t{1} << 30;
 
 // Header text as the platform took it: lines split at line breaks, blank
 // lines and lines without a name dropped.
@@ -226,6 +228,18 @@ class RequestImpl final : public HttpRequest {
     return true;
   }
 
+  bool readRest(std::string& out) override {
+    if (closed() || !m_sent) return false;
+    if (out.empty() && m_readPos == 0) {
+      out = std::move(m_body);
+      m_body.clear();
+    } else {
+      out.append(m_body, m_readPos, std::string::npos);
+    }
+    m_readPos = m_body.size();
+    return !m_bodyFailed;
+  }
+
   std::optional<std::string> rawHeaders(std::size_t bufferChars) const override {
     if (!m_haveResponse || m_headers.size() + 1 > bufferChars) return std::nullopt;
     return m_headers;
@@ -290,6 +304,16 @@ size_t RequestImpl::onHeader(char* data, size_t size, size_t count, void* self) 
   std::string_view line(data, size * count);
   r->m_lastProgress = Clock::now();
   if (line.starts_with("HTTP/")) r->m_block.clear();
+  // The announced length, within the cap, sizes the body once.
+  if (StartsWithNoCase(line, "Content-Length:")) {
+    std::size_t at = 15;
+    while (at < line.size() && line[at] == ' ') ++at;
+    std::size_t length = 0;
+    const auto [end, ec] = std::from_chars(line.data() + at, line.data() + line.size(), length);
+    (void)end;
+    if (ec == std::errc() && (r->m_maxBody == 0 || length <= r->m_maxBody) && length <= kMaxReserve)
+      r->m_hop->body.reserve(length);
+  }
   if (r->m_block.size() + line.size() > kMaxHeaderBlock) {
     r->m_hop->tooLarge = true;
     return 0;
@@ -590,7 +614,13 @@ std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, const st
   std::string proxy;
   bool forAll = false;
   std::string_view list = proxyList;
-  if (!list.empty()) {
+  // Without a proxy of its own, a session takes the configured one for
+  // every scheme: behind such a proxy nothing else gets out.
+  const std::string configured = CurrentNetConfig().proxy;
+  if (list.empty() && !configured.empty()) {
+    proxy = "http://" + configured;
+    forAll = true;
+  } else if (!list.empty()) {
     if (StartsWithNoCase(list, "http=")) {
       list.remove_prefix(5);
     } else {

@@ -108,6 +108,10 @@ class HttpRequest : public HandleBase {
   // bytes read with true means the end of the whole body. A body that ended
   // short of its announced length, or went over its cap, fails its last read.
   virtual bool read(char* buffer, std::size_t capacity, std::size_t& bytesRead) = 0;
+  // The rest of the body appended to out in one step (moved when out is
+  // empty, so a large answer is never copied); same result as reading it in
+  // chunks.
+  virtual bool readRest(std::string& out) = 0;
   // How the last send ended: None when a whole response arrived.
   virtual TransferFailure failure() const = 0;
   // The final response's status line and header lines, each ended by CR LF,

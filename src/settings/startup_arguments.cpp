@@ -93,9 +93,10 @@ StartupArgumentsParse ParseStartupArguments(int argc, const char* const* argv) {
 }
 
 std::string DesktopUsageText() {
-  return std::string("Usage: juhuocang [-c FILE] [-d DIR]\n"
-                     "The desktop program: collects marketplace items into a Taobao Assistant data package.\n"
-                     "\n") +
+  return std::string(
+             "Usage: juhuocang [-c FILE] [-d DIR]\n"
+             "The desktop program: collects marketplace items into a Taobao Assistant data package.\n"
+             "\n") +
          kConfigOptionHelp + kDataDirOptionHelp +
          "  -h, --help             this text\n"
          "      --version          the program's version\n";

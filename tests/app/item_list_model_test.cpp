@@ -35,9 +35,7 @@ void ItemListModelTest::changesPassTheModelTester_data() {
   QTest::newRow("remove middle") << std::function<void(ItemList&)>([](ItemList& l) { l.removeAt(1); }) << 2;
   QTest::newRow("remove last") << std::function<void(ItemList&)>([](ItemList& l) { l.removeAt(2); }) << 2;
   QTest::newRow("clear") << std::function<void(ItemList&)>([](ItemList& l) { l.clear(); }) << 0;
-  QTest::newRow("set rows") << std::function<void(ItemList&)>([](ItemList& l) {
-    l.setRows({Row("a", "1")});
-  }) << 1;
+  QTest::newRow("set rows") << std::function<void(ItemList&)>([](ItemList& l) { l.setRows({Row("a", "1")}); }) << 1;
   QTest::newRow("set cell") << std::function<void(ItemList&)>([](ItemList& l) {
     l.setCell(0, ItemColumn::Price, "1.00");
   }) << 3;

@@ -14,6 +14,8 @@
 #include "app/log_pane.hpp"
 #include "app/main_window.hpp"
 #include "app/qt_text.hpp"
+#include "app/seller_options_section.hpp"
+#include "app/settings_page.hpp"
 #include "core/queue_window_thread.hpp"
 #include "settings/settings_page_texts.hpp"
 
@@ -40,6 +42,7 @@ class MainWindowTest : public QObject {
   void addressBoxReportsPressAndLeave();
   void boundTextsFollowTheModels();
   void pressesAreHandedOnAfterTheClick();
+  void sellerOptionsSitOnTheSettingsPage();
 };
 
 void MainWindowTest::titleSizeAndPages() {
@@ -58,7 +61,8 @@ void MainWindowTest::titleSizeAndPages() {
   QCOMPARE(menus.front()->title(), u"功能菜单"_qs);
   QStringList items;
   for (QAction* action : menus.front()->actions()) items << action->text();
-  QCOMPARE(items, (QStringList{u"单个采集"_qs, u"列表采集"_qs, u"店铺采集"_qs, u"下载配置"_qs, u"帮助"_qs, u"退出"_qs}));
+  QCOMPARE(items,
+           (QStringList{u"单个采集"_qs, u"列表采集"_qs, u"店铺采集"_qs, u"下载配置"_qs, u"帮助"_qs, u"退出"_qs}));
 }
 
 void MainWindowTest::controlsCarryTheirNames() {
@@ -68,9 +72,8 @@ void MainWindowTest::controlsCarryTheirNames() {
     QString name;
   };
   const Named named[] = {
-      {f.main.addressBox(), u"地址"_qs},         {f.main.pathBox(), u"保存路径"_qs},
-      {f.main.itemListView(), u"宝贝列表"_qs},   {f.main.countLabel(), u"宝贝数"_qs},
-      {f.main.logPane(), u"操作记录"_qs},        {f.main.bannerText(), u"横幅"_qs},
+      {f.main.addressBox(), u"地址"_qs},   {f.main.pathBox(), u"保存路径"_qs}, {f.main.itemListView(), u"宝贝列表"_qs},
+      {f.main.countLabel(), u"宝贝数"_qs}, {f.main.logPane(), u"操作记录"_qs}, {f.main.bannerText(), u"横幅"_qs},
   };
   for (const Named& n : named) QCOMPARE(n.widget->accessibleName(), n.name);
   // Buttons are named by their captions.
@@ -93,9 +96,9 @@ void MainWindowTest::runControlsSwitchTheButtons() {
     bool running;
   };
   const Expect table[] = {
-      {RunButton::Generate, true, false}, {RunButton::Pause, false, true},   {RunButton::Stop, false, true},
+      {RunButton::Generate, true, false},  {RunButton::Pause, false, true},  {RunButton::Stop, false, true},
       {RunButton::AddToList, true, false}, {RunButton::Import, true, false}, {RunButton::Change, true, false},
-      {RunButton::Delete, true, false},   {RunButton::Clear, true, false},  {RunButton::Export, true, true},
+      {RunButton::Delete, true, false},    {RunButton::Clear, true, false},  {RunButton::Export, true, true},
   };
   for (const Expect& e : table) QCOMPARE(f.main.runButton(e.button)->isEnabled(), e.idle);
   QVERIFY(f.main.itemListView()->isEnabled());
@@ -176,6 +179,20 @@ void MainWindowTest::pressesAreHandedOnAfterTheClick() {
   f.main.menuBar()->findChildren<QMenu*>().front()->actions().at(2)->trigger();
   QTRY_COMPARE(menu.size(), std::size_t{1});
   QCOMPARE(menu.front(), NavigationCommand::Shop);
+}
+
+void MainWindowTest::sellerOptionsSitOnTheSettingsPage() {
+  WindowFixture f;
+  SellerOptions seller;
+  auto* section = new SellerOptionsSection(seller);
+  f.main.addSettingsSection(section);
+  f.main.showPage(ShellPage::Settings);
+  f.main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+  // Below the four sections and their save button, on the same scrolling page.
+  QCOMPARE(section->parentWidget(), f.main.settingsPage()->parentWidget());
+  QVERIFY(section->isVisible());
+  QVERIFY(section->geometry().top() > f.main.settingsPage()->geometry().bottom());
 }
 
 }  // namespace jhc

@@ -36,9 +36,9 @@ class SettingsPageTest : public QObject {
 void SettingsPageTest::everyCaptionIsThere() {
   CollectionSettings settings;
   SettingsPage page(settings);
-  for (const char* caption : {kDownloadDescPicturesCaption, kOnlyMarketplacePicturesCaption,
-                              kRemovePromotionTablesCaption, kCollectCustomSalePropsCaption, kRemoveSalePropsCaption,
-                              kRemoveSalePropAliasesCaption})
+  for (const char* caption :
+       {kDownloadDescPicturesCaption, kOnlyMarketplacePicturesCaption, kRemovePromotionTablesCaption,
+        kCollectCustomSalePropsCaption, kRemoveSalePropsCaption, kRemoveSalePropAliasesCaption})
     QVERIFY2(Captioned<QCheckBox>(page, caption) != nullptr, caption);
   for (const char* caption :
        {kLinkLeaveCaption, kLinkRemoveCaption, kLinkReplaceCaption, kLayout4xCaption, kLayout5xCaption})

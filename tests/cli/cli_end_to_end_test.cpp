@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "cli_process.hpp"
 #include "itemlist/page_range.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/net_tinyproxy.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
@@ -538,6 +540,53 @@ TEST(CliSellerOptions, FlagsReachTheRunAndBadValuesExitTwo) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "跳过重复宝贝：")) << r.out;
   EXPECT_FALSE(Has(r.out, "宝贝数：36")) << r.out;
+}
+
+}  // namespace
+}  // namespace jhc::test
+
+namespace jhc::test {
+namespace {
+
+// A run behind a real HTTP proxy: every request the marketplace saw came
+// through it, plain ones as requests, secure ones through CONNECT.
+TEST(CliProxy, EveryRequestOfARunPassesTheProxy) {
+  Tinyproxy proxy;
+  if (!proxy.running()) GTEST_SKIP() << proxy.error();
+  SampleMarket market;
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  const std::string csv = (dir / "proxied.csv").string();
+  CliProcessOptions o;
+  o.arguments = {"-d",      (dir / "data").string(), "-c", market.startupIni().string(), "--browser", "fetch",
+                 "--proxy", "http://" + proxy.hostPort(), "-o", csv, market.baseUrl() + "/item.htm?id=520000000101"};
+  o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+  const CliProcessResult r = RunCliProcess(o);
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const ParsedCsv package = ReadPackageWithPython(csv);
+  ASSERT_TRUE(package.ok) << package.error;
+  EXPECT_EQ(package.rows.size(), 4u);
+
+  const std::vector<MarketRequest> seen = market.requests();
+  const std::vector<std::string> taken = proxy.requestLines();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(taken.size(), seen.size());
+  std::size_t secure = 0;
+  for (const MarketRequest& request : seen) {
+    SCOPED_TRACE(request.scheme + "://" + request.listener + request.target);
+    if (request.scheme == "https") {
+      ++secure;
+      EXPECT_NE(std::find(taken.begin(), taken.end(), "CONNECT " + request.listener + " HTTP/1.1"), taken.end());
+      continue;
+    }
+    EXPECT_NE(request.headers.find("(tinyproxy/"), std::string::npos) << request.headers;
+  }
+  EXPECT_GE(secure, 1u) << "the stock answer is secure";
+
+  // A proxy that is no HTTP proxy address is refused before anything runs.
+  o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--proxy", "socks5://h:1",
+                 market.baseUrl() + "/item.htm?id=520000000101"};
+  EXPECT_EQ(RunCliProcess(o).exitCode, 2);
 }
 
 }  // namespace

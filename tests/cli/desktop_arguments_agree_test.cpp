@@ -13,8 +13,8 @@ namespace {
 
 TEST(DesktopArgumentsAgree, SameValuesFromTheSameForms) {
   const std::vector<std::vector<std::string>> forms = {
-      {"-c", "x.ini"},        {"-cx.ini", "-dD"}, {"--config", "x.ini", "--data-dir", "D"},
-      {"--config=x.ini"},     {"-d", "D", "-d", "E"}, {},
+      {"-c", "x.ini"},    {"-cx.ini", "-dD"},     {"--config", "x.ini", "--data-dir", "D"},
+      {"--config=x.ini"}, {"-d", "D", "-d", "E"}, {},
   };
   for (const auto& form : forms) {
     const CliParseResult cli = ParseCliArguments(form);

@@ -219,6 +219,9 @@ TEST_F(SkinLibrary, ThePainterDrawsInTheTintedPalette) {
   const auto caption = std::find_if(title.ops.begin(), title.ops.end(), [](auto& op) { return op.kind == "caption"; });
   ASSERT_NE(caption, title.ops.end());
   EXPECT_EQ(caption->colour, palette[JHC_SKIN_TITLE_TEXT]);
+  // In the 22-pixel caption row, clear of the three 30-pixel frame buttons.
+  EXPECT_EQ(caption->h, 22);
+  EXPECT_EQ(caption->x + caption->w, 900 - 3 * 30 - 4);
 }
 
 }  // namespace

@@ -61,15 +61,14 @@ TEST_P(StartupArgumentsRefused, SaysWhatToFix) {
       << std::get<StartupArgumentsError>(parsed).message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, StartupArgumentsRefused,
-    testing::Values(RefusedCase{"missing_value", {"-c"}, "-c/--config needs a value"},
-                    RefusedCase{"empty_value", {"--data-dir="}, "needs a non-empty value"},
-                    RefusedCase{"cli_only_option", {"-m", "shop"}, "unknown option -m"},
-                    RefusedCase{"unknown_long", {"--pages=1-3"}, "unknown option --pages"},
-                    RefusedCase{"address", {"http://shop/"}, "unexpected argument"},
-                    RefusedCase{"value_on_flag", {"--help=yes"}, "takes no value"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, StartupArgumentsRefused,
+                         testing::Values(RefusedCase{"missing_value", {"-c"}, "-c/--config needs a value"},
+                                         RefusedCase{"empty_value", {"--data-dir="}, "needs a non-empty value"},
+                                         RefusedCase{"cli_only_option", {"-m", "shop"}, "unknown option -m"},
+                                         RefusedCase{"unknown_long", {"--pages=1-3"}, "unknown option --pages"},
+                                         RefusedCase{"address", {"http://shop/"}, "unexpected argument"},
+                                         RefusedCase{"value_on_flag", {"--help=yes"}, "takes no value"}),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(DesktopUsageText, DescribesBothOptionsWithTheSharedLines) {
   const std::string text = DesktopUsageText();

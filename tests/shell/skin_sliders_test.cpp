@@ -17,12 +17,12 @@ TEST(SkinSlidersTest, TableGivesRangesStartsAndNames) {
                               {SkinSlider::Saturation, 0, 201, 101, "饱和度"},
                               {SkinSlider::Brightness, 0, 201, 101, "亮度"}};
   for (const Row& r : rows) {
-    const SkinSliderSpec& spec = SkinSliderSpecOf(r.slider);
-    EXPECT_EQ(spec.slider, r.slider);
-    EXPECT_EQ(spec.minimum, r.minimum);
-    EXPECT_EQ(spec.maximum, r.maximum);
-    EXPECT_EQ(spec.start, r.start);
-    EXPECT_EQ(spec.accessibleName, r.name);
+    const SkinSliderSpec& row = SkinSliderSpecOf(r.slider);
+    EXPECT_EQ(row.slider, r.slider);
+    EXPECT_EQ(row.minimum, r.minimum);
+    EXPECT_EQ(row.maximum, r.maximum);
+    EXPECT_EQ(row.start, r.start);
+    EXPECT_EQ(row.accessibleName, r.name);
   }
 }
 

@@ -1,22 +1,12 @@
 #pragma once
-// The embedded browser checks certificates against its own store, which
-// knows nothing of the configured extra certificate authorities
-// ([Network] CaFile). A chain the browser refuses for an unknown authority
-// is accepted only when it verifies, for the page's host, against those
-// authorities; every other certificate error stays refused.
-#include <QList>
-#include <QSslCertificate>
-#include <QString>
-
+// The embedded browser's certificate refusals answered by the core's rule
+// (shell/certificate_trust.hpp): a chain from an authority only the
+// configuration names is taken when it verifies for the page's host; every
+// other refusal stands.
 class QWebEngineCertificateError;
 
 namespace jhc {
 
-// True when chain (leaf first) is valid for host, with the configured extra
-// authorities trusted besides the system's; false when none are configured.
-bool TrustedByConfiguredAuthorities(const QList<QSslCertificate>& chain, const QString& host);
-
-// Accepts or refuses a browser certificate error by the rule above.
 void AnswerCertificateError(const QWebEngineCertificateError& error);
 
 }  // namespace jhc

@@ -31,17 +31,17 @@ QMessageBox::Icon IconOf(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
   QMessageBox::StandardButton button;
   const char* caption;  // GBK
   MessageAnswer answer;
 };
 
-std::vector<ButtonSpec> ButtonsOf(MessageButtons buttons) {
-  const ButtonSpec ok{QMessageBox::Ok, "确定", MessageAnswer::Ok};
-  const ButtonSpec cancel{QMessageBox::Cancel, "取消", MessageAnswer::Cancel};
-  const ButtonSpec yes{QMessageBox::Yes, "是", MessageAnswer::Yes};
-  const ButtonSpec no{QMessageBox::No, "否", MessageAnswer::No};
+std::vector<ButtonChoice> ButtonsOf(MessageButtons buttons) {
+  const ButtonChoice ok{QMessageBox::Ok, "确定", MessageAnswer::Ok};
+  const ButtonChoice cancel{QMessageBox::Cancel, "取消", MessageAnswer::Cancel};
+  const ButtonChoice yes{QMessageBox::Yes, "是", MessageAnswer::Yes};
+  const ButtonChoice no{QMessageBox::No, "否", MessageAnswer::No};
   switch (buttons) {
     case MessageButtons::OkCancel:
       return {ok, cancel};
@@ -81,15 +81,15 @@ MessageAnswer QtDialogs::messageBox(const MessageRequest& request) {
   box.setIcon(IconOf(request.icon));
   // Modal to the whole program, the completion window included.
   box.setWindowModality(Qt::ApplicationModal);
-  const std::vector<ButtonSpec> specs = ButtonsOf(request.buttons);
-  for (const ButtonSpec& spec : specs) box.addButton(spec.button)->setText(QtText(spec.caption));
-  box.setDefaultButton(specs.front().button);
+  const std::vector<ButtonChoice> choices = ButtonsOf(request.buttons);
+  for (const ButtonChoice& choice : choices) box.addButton(choice.button)->setText(QtText(choice.caption));
+  box.setDefaultButton(choices.front().button);
   if (request.buttons == MessageButtons::YesNoCancel || request.buttons == MessageButtons::OkCancel)
     box.setEscapeButton(QMessageBox::Cancel);
   box.exec();
   const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
-  for (const ButtonSpec& spec : specs)
-    if (spec.button == pressed) return spec.answer;
+  for (const ButtonChoice& choice : choices)
+    if (choice.button == pressed) return choice.answer;
   return ClosedAnswer(request.buttons);
 }
 

@@ -59,13 +59,13 @@ def showing(node):
 class Market:
     """The sample marketplace on loopback, with a start-up configuration for it."""
 
-    def __init__(self, binary, folder):
+    def __init__(self, binary, folder, extra=()):
         self.folder = folder
         ready = os.path.join(folder, "ready")
         self.log = open(os.path.join(folder, "market.log"), "w")
         self.process = subprocess.Popen(
             [binary, "--port", "0", "--write-config", folder, "--ready-file", ready,
-             "--request-log", os.path.join(folder, "requests.log")],
+             "--request-log", os.path.join(folder, "requests.log")] + list(extra),
             stdout=self.log, stderr=subprocess.STDOUT)
         def ready_lines():
             if self.process.poll() is not None:
@@ -77,6 +77,8 @@ class Market:
         text = wait_for("the sample marketplace", ready_lines, 30)
         self.shops = {}
         for line in text.splitlines():
+            if line.startswith("market="):
+                self.market = line.split("=", 1)[1]
             if line.startswith("shop."):
                 key, host = line[5:].split("=", 1)
                 self.shops[key] = host
@@ -137,7 +139,7 @@ class Desktop:
         def look():
             for node in walk(root):
                 try:
-                    if node.getRole() == role and node.name == name and showing(node):
+                    if node.getRole() == role and node.name == name and (showing(node) or role == pyatspi.ROLE_MENU_ITEM):
                         return node
                 except Exception:
                     continue

@@ -145,7 +145,45 @@ def case_refusal(app_binary, market, folder):
         desktop.stop()
 
 
-CASES = [("shop_run", case_shop_run), ("tray", case_tray), ("refusal", case_refusal)]
+def case_exit_during_run(app_binary, market_binary, folder):
+    # The exit question answered "确 定" while the workers are busy ends the
+    # program promptly; the run is not waited for.
+    os.makedirs(os.path.join(folder, "market"))
+    slow = Market(market_binary, os.path.join(folder, "market"), ["--latency-ms", "400"])
+    desktop = None
+    try:
+        desktop = Desktop(app_binary, slow, folder)
+        main = desktop.window(TITLE, 60)
+        address = "http://%s/item.htm?id=520000000101" % slow.market
+        count = desktop.find(main, pyatspi.ROLE_LABEL, "宝贝数")
+        for n in range(1, 6):
+            desktop.set_text(main, "地址", address)
+            desktop.press(main, "添加到列表")
+            wait_for("row %d" % n, lambda: Desktop.shown_text(count) == str(n), 30)
+        desktop.press(main, "生成数据包")
+        stop = desktop.find(main, pyatspi.ROLE_PUSH_BUTTON, "停止")
+        wait_for("the run to start", lambda: stop.getState().contains(pyatspi.STATE_ENABLED), 10)
+        # "退出" of "功能菜单": the menu hands its command on after the press returns.
+        desktop.press(main, "退出", role=pyatspi.ROLE_MENU_ITEM)
+        question = desktop.window("退出程序？")
+        desktop.press(question, "确 定")
+        try:
+            code = desktop.process.wait(15)
+        except subprocess.TimeoutExpired:
+            if os.environ.get("JHC_E2E_STACKS"):
+                subprocess.run(["gdb", "-p", str(desktop.process.pid), "-batch", "-ex", "thread apply all bt 12"],
+                               stdout=open(os.path.join(folder, "stacks.log"), "w"), stderr=subprocess.STDOUT)
+            raise Failure("the program was still running 15 s after the exit was confirmed during a run")
+        if code != 0:
+            raise Failure("ending during a run gave exit code %d" % code)
+    finally:
+        if desktop is not None:
+            desktop.stop()
+        slow.stop()
+
+
+CASES = [("shop_run", case_shop_run), ("tray", case_tray), ("refusal", case_refusal),
+         ("exit_during_run", case_exit_during_run)]
 
 
 def main():
@@ -170,7 +208,7 @@ def main():
                 folder = os.path.join(work, name)
                 os.makedirs(folder)
                 try:
-                    case(args.app, market, folder)
+                    case(args.app, args.market if case is case_exit_during_run else market, folder)
                     passed += 1
                     print("PASS %s" % name, flush=True)
                 except Exception as error:

@@ -21,6 +21,32 @@ def settle():
     time.sleep(1.5)
 
 
+def drag_slider(display, slider, position):
+    """Drags a slider's handle to a position with the mouse, as a user does:
+    the program reads a skin slider's value when the left button is released."""
+    from Xlib import X
+    from Xlib.ext import xtest
+    value = slider.queryValue()
+    extents = slider.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    span = value.maximumValue - value.minimumValue
+    handle = 10  # about the style's handle length; pressing inside it grabs it
+
+    def x_of(v):
+        return int(extents.x + handle / 2 + (v - value.minimumValue) / span * (extents.width - handle))
+    y = extents.y + extents.height // 2
+    xtest.fake_input(display, X.MotionNotify, x=x_of(value.currentValue), y=y)
+    display.sync()
+    xtest.fake_input(display, X.ButtonPress, 1)
+    display.sync()
+    for step in range(1, 11):
+        v = value.currentValue + (position - value.currentValue) * step / 10
+        xtest.fake_input(display, X.MotionNotify, x=x_of(v), y=y)
+        display.sync()
+        time.sleep(0.02)
+    xtest.fake_input(display, X.ButtonRelease, 1)
+    display.sync()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
@@ -49,6 +75,13 @@ def main():
         desktop = Desktop(args.app, market, os.path.join(work, "app"))
         main_window = desktop.window(TITLE, 60)
         settle()
+        # The skin as start-up tints it, then after each slider in turn.
+        shot(main_window, "skin-startup")
+        for name, position, picture in (("色调", 300, "skin-hue"), ("饱和度", 160, "skin-saturation"),
+                                        ("亮度", 50, "skin-brightness")):
+            drag_slider(display, desktop.find(main_window, pyatspi.ROLE_SLIDER, name), position)
+            settle()
+            shot(main_window, picture)
 
         desktop.press(main_window, "店铺采集")
         desktop.set_text(main_window, "地址", "http://%s/" % market.shops["shop-b"])

@@ -176,6 +176,10 @@ void MarketServer::makeServers() {
 void MarketServer::configure(httplib::Server& server) {
   const int threads = std::max(2, m_options.threads);
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  // Small answers go out at once instead of waiting on delayed acknowledgements,
+  // which would skew every latency measured against the marketplace. Set on
+  // the listening socket; Linux hands it on to every accepted connection.
+  server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(100);
   server.set_read_timeout(5, 0);
   server.set_payload_max_length(1 << 20);
