@@ -72,9 +72,7 @@ int RunWithWebEngine(char* argv0, const jhc::CliOptions& options, jhc::CliConsol
       step = [&window, length = *length](std::chrono::milliseconds) {
         window.processPendingEvents();
         QEventLoop loop;
-        // Qt owns and frees the timer; the analyzer cannot see it.
-        QTimer::singleShot(static_cast<int>(length.count()), &loop,
-                           &QEventLoop::quit);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+        QTimer::singleShot(static_cast<int>(length.count()), &loop, &QEventLoop::quit);
         loop.exec();
       };
     }
