@@ -198,8 +198,8 @@ struct DesktopApp::Parts final : public StartupWindow {
 
   void bindSliders() {
     for (int i = 0; i < 3; ++i) {
-      const SkinSliderSpec& spec = SkinSliderTable()[static_cast<std::size_t>(i)];
-      main->setSlider(i, spec.minimum, spec.maximum, spec.start, QtText(spec.accessibleName));
+      const SkinSliderSetting& setting = SkinSliderTable()[static_cast<std::size_t>(i)];
+      main->setSlider(i, setting.minimum, setting.maximum, setting.start, QtText(setting.accessibleName));
     }
     QObject::connect(main.get(), &MainWindow::sliderReleased, main.get(), [this](int index, int position) {
       sliders.release(SkinSliderTable()[static_cast<std::size_t>(index)].slider, position);
