@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <thread>
 
 #include "collect/collect_item.hpp"
@@ -47,6 +48,8 @@ struct Item {
   std::string id;
   std::string answer;
 };
+
+void PrintTo(const Item& item, std::ostream* os) { *os << item.name; }
 
 const Item kItems[] = {
     {"mall", "530000000201",
