@@ -290,7 +290,7 @@ struct DesktopApp::Parts final : public StartupWindow {
   void loadAnnouncementPanes() override {
     if (!main) return;
     const EndpointSettings& endpoints = session->config().endpoints;
-    const auto load = [this](QWebEngineView* pane, const std::string& address) {
+    const auto load = [](QWebEngineView* pane, const std::string& address) {
       if (pane != nullptr && IsOpenableAddress(address)) pane->load(QUrl(QtText(address)));
     };
     load(main->helpPane(), endpoints.value("HelpAnnouncementPage"));

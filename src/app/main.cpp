@@ -22,7 +22,9 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An exception escaping the event loop is a fault; the runtime's abort with its
+// text is the report.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   const jhc::StartupArgumentsParse parsed = jhc::ParseStartupArguments(argc, argv);
   if (const auto* error = std::get_if<jhc::StartupArgumentsError>(&parsed)) {
     std::fprintf(stderr, "juhuocang: %s\nTry 'juhuocang --help'.\n", error->message.c_str());

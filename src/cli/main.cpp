@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,7 +105,7 @@ int HandOverToWebEngine(char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunMain(int argc, char** argv) {
   const jhc::CliParseResult parsed = jhc::ParseCliArguments(argc, argv);
   if (const auto* error = std::get_if<jhc::CliUsageError>(&parsed)) {
     std::fprintf(stderr, "juhuocang-cli: %s\nTry 'juhuocang-cli --help'.\n", error->message.c_str());
@@ -141,4 +142,15 @@ int main(int argc, char** argv) {
 #else
   return HandOverToWebEngine(argv);
 #endif
+}
+
+int main(int argc, char** argv) {
+  // Nothing is meant to throw this far; if something does, the user gets its
+  // text instead of an abort.
+  try {
+    return RunMain(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "juhuocang-cli: internal error: %s\n", e.what());
+    return jhc::kExitNothingRun;
+  }
 }

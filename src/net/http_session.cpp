@@ -29,7 +29,7 @@ void EnsureCurl() {
 
 constexpr int kMaxRedirects = 10;
 // A header block longer than this is no answer the system reads.
-constexpr std::size_t kMaxHeaderBlock = 256 * 1024;
+constexpr std::size_t kMaxHeaderBlock = std::size_t{256} * 1024;
 // An announced length is trusted for sizing the body only this far.
 constexpr std::size_t kMaxReserve = std::size_t{1} << 30;
 

@@ -251,7 +251,7 @@ void NetTestServer::serveOne(int fd) {
       while (readSome(buf, sizeof buf) > 0) {
       }
     } else if (reply.endless) {
-      const std::string filler(64 * 1024, 'x');
+      const std::string filler(std::size_t{64} * 1024, 'x');
       while (!s.stopping && writeAll(filler)) {
       }
     }
@@ -290,10 +290,11 @@ int UnusedLoopbackPort() {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  const bool named = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
   ::close(fd);
+  if (!named) throw std::runtime_error("no loopback port to bind");
   return ntohs(addr.sin_port);
 }
 
