@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <list>
 #include <stdexcept>
@@ -105,6 +106,10 @@ struct NetTestServer::Impl {
 
 NetTestServer::NetTestServer(Handler handler, std::string bindAddress, std::optional<TlsFiles> tls)
     : m_impl(std::make_unique<Impl>()), m_bind(std::move(bindAddress)) {
+  // A TLS write (close_notify, say) to a client that has already hung up
+  // must fail with EPIPE rather than end the test program.
+  static const bool ignoringPipes = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  (void)ignoringPipes;
   m_impl->handler = std::move(handler);
   if (tls) {
     m_impl->tls = SSL_CTX_new(TLS_server_method());
