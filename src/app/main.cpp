@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QtGlobal>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <variant>
 
@@ -22,7 +23,7 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   const jhc::StartupArgumentsParse parsed = jhc::ParseStartupArguments(argc, argv);
   if (const auto* error = std::get_if<jhc::StartupArgumentsError>(&parsed)) {
     std::fprintf(stderr, "juhuocang: %s\nTry 'juhuocang --help'.\n", error->message.c_str());
@@ -51,4 +52,7 @@ int main(int argc, char** argv) {
   const int refused = desktop.start();
   if (refused != 0) return refused;
   return QApplication::exec();
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "juhuocang: %s\n", error.what());
+  return 1;
 }

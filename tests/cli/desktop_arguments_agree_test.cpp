@@ -24,7 +24,7 @@ TEST(DesktopArgumentsAgree, SameValuesFromTheSameForms) {
     EXPECT_EQ(std::get<CliOptions>(cli).configFile, std::get<StartupArguments>(desktop).configFile);
     EXPECT_EQ(std::get<CliOptions>(cli).dataDir, std::get<StartupArguments>(desktop).dataDir);
   }
-  for (const std::vector<std::string> form : {std::vector<std::string>{"-c"}, {"--data-dir="}}) {
+  for (const std::vector<std::string>& form : {std::vector<std::string>{"-c"}, {"--data-dir="}}) {
     EXPECT_TRUE(std::holds_alternative<CliUsageError>(ParseCliArguments(form)));
     EXPECT_TRUE(std::holds_alternative<StartupArgumentsError>(ParseStartupArguments(form)));
   }
