@@ -1,9 +1,10 @@
 # PE32+ DLLs cross-compiled with Debian's mingw-w64 (x86_64-w64-mingw32-gcc):
 # our skin library and the images the loader tests build. They link no C
 # runtime and import only from host modules described by .def files.
+option(JHC_CROSS_COMPILE_DLLS "Build the skin library and the loader's test DLLs when mingw-w64 is there" ON)
 find_program(JHC_MINGW_CC x86_64-w64-mingw32-gcc)
 find_program(JHC_MINGW_DLLTOOL x86_64-w64-mingw32-dlltool)
-if(JHC_MINGW_CC AND JHC_MINGW_DLLTOOL)
+if(JHC_CROSS_COMPILE_DLLS AND JHC_MINGW_CC AND JHC_MINGW_DLLTOOL)
   set(JHC_HAVE_MINGW TRUE)
 else()
   set(JHC_HAVE_MINGW FALSE)

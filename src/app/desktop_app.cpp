@@ -20,6 +20,7 @@
 #include "app/browser/extra_ca_trust.hpp"
 #include "app/browser/qt_window_thread.hpp"
 #include "app/browser/web_engine_browser.hpp"
+#include "app/browser/web_engine_setup.hpp"
 #include "app/main_window.hpp"
 #include "app/qt_text.hpp"
 #include "app/seller_options_section.hpp"
@@ -152,6 +153,8 @@ struct DesktopApp::Parts final : public StartupWindow {
                      DesktopFolder, [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
         config);
     AppSession& s = *session;
+    // The embedded browsers take the same proxy as the requests.
+    if (!config.proxy.empty()) UseProxyForBrowsers(config.proxy);
     main = std::make_unique<MainWindow>(
         MainWindowModels{s.itemList(), s.log(), s.settings(), s.outputLocation(), s.runControls()}, &profile,
         readerPage.get());
@@ -199,8 +202,8 @@ struct DesktopApp::Parts final : public StartupWindow {
 
   void bindSliders() {
     for (int i = 0; i < 3; ++i) {
-      const SkinSliderSpec& spec = SkinSliderTable()[static_cast<std::size_t>(i)];
-      main->setSlider(i, spec.minimum, spec.maximum, spec.start, QtText(spec.accessibleName));
+      const SkinSliderSetting& setting = SkinSliderTable()[static_cast<std::size_t>(i)];
+      main->setSlider(i, setting.minimum, setting.maximum, setting.start, QtText(setting.accessibleName));
     }
     QObject::connect(main.get(), &MainWindow::sliderReleased, main.get(), [this](int index, int position) {
       sliders.release(SkinSliderTable()[static_cast<std::size_t>(index)].slider, position);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QtGlobal>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <variant>
 
@@ -23,7 +22,9 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 }  // namespace
 
-int main(int argc, char** argv) try {
+// An exception escaping the event loop is a fault; the runtime's abort with its
+// text is the report.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   const jhc::StartupArgumentsParse parsed = jhc::ParseStartupArguments(argc, argv);
   if (const auto* error = std::get_if<jhc::StartupArgumentsError>(&parsed)) {
     std::fprintf(stderr, "juhuocang: %s\nTry 'juhuocang --help'.\n", error->message.c_str());
@@ -52,7 +53,4 @@ int main(int argc, char** argv) try {
   const int refused = desktop.start();
   if (refused != 0) return refused;
   return QApplication::exec();
-} catch (const std::exception& error) {
-  std::fprintf(stderr, "juhuocang: %s\n", error.what());
-  return 1;
 }

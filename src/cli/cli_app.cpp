@@ -107,7 +107,9 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     if (options.noArguments) console.errorText(CliUsageText());
     return kExitUsage;
   }
-  const StartupConfig& config = *load.config;
+  StartupConfig config = std::move(*load.config);
+  if (options.proxy) config.proxy = *ParseProxyAddress(*options.proxy);
+  if (env.useBrowserProxy && !config.proxy.empty()) env.useBrowserProxy(config.proxy);
   CliDialogs dialogs(console, options.pages);
   NoDesktop desktop;
   AppSession session(SessionSeams{window, dialogs, desktop, SystemClock(), env.browser, env.browserWaitStep,

@@ -25,6 +25,9 @@ struct CliEnvironment {
   PageBrowser* browser = nullptr;
   // One 200 ms step of a browser read; empty for the real wait.
   std::function<void(std::chrono::milliseconds)> browserWaitStep;
+  // Sends the embedded browser through an HTTP proxy ("host:port"); empty
+  // without a browser.
+  std::function<void(const std::string& hostPort)> useBrowserProxy;
 };
 
 // Runs the whole job; returns the exit code. Window thread only.

@@ -1,6 +1,7 @@
 #include "cli/cli_options.hpp"
 
 #include "settings/startup_arguments.hpp"
+#include "settings/startup_config.hpp"
 
 namespace jhc {
 namespace {
@@ -17,7 +18,7 @@ constexpr OptionDef kOptions[] = {
     {0, "browser", true},  {'q', "quiet", false},   {'h', "help", false}, {0, "version", false},
     {0, "price-percent", true}, {0, "price-add", true}, {0, "price-round", true}, {0, "price-floor", true},
     {0, "title-rules", false}, {0, "skip-duplicates", false}, {0, "failed-list", true},
-    {0, "portable-folder", true}, {0, "zip", false},
+    {0, "portable-folder", true}, {0, "zip", false}, {0, "proxy", true},
 };
 
 const OptionDef* FindLong(std::string_view name) {
@@ -101,6 +102,9 @@ std::string Apply(CliOptions& options, const OptionDef& def, const std::string& 
     options.portableFolder = value;
   } else if (name == "zip") {
     options.zip = true;
+  } else if (name == "proxy") {
+    if (!ParseProxyAddress(value)) return "--proxy wants an HTTP proxy as HOST:PORT or http://HOST:PORT";
+    options.proxy = value;
   }
   return {};
 }
@@ -201,6 +205,8 @@ std::string CliUsageText() {
          "      --portable-folder D pictures in the descriptions refer to Windows folder D (e.g. 'D:\\packages\\'),\n"
          "                         where the package will be copied for Taobao Assistant\n"
          "      --zip              also write the CSV and its picture folder as one zip file beside it\n"
+         "      --proxy HOST:PORT  send every request (and the web engine) through this HTTP proxy, over the\n"
+         "                         start-up configuration's [Network] Proxy\n"
          "\n"
          "  -h, --help             this text\n"
          "      --version          the program's version\n"

@@ -45,6 +45,7 @@ struct CliOptions {
   std::optional<std::string> failedList;
   std::optional<std::string> portableFolder;
   bool zip = false;
+  std::optional<std::string> proxy;  // over the start-up configuration's [Network] Proxy
   bool noArguments = false;  // the program was started without any argument
 };
 

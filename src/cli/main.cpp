@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,8 +76,12 @@ int RunWithWebEngine(char* argv0, const jhc::CliOptions& options, jhc::CliConsol
         loop.exec();
       };
     }
-    jhc::CliEnvironment env{console, window, [&window](const std::function<bool()>& done) { window.runUntil(done); },
-                            &browser.browser(), step};
+    jhc::CliEnvironment env{console,
+                            window,
+                            [&window](const std::function<bool()>& done) { window.runUntil(done); },
+                            &browser.browser(),
+                            step,
+                            [](const std::string& hostPort) { jhc::UseProxyForBrowsers(hostPort); }};
     code = jhc::RunCli(options, env);
     window.shutdown();
   }
@@ -100,7 +105,7 @@ int HandOverToWebEngine(char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunMain(int argc, char** argv) {
   const jhc::CliParseResult parsed = jhc::ParseCliArguments(argc, argv);
   if (const auto* error = std::get_if<jhc::CliUsageError>(&parsed)) {
     std::fprintf(stderr, "juhuocang-cli: %s\nTry 'juhuocang-cli --help'.\n", error->message.c_str());
@@ -127,6 +132,7 @@ int main(int argc, char** argv) {
                               }
                             },
                             nullptr,
+                            {},
                             {}};
     return jhc::RunCli(options, env);
   }
@@ -136,4 +142,15 @@ int main(int argc, char** argv) {
 #else
   return HandOverToWebEngine(argv);
 #endif
+}
+
+int main(int argc, char** argv) {
+  // Nothing is meant to throw this far; if something does, the user gets its
+  // text instead of an abort.
+  try {
+    return RunMain(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "juhuocang-cli: internal error: %s\n", e.what());
+    return jhc::kExitNothingRun;
+  }
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "text/fs_path.hpp"
+#include "text/read_limits.hpp"
 
 namespace jhc {
 namespace {
@@ -172,7 +173,8 @@ bool CategoryPropsCache::IsCategoryDefinitions(std::string_view answer) {
 
 std::string CategoryPropsCache::read(std::string_view cid) const {
   std::string bytes;
-  if (auto file = fileFor(cid)) ReadWholeFile(*file, bytes);
+  // A cached answer is no longer than the service answer it came from.
+  if (auto file = fileFor(cid)) ReadFileUpTo(*file, CurrentReadLimits().serviceBytes, bytes);
   if (!IsCategoryDefinitions(bytes)) return {};
   return bytes;
 }

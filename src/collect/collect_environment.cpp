@@ -17,7 +17,7 @@ bool CollectEnvironment::proceed() {
 
 TransferOutcome CollectEnvironment::observe(TransferOutcome outcome, std::string_view address) {
   if (outcome.failure == TransferFailure::TooLarge)
-    log("  应答超过大小上限，已作失败处理：" + std::string(address) + "\r\n");
+    log(AnswerTooLargeLogLine(address));
   if (outcome.failure == TransferFailure::Cancelled) m_stopped = true;
   return outcome;
 }

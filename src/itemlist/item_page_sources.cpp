@@ -8,12 +8,15 @@
 namespace jhc {
 namespace {
 
-std::function<std::string(const std::string&)> PlainFetch(WindowThread& window) {
-  return [&window](const std::string& address) {
+std::function<std::string(const std::string&)> PlainFetch(WindowThread& window, OperationLog* log) {
+  return [&window, log](const std::string& address) {
     FetchOptions options;  // every option at its default
     options.address = address;
     options.window = &window;
-    return FetchPage(options);
+    TransferOutcome outcome = FetchPageOutcome(options);
+    if (outcome.failure == TransferFailure::TooLarge && log)
+      log->appendLog(AnswerTooLargeLogLine(address));
+    return PageText(std::move(outcome));
   };
 }
 
@@ -21,14 +24,14 @@ std::function<std::string(const std::string&)> PlainFetch(WindowThread& window) 
 
 ItemPageSources WebItemPageSources(WindowThread& window, BrowserReadContext& browser) {
   ItemPageSources sources;
-  sources.fetchPage = PlainFetch(window);
+  sources.fetchPage = PlainFetch(window, browser.log);
   sources.readPageInBrowser = [&browser](const std::string& address) { return ReadPageInBrowser(address, browser); };
   return sources;
 }
 
 ItemPageSources FetchItemPageSources(WindowThread& window, OperationLog& log, std::string securityCheckHost) {
   ItemPageSources sources;
-  auto fetch = PlainFetch(window);
+  auto fetch = PlainFetch(window, &log);
   sources.fetchPage = fetch;
   sources.readPageInBrowser = [fetch, &log, host = std::move(securityCheckHost)](const std::string& address) {
     std::string page = fetch(address);

@@ -29,7 +29,7 @@ void EnsureCurl() {
 
 constexpr int kMaxRedirects = 10;
 // A header block longer than this is no answer the system reads.
-constexpr std::size_t kMaxHeaderBlock = 256 * 1024;
+constexpr std::size_t kMaxHeaderBlock = std::size_t{256} * 1024;
 // An announced length is trusted for sizing the body only this far.
 constexpr std::size_t kMaxReserve = std::size_t{1} << 30;
 
@@ -614,7 +614,13 @@ std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, const st
   std::string proxy;
   bool forAll = false;
   std::string_view list = proxyList;
-  if (!list.empty()) {
+  // Without a proxy of its own, a session takes the configured one for
+  // every scheme: behind such a proxy nothing else gets out.
+  const std::string configured = CurrentNetConfig().proxy;
+  if (list.empty() && !configured.empty()) {
+    proxy = "http://" + configured;
+    forAll = true;
+  } else if (!list.empty()) {
     if (StartsWithNoCase(list, "http=")) {
       list.remove_prefix(5);
     } else {

@@ -28,6 +28,11 @@ NetConfig CurrentNetConfig() {
   return Config();
 }
 
+void SetProxy(std::string hostPort) {
+  std::lock_guard lock(ConfigMutex());
+  Config().proxy = std::move(hostPort);
+}
+
 void SetCaFile(std::string path) {
   std::lock_guard lock(ConfigMutex());
   Config().caFile = std::move(path);

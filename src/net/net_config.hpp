@@ -11,6 +11,10 @@ struct NetConfig {
   // A PEM bundle of extra trusted certificate authorities, added to the
   // system's; empty for none. Certificate checks are never switched off.
   std::string caFile;
+  // "host:port" of an HTTP proxy every request goes through, plain and
+  // secure (CONNECT); empty: direct. A request given a proxy of its own
+  // keeps it.
+  std::string proxy;
 };
 
 // Replaces the configuration; requests started afterwards use it.
@@ -18,5 +22,6 @@ void SetNetConfig(NetConfig config);
 NetConfig CurrentNetConfig();
 // Shorthand for the one setting most callers have.
 void SetCaFile(std::string path);
+void SetProxy(std::string hostPort);
 
 }  // namespace jhc

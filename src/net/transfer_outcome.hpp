@@ -2,6 +2,7 @@
 // What one transfer came to, as every request engine reports it: the page
 // request, the raw download and the HTTP-object fetch.
 #include <string>
+#include <string_view>
 
 namespace jhc {
 
@@ -41,5 +42,8 @@ struct TransferOutcome {
     return o;
   }
 };
+
+// The operation-log line for an answer over its limit (without the time stamp).
+std::string AnswerTooLargeLogLine(std::string_view address);
 
 }  // namespace jhc

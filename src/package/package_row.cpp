@@ -38,12 +38,27 @@ enum class Quotes {
   Paired,  // the value carries its quotes doubled already: only a lone one gets its pair
 };
 
+// A bare value without the bytes a strict GBK reader refuses.
+std::string CleanBare(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size();) {
+    const std::size_t n = GbkCharLength(value, i);
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (!(n == 1 && (byte >= 0x80 || byte == 0))) out.append(value.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 // The content of a quoted cell as it must read in the file: literal double
 // quotes doubled as the mode says, every "|*|" of the value as one doubled
 // quote (so that it parses as one double quote), and no zero byte and no
 // byte that starts no GBK character (a strict reader refuses the whole file
-// for one).
-std::string QuotedContent(std::string_view value, Quotes quotes) {
+// for one). Those bytes go first, so that a "|*|" they stood inside is seen
+// as one.
+std::string QuotedContent(std::string_view raw, Quotes quotes) {
+  const std::string value = CleanBare(raw);
   std::string out;
   out.reserve(value.size() + 8);
   std::size_t i = 0;
@@ -71,27 +86,10 @@ std::string QuotedContent(std::string_view value, Quotes quotes) {
       continue;
     }
     closeRun();
-    if (n == 1 && (byte >= 0x80 || byte == 0)) {
-      ++i;
-      continue;
-    }
     out.append(value.substr(i, n));
     i += n;
   }
   closeRun();
-  return out;
-}
-
-// A bare value without the bytes a strict GBK reader refuses.
-std::string CleanBare(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (std::size_t i = 0; i < value.size();) {
-    const std::size_t n = GbkCharLength(value, i);
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (!(n == 1 && (byte >= 0x80 || byte == 0))) out.append(value.substr(i, n));
-    i += n;
-  }
   return out;
 }
 

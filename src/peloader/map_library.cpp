@@ -158,7 +158,8 @@ std::uint8_t* Reserve(const ImageLayout& layout) {
   constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
   const std::size_t length = static_cast<std::size_t>(layout.reservedSize);
   if (layout.imageBase != 0 && layout.imageBase < kUserSpaceEnd && length <= kUserSpaceEnd - layout.imageBase) {
-    auto* wanted = reinterpret_cast<void*>(layout.imageBase);
+    // The image's own base is a number from its headers.
+    auto* wanted = reinterpret_cast<void*>(layout.imageBase);  // NOLINT(performance-no-int-to-ptr)
     void* got = mmap(wanted, length, PROT_READ | PROT_WRITE, kFlags | MAP_FIXED_NOREPLACE, -1, 0);
     if (got == wanted) return static_cast<std::uint8_t*>(got);
     // Kernels without MAP_FIXED_NOREPLACE take the address as a hint only.

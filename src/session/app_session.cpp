@@ -23,6 +23,8 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
       m_run(BatchRunParts{m_seams.window, m_list, m_log, m_seams.dialogs, m_settings, m_output, m_controls,
                           m_completion, m_config.credentials, m_collector, m_seams.desktopFolder, m_seams.clock}) {
   if (!m_config.caFile.empty()) SetCaFile(m_config.caFile.string());
+  // One proxy per process: a session without one also leaves none behind.
+  SetProxy(m_config.proxy);
   SetReadLimits(m_config.limits);
   m_listing.setSkipDuplicates([this] { return m_sellerOptions.values().skipDuplicates; });
   m_runOutcome = m_run.subscribeOutcome([this](const RunOutcome& outcome) { finishOutcome(outcome); });

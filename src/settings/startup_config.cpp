@@ -242,6 +242,14 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
       credentialsFile = entry;
     } else if (entry.section == "Network" && entry.key == "CaFile") {
       caFile = entry;
+    } else if (entry.section == "Network" && entry.key == "Proxy") {
+      if (entry.value.empty()) continue;
+      const std::optional<std::string> proxy = ParseProxyAddress(entry.value);
+      if (!proxy)
+        return fail(Error(Kind::Malformed, configFile, entry.line,
+                          "启动配置文件 " + Where(configFile, entry.line) +
+                              " 中 Proxy 应为 主机:端口 或 http://主机:端口（HTTP 代理）"));
+      config.proxy = *proxy;
     } else if (entry.section == "Network") {
       for (const LimitKey& limit : kLimitKeys) {
         if (entry.key != limit.key) continue;
@@ -312,6 +320,34 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
 
   result.config = std::move(config);
   return result;
+}
+
+std::optional<std::string> ParseProxyAddress(std::string_view text) {
+  if (text.size() >= 7 && (text.substr(0, 7) == "http://" || text.substr(0, 7) == "HTTP://")) text.remove_prefix(7);
+  if (!text.empty() && text.back() == '/') text.remove_suffix(1);
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size() || colon + 6 < text.size())
+    return std::nullopt;
+  const std::string_view host = text.substr(0, colon);
+  const std::string_view port = text.substr(colon + 1);
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto isHostChar = [&](char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
+  };
+  const bool bracketed = host.size() > 2 && host.front() == '[' && host.back() == ']';
+  for (std::size_t i = 0; i < host.size(); ++i) {
+    const char c = host[i];
+    const bool inBrackets = bracketed && i > 0 && i + 1 < host.size();
+    if (!(isHostChar(c) || (inBrackets && c == ':') || (bracketed && (i == 0 || i + 1 == host.size()))))
+      return std::nullopt;
+  }
+  long number = 0;
+  for (char c : port) {
+    if (!isDigit(c)) return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (number < 1 || number > 65535) return std::nullopt;
+  return std::string(text);
 }
 
 }  // namespace jhc

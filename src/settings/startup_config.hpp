@@ -6,6 +6,8 @@
 //                 the read limits in whole MB (optional, each a positive number):
 //                 PageMaxMB= (16) PictureMaxMB= (32) ServiceMaxMB= (16)
 //                 ListFileMaxMB= (64) OptionsFileMaxMB= (4)
+//                 Proxy= an HTTP proxy every request goes through (optional),
+//                 "host:port" or "http://host:port"
 // This file and the credentials file are read up to kStartupFileMaxBytes.
 // The credentials file holds one appKey:appSecret pair a line; blank lines
 // and lines starting with "#" are skipped. On POSIX it is refused unless only
@@ -57,6 +59,7 @@ struct StartupConfig {
   EndpointSettings endpoints;
   CredentialList credentials;        // at least kMinimumCredentials pairs, in file order
   std::filesystem::path caFile;      // empty when [Network] CaFile is not set
+  std::string proxy;                 // [Network] Proxy= as "host:port"; empty: direct
   ReadLimits limits;                 // [Network] limits, the defaults where not set
   std::filesystem::path configFile;  // the file it was loaded from
 };
@@ -97,5 +100,9 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile);
 // file is used in messages only. Fewer than two pairs is an error here too.
 std::optional<StartupConfigError> ParseCredentials(std::string_view text, const std::filesystem::path& file,
                                                    CredentialList& out);
+
+// "host:port" from "host:port" or "http://host:port[/]", or nothing when the
+// text is no plain HTTP proxy address (another scheme, a user name, spaces).
+std::optional<std::string> ParseProxyAddress(std::string_view text);
 
 }  // namespace jhc

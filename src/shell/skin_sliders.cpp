@@ -2,8 +2,8 @@
 
 namespace jhc {
 
-const std::array<SkinSliderSpec, 3>& SkinSliderTable() {
-  static const std::array<SkinSliderSpec, 3> table{{
+const std::array<SkinSliderSetting, 3>& SkinSliderTable() {
+  static const std::array<SkinSliderSetting, 3> table{{
       {SkinSlider::Hue, 0, 361, 180, 181, "色调"},
       {SkinSlider::Saturation, 0, 201, 101, 101, "饱和度"},
       {SkinSlider::Brightness, 0, 201, 101, 101, "亮度"},
@@ -11,10 +11,10 @@ const std::array<SkinSliderSpec, 3>& SkinSliderTable() {
   return table;
 }
 
-const SkinSliderSpec& SkinSliderSpecOf(SkinSlider slider) { return SkinSliderTable()[static_cast<int>(slider)]; }
+const SkinSliderSetting& SkinSliderSettingOf(SkinSlider slider) { return SkinSliderTable()[static_cast<int>(slider)]; }
 
 void SkinSliders::release(SkinSlider slider, int position) {
-  const int value = position - SkinSliderSpecOf(slider).zero;
+  const int value = position - SkinSliderSettingOf(slider).zero;
   switch (slider) {
     case SkinSlider::Hue:
       m_colours.hue = value;

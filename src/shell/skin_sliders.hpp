@@ -10,7 +10,7 @@ namespace jhc {
 
 enum class SkinSlider { Hue, Saturation, Brightness };
 
-struct SkinSliderSpec {
+struct SkinSliderSetting {
   SkinSlider slider;
   int minimum;
   int maximum;
@@ -20,8 +20,8 @@ struct SkinSliderSpec {
 };
 
 // Hue, saturation, brightness, in that order.
-const std::array<SkinSliderSpec, 3>& SkinSliderTable();
-const SkinSliderSpec& SkinSliderSpecOf(SkinSlider slider);
+const std::array<SkinSliderSetting, 3>& SkinSliderTable();
+const SkinSliderSetting& SkinSliderSettingOf(SkinSlider slider);
 
 struct SkinColours {
   int hue = 0;

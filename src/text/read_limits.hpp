@@ -9,7 +9,7 @@
 
 namespace jhc {
 
-inline constexpr std::size_t kMebibyte = 1024 * 1024;
+inline constexpr std::size_t kMebibyte = std::size_t{1024} * 1024;
 
 struct ReadLimits {
   std::size_t pageBytes = 16 * kMebibyte;        // page fetches: item pages, listings, stock

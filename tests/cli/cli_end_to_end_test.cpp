@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "cli_process.hpp"
 #include "itemlist/page_range.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/net_tinyproxy.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
@@ -375,11 +377,19 @@ TEST(CliInterrupted, CtrlCWritesTheRowsGatheredSoFar) {
     fs::create_directories(dir / "data");
     const std::string csv = (dir / "stopped.csv").string();
     CliProcessOptions o;
-    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", browser, "-m",
-                   "shop", "-o", csv, "http://" + market.shopHost("shop-a") + "/"};
-    o.environment = {{"HOME", (dir / "data").string()},
-                     {"QT_QPA_PLATFORM", "offscreen"},
-                     {"JHC_CLI_BROWSER_STEP_MS", "20"}};
+    o.arguments = {"-d",
+                   (dir / "data").string(),
+                   "-c",
+                   market.startupIni().string(),
+                   "--browser",
+                   browser,
+                   "-m",
+                   "shop",
+                   "-o",
+                   csv,
+                   "http://" + market.shopHost("shop-a") + "/"};
+    o.environment = {
+        {"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}, {"JHC_CLI_BROWSER_STEP_MS", "20"}};
     // Ctrl-C once two items are done: the shop holds one item that ends
     // without a row (its answer is too short), so one of them has a row.
     o.interruptWhen = [](const std::string& out) {
@@ -457,19 +467,22 @@ std::multiset<std::vector<std::string>> StableRows(const ParsedCsv& csv, std::si
   return rows;
 }
 
+// A run against this marketplace with a data folder of its own in dir,
+// shop and list pages through the plain fetch.
+CliProcessOptions FetchRun(const SampleMarket& market, const TempDir& dir, const std::vector<std::string>& args) {
+  fs::create_directories(dir / "data");
+  CliProcessOptions o;
+  o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", "fetch"};
+  o.arguments.insert(o.arguments.end(), args.begin(), args.end());
+  o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+  return o;
+}
+
 TEST(CliResume, AStoppedRunResumedFromItsFailedListGivesTheRowsOfOneWholeRun) {
   SampleMarket market({"--latency-ms", "150"});
   TempDir dir;
-  fs::create_directories(dir / "data");
-  const std::string category =
-      "http://" + market.shopHost("shop-a") + "/search.htm?search=y&scid=1001&viewType=grid";
-  auto options = [&](std::vector<std::string> args) {
-    CliProcessOptions o;
-    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", "fetch"};
-    o.arguments.insert(o.arguments.end(), args.begin(), args.end());
-    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
-    return o;
-  };
+  const std::string category = "http://" + market.shopHost("shop-a") + "/search.htm?search=y&scid=1001&viewType=grid";
+  auto options = [&](const std::vector<std::string>& args) { return FetchRun(market, dir, args); };
   const std::string whole = (dir / "whole.csv").string();
   CliProcessResult r = RunCliProcess(options({"-m", "list", "-o", whole, category}));
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
@@ -502,14 +515,7 @@ TEST(CliResume, AStoppedRunResumedFromItsFailedListGivesTheRowsOfOneWholeRun) {
 TEST(CliSellerOptions, FlagsReachTheRunAndBadValuesExitTwo) {
   SampleMarket market;
   TempDir dir;
-  fs::create_directories(dir / "data");
-  auto run = [&](std::vector<std::string> args) {
-    CliProcessOptions o;
-    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--browser", "fetch"};
-    o.arguments.insert(o.arguments.end(), args.begin(), args.end());
-    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
-    return RunCliProcess(o);
-  };
+  auto run = [&](const std::vector<std::string>& args) { return RunCliProcess(FetchRun(market, dir, args)); };
   const std::string item = market.baseUrl() + "/item.htm?id=520000000101";
   CliProcessResult r = run({"--price-round", "0.5", item});
   EXPECT_EQ(r.exitCode, 2);
@@ -538,6 +544,48 @@ TEST(CliSellerOptions, FlagsReachTheRunAndBadValuesExitTwo) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "跳过重复宝贝：")) << r.out;
   EXPECT_FALSE(Has(r.out, "宝贝数：36")) << r.out;
+}
+
+}  // namespace
+}  // namespace jhc::test
+
+namespace jhc::test {
+namespace {
+
+// A run behind a real HTTP proxy: every request the marketplace saw came
+// through it, plain ones as requests, secure ones through CONNECT.
+TEST(CliProxy, EveryRequestOfARunPassesTheProxy) {
+  Tinyproxy proxy;
+  if (!proxy.running()) GTEST_SKIP() << proxy.error();
+  SampleMarket market;
+  TempDir dir;
+  const std::string csv = (dir / "proxied.csv").string();
+  const std::string item = market.baseUrl() + "/item.htm?id=520000000101";
+  const CliProcessResult r =
+      RunCliProcess(FetchRun(market, dir, {"--proxy", "http://" + proxy.hostPort(), "-o", csv, item}));
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const ParsedCsv package = ReadPackageWithPython(csv);
+  ASSERT_TRUE(package.ok) << package.error;
+  EXPECT_EQ(package.rows.size(), 4u);
+
+  const std::vector<MarketRequest> seen = market.requests();
+  const std::vector<std::string> taken = proxy.requestLines();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(taken.size(), seen.size());
+  std::size_t secure = 0;
+  for (const MarketRequest& request : seen) {
+    SCOPED_TRACE(request.scheme + "://" + request.listener + request.target);
+    if (request.scheme == "https") {
+      ++secure;
+      EXPECT_NE(std::find(taken.begin(), taken.end(), "CONNECT " + request.listener + " HTTP/1.1"), taken.end());
+      continue;
+    }
+    EXPECT_NE(request.headers.find("(tinyproxy/"), std::string::npos) << request.headers;
+  }
+  EXPECT_GE(secure, 1u) << "the stock answer is secure";
+
+  // A proxy that is no HTTP proxy address is refused before anything runs.
+  EXPECT_EQ(RunCliProcess(FetchRun(market, dir, {"--proxy", "socks5://h:1", item})).exitCode, 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.hpp"
+#include "text/read_limits.hpp"
 
 namespace jhc {
 namespace {
@@ -56,6 +57,23 @@ TEST(CategoryPropsCache, OnlyDefinitionsAreKeptAndRead) {
     test::WriteFileBytes(dir.path() / "8.txt", c.answer);
     EXPECT_EQ(cache.read("8"), c.definitions ? c.answer : "");
   }
+}
+
+// A cached file longer than a service answer may be is not read.
+TEST(CategoryPropsCache, AFileOverTheServiceLimitIsNotRead) {
+  const ReadLimits saved = CurrentReadLimits();
+  test::TempDir dir;
+  CategoryPropsCache cache(dir.path() / "options");
+  const std::string padded = kEmptyLists + std::string(200, ' ');
+  ASSERT_TRUE(cache.write("50010850", padded));
+  ReadLimits small = saved;
+  small.serviceBytes = 100;
+  SetReadLimits(small);
+  EXPECT_EQ(cache.read("50010850"), "");
+  small.serviceBytes = padded.size();
+  SetReadLimits(small);
+  EXPECT_EQ(cache.read("50010850"), padded);
+  SetReadLimits(saved);
 }
 
 TEST(CategoryPropsCache, OtherIdsAreNeverFiles) {

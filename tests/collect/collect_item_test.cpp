@@ -120,7 +120,7 @@ TEST_F(ItemFixture, MallItemFillsEveryField) {
   EXPECT_EQ(record.description, "<p>正文</p>");
   EXPECT_EQ(record.wirelessDesc, "<wapDesc></wapDesc>");
   EXPECT_NE(record.foodParams.find("product_date_start:100-01-01"), std::string::npos);
-  ASSERT_EQ(record.pictureList.size(), 2 * 32 + std::string(":1:0:|;:2:0:1627207:28320|;").size());
+  ASSERT_EQ(record.pictureList.size(), std::size_t{2} * 32 + std::string(":1:0:|;:2:0:1627207:28320|;").size());
   EXPECT_EQ(record.pictureList.substr(32, 7), ":1:0:|;");
   EXPECT_EQ(record.pictureList.substr(32 + 7 + 32), ":2:0:1627207:28320|;");
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "csv1" / (record.pictureList.substr(0, 32) + ".tbi")), kJpeg);

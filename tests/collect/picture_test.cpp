@@ -27,10 +27,10 @@ TEST(PictureType, TableOfBeginnings) {
       {"GIF89a....", "gif"},
       {"GIF87a....", "gif"},
       {"BM......", "bmp"},
-      {"MM\x00*", "tiff"},
-      {"II*\x00", "tiff"},
+      {std::string("MM\x00*", 4), "tiff"},
+      {std::string("II*\x00", 4), "tiff"},
       {"FORM....", "iff"},
-      {"RIFF\x10\x00\x00\x00WEBP", "ani"},
+      {std::string("RIFF\x10\x00\x00\x00WEBP", 12), "ani"},
       // The table is keyed by the head text, where a byte below 16
       // has one digit: a real icon header and the one tga beginning that
       // such a text can show.

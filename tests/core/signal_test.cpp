@@ -39,7 +39,8 @@ TEST(Signal, MovedSubscriptionsKeepOrDropTheirConnection) {
   {
     Subscription original = signal.connect([&] { ++first; });
     moved = std::move(original);
-    EXPECT_FALSE(original.connected());
+    // The moved-from state is what this checks.
+    EXPECT_FALSE(original.connected());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
   }  // the moved-from one goes out of scope: nothing is dropped
   signal.emit();
   EXPECT_EQ(first, 1);

@@ -295,7 +295,7 @@ TEST_F(MarketItem, MobileDescriptionListsItsPages) {
       s_market->marketHost(), "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22520000000110%22%7D");
   ASSERT_EQ(answer.status, 200);
   const std::string pages = TextBetween(Utf8ToGbk(answer.body), Marker("pages#引号:[#引号"), Marker("#引号]"));
-  const std::string host = s_market->marketHost();
+  const std::string& host = s_market->marketHost();
   EXPECT_EQ(pages, "<img>https://" + host + "/taobao/pic/jpeg/w-520000000110-1.jpg</img>\",\"<img>//" + host +
                        "/taobao/pic/png/w-520000000110-2.png</img>\",\"<txt>情侣款,男女同款,纯棉</txt>");
   const MarketAnswer unknown =

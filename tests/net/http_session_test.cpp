@@ -64,7 +64,7 @@ TEST(HttpSession, ClosingFromAnotherThreadEndsAPendingSendAtOnce) {
     Handles h = Open(server, "/stall");
     ASSERT_TRUE(h.request);
     std::thread closer([&] {
-      server.waitForRequests(static_cast<std::size_t>(which + 1));
+      server.waitForRequests(static_cast<std::size_t>(which) + 1);
       if (which == 0) h.request->close();
       if (which == 1) h.connection->close();
       if (which == 2) h.session->close();

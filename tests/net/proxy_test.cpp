@@ -4,6 +4,7 @@
 #include "net/download_bytes.hpp"
 #include "net/fetch_page.hpp"
 #include "net/http_object_fetch.hpp"
+#include "net/net_config.hpp"
 #include "support/net_test_server.hpp"
 #include "support/net_tinyproxy.hpp"
 
@@ -43,6 +44,32 @@ TEST_F(ProxyTest, HttpObjectGoesThroughTheProxy) {
   o.proxy = proxy.hostPort();
   EXPECT_EQ(FetchWithHttpObject(o), "via /d.gif");
   EXPECT_NE(server.lastRequest().header("Via").find("tinyproxy"), std::string::npos);
+}
+
+// The proxy of the start-up configuration: every engine takes it without a
+// proxy of its own, and a request with its own keeps that one.
+TEST_F(ProxyTest, TheConfiguredProxyCarriesEveryEngine) {
+  SetProxy(proxy.hostPort());
+  FetchOptions page;
+  page.address = server.url("/page");
+  EXPECT_EQ(FetchPage(page), "via /page");
+  EXPECT_NE(server.lastRequest().header("Via").find("tinyproxy"), std::string::npos);
+  DownloadOptions download;
+  download.address = server.url("/pic.jpg");
+  EXPECT_EQ(DownloadBytes(download), "via /pic.jpg");
+  EXPECT_NE(server.lastRequest().header("Via").find("tinyproxy"), std::string::npos);
+  HttpObjectOptions object;
+  object.address = server.url("/d.gif");
+  EXPECT_EQ(FetchWithHttpObject(object), "via /d.gif");
+  EXPECT_NE(server.lastRequest().header("Via").find("tinyproxy"), std::string::npos);
+  SetProxy("");
+  FetchOptions direct;
+  direct.address = server.url("/direct");
+  EXPECT_EQ(FetchPage(direct), "via /direct");
+  EXPECT_FALSE(server.lastRequest().hasHeader("Via"));
+  const std::vector<std::string> taken = proxy.requestLines();
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(taken[0].rfind("GET " + server.url("/page"), 0), 0u) << taken[0];
 }
 
 TEST_F(ProxyTest, WithoutAProxyNothingPassesIt) {

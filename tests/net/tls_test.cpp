@@ -77,6 +77,20 @@ TEST_F(TlsTest, EveryHandshakeSharesOneTrustStore) {
   EXPECT_EQ(TrustStoreLoadCount(), loads + 1);
 }
 
+TEST_F(TlsTest, ACertificateForAnotherAddressIsRefused) {
+  SetCaFile(certs->caFile);
+  // The certificate names 127.0.0.1 and localhost, not this address.
+  NetTestServer other([](const ReceivedRequest&) { return Reply{HttpResponse(200, "wrong host")}; }, "127.0.0.2",
+                      certs->server);
+  FetchOptions o;
+  o.address = other.url("/");
+  EXPECT_EQ(FetchPage(o), "");
+  HttpObjectOptions h;
+  h.address = other.url("/");
+  EXPECT_EQ(HttpObjectOutcome(h).failure, TransferFailure::Network);
+  EXPECT_EQ(FetchPage(FetchOptions{.address = server.url("/right")}), "secure /right");
+}
+
 TEST_F(TlsTest, UnknownAuthorityIsRefused) {
   FetchOptions o;
   o.address = server.url("/");

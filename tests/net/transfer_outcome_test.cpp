@@ -146,7 +146,8 @@ void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
 class AnswerCap : public ::testing::TestWithParam<std::tuple<Engine, CapCase>> {};
 
 TEST_P(AnswerCap, AnAnswerOverItsCapFailsTheRequest) {
-  const auto& [engine, c] = GetParam();
+  const Engine engine = std::get<0>(GetParam());
+  const CapCase& c = std::get<1>(GetParam());
   NetTestServer server([&](const ReceivedRequest&) { return c.reply(); });
   Ask ask;
   ask.address = server.url("/big");
@@ -162,7 +163,7 @@ TEST_P(AnswerCap, AnAnswerOverItsCapFailsTheRequest) {
   }
 }
 
-const std::size_t kCap = 256 * 1024;
+const std::size_t kCap = std::size_t{256} * 1024;
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, AnswerCap,

@@ -219,6 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardValue{"TitleEndingInLoneLeadByte", &ItemRecord::title, "标题\xD6", "标题", 0, 0},
         AwkwardValue{"CidWithHighByte", &ItemRecord::cid, "5\x80", "5", 1, 1},
         AwkwardValue{"TitleWithZeroByte", &ItemRecord::title, std::string("a\0b", 3), "ab", 0, 0},
+        AwkwardValue{"TitleWithMarkerAroundZeroByte", &ItemRecord::title, std::string("|\0*|", 4), "\"", 0, 0},
+        AwkwardValue{"DescriptionWithMarkerAroundStrayByte", &ItemRecord::description, "a|\x80*|b", "a\"b", 24, 20},
         AwkwardValue{"PriceWithZeroByte", &ItemRecord::price, std::string("1\0", 2), "1", 7, 7},
         AwkwardValue{"WirelessTwoPages", &ItemRecord::wirelessDesc, "<wapDesc><img>a</img>\"\"<txt>b</txt></wapDesc>",
                      "<wapDesc><img>a</img>\"<txt>b</txt></wapDesc>", -1, 47},

@@ -1,7 +1,6 @@
 #include "peloader/map_library.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <functional>
 
@@ -12,6 +11,7 @@
 namespace jhc::peloader {
 namespace {
 
+using test::BlockedRange;
 using test::BuildStandardImage;
 using test::EntryLog;
 using test::Peek;
@@ -21,21 +21,6 @@ using test::ProbeHost;
 using test::RawOffset;
 using test::StandardImage;
 using test::TestBase;
-
-// Holds an address range so that a mapping cannot get its preferred base.
-class BlockedRange {
- public:
-  BlockedRange(std::uint64_t start, std::size_t size) : m_size(size) {
-    m_at = mmap(reinterpret_cast<void*>(start), size, PROT_NONE,
-                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
-    EXPECT_EQ(m_at, reinterpret_cast<void*>(start));
-  }
-  ~BlockedRange() { munmap(m_at, m_size); }
-
- private:
-  void* m_at;
-  std::size_t m_size;
-};
 
 std::int64_t Call(const MappedModule& m, const char* name, std::initializer_list<std::int64_t> args = {}) {
   const SkinCallResult r = SkinCall(m.get(), name, args);

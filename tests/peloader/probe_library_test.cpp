@@ -1,6 +1,5 @@
 // The loader on a DLL that mingw-w64 built from C (images/probe_library.c).
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstring>
 
@@ -63,9 +62,7 @@ TEST(ProbeLibrary, MapsRunsItsEntryPointAndCallsThroughItsImports) {
 TEST(ProbeLibrary, WorksWhenMovedFromItsPreferredBase) {
   const auto image = test::ProbeLibraryImage();
   const std::uint64_t preferred = PreferredBase(image);
-  void* blocker = mmap(reinterpret_cast<void*>(preferred), 0x1000, PROT_NONE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-  ASSERT_EQ(blocker, reinterpret_cast<void*>(preferred));
+  test::BlockedRange blocker(preferred, 0x1000);
   test::EntryLog::Reset();
   {
     MapResult r = MapLibrary(image, test::ProbeHost());
@@ -73,7 +70,6 @@ TEST(ProbeLibrary, WorksWhenMovedFromItsPreferredBase) {
     EXPECT_NE(reinterpret_cast<std::uint64_t>(r.module->base), preferred);
     ExpectProbeWorks(r.module);
   }
-  munmap(blocker, 0x1000);
 }
 
 TEST(ProbeLibrary, ARefusingEntryPointOrAForeignHostLeavesNothingReserved) {

@@ -3,6 +3,9 @@
 // The hand-built image most loader tests start from, and the host module they
 // offer it.
 
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -43,6 +46,25 @@ inline const peloader::HostModule& ProbeHost() {
                                           {"", 7, reinterpret_cast<const void*>(&ProbeHostAnswer)}});
   return host;
 }
+
+// Holds an address range so that a mapping cannot get its preferred base.
+class BlockedRange {
+ public:
+  BlockedRange(std::uint64_t start, std::size_t size) : m_size(size) {
+    void* wanted = reinterpret_cast<void*>(start);  // NOLINT(performance-no-int-to-ptr): a fixed address is the point
+    m_at = mmap(wanted, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+    EXPECT_EQ(m_at, wanted);
+  }
+  ~BlockedRange() {
+    if (m_at != MAP_FAILED) munmap(m_at, m_size);
+  }
+  BlockedRange(const BlockedRange&) = delete;
+  BlockedRange& operator=(const BlockedRange&) = delete;
+
+ private:
+  void* m_at;
+  std::size_t m_size;
+};
 
 // Preferred bases far from where the system puts anything, one per test, in a
 // range that ASan and TSan leave to the program as well (above where the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct ArgumentCase {
   std::optional<std::string> dataDir;
   bool help = false;
 };
+
+void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
 
 class StartupArgumentsAccepted : public testing::TestWithParam<ArgumentCase> {};
 
@@ -45,6 +48,8 @@ struct RefusedCase {
   std::vector<std::string> arguments;
   const char* messagePart;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class StartupArgumentsRefused : public testing::TestWithParam<RefusedCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <sstream>
 
 #include "support/temp_dir.hpp"
@@ -113,9 +114,30 @@ INSTANTIATE_TEST_SUITE_P(
                    0600, false, StartupConfigError::Kind::Malformed, 18, {"startup.ini", "PictureMaxMB"}},
         ConfigCase{"LimitOverTheRangeRefused", "@[Credentials]\nFile=keys.txt\n[Network]\nServiceMaxMB=5000\n",
                    kTwoPairs, 0600, false, StartupConfigError::Kind::Malformed, 18, {"ServiceMaxMB"}},
+        ConfigCase{"ProxyOfAnotherSchemeRefused", "@[Credentials]\nFile=keys.txt\n[Network]\nProxy=socks5://h:1080\n",
+                   kTwoPairs, 0600, false, StartupConfigError::Kind::Malformed, 18, {"startup.ini", "Proxy"}},
+        ConfigCase{"ProxyWithoutPortRefused", "@[Credentials]\nFile=keys.txt\n[Network]\nProxy=proxy.lan\n",
+                   kTwoPairs, 0600, false, StartupConfigError::Kind::Malformed, 18, {"Proxy"}},
         ConfigCase{"HugeCredentialsFileRefused", kConfig, kTwoPairs + std::string(kStartupFileMaxBytes, '#'), 0600,
                    false, StartupConfigError::Kind::TooLarge, 0, {"keys.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartupConfigLoadTest, ProxyAddressForms) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> hostPort;
+  };
+  const Case cases[] = {{"127.0.0.1:8888", "127.0.0.1:8888"},
+                        {"http://proxy.lan:3128/", "proxy.lan:3128"},
+                        {"HTTP://[::1]:8080", "[::1]:8080"},
+                        {"https://proxy.lan:3128", std::nullopt},
+                        {"user:pw@proxy.lan:3128", std::nullopt},
+                        {"proxy.lan:0", std::nullopt},
+                        {"proxy.lan:65536", std::nullopt},
+                        {"proxy lan:80", std::nullopt},
+                        {":80", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(ParseProxyAddress(c.text), c.hostPort) << c.text;
+}
 
 TEST(StartupConfigLoadTest, FillsEndpointsCredentialsAndCaFileInOrder) {
   TempDir dir;

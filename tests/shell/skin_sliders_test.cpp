@@ -17,7 +17,7 @@ TEST(SkinSlidersTest, TableGivesRangesStartsAndNames) {
                               {SkinSlider::Saturation, 0, 201, 101, "饱和度"},
                               {SkinSlider::Brightness, 0, 201, 101, "亮度"}};
   for (const Row& r : rows) {
-    const SkinSliderSpec& row = SkinSliderSpecOf(r.slider);
+    const SkinSliderSetting& row = SkinSliderSettingOf(r.slider);
     EXPECT_EQ(row.slider, r.slider);
     EXPECT_EQ(row.minimum, r.minimum);
     EXPECT_EQ(row.maximum, r.maximum);

@@ -103,6 +103,9 @@ class QtSkinHostTest : public QObject {
     QCOMPARE(w.bar->geometry(), QRect(0, 22, title->width() - 15, 20));
     QCOMPARE(w.bar->actions().size(), 1);
     QCOMPARE(frame->frameButton(2)->geometry(), QRect(title->width() - 30, 0, 30, 22));
+    // The frame buttons are buttons to screen readers and automation too.
+    const QString names[] = {QStringLiteral(u"最小化"), QStringLiteral(u"最大化"), QStringLiteral(u"关闭")};
+    for (int i = 0; i < 3; ++i) QCOMPARE(frame->frameButton(i)->accessibleName(), names[i]);
 
     // #EFE4D8 tinted by 180, -14, 10.
     QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0xDD, 0xE6, 0xF1));

@@ -22,7 +22,7 @@ void FakeCollectNetwork::onRequest(std::function<void(const Request&)> hook) {
   m_hook = std::move(hook);
 }
 
-TransferOutcome FakeCollectNetwork::respond(Request request) {
+TransferOutcome FakeCollectNetwork::respond(const Request& request) {
   std::function<void(const Request&)> hook;
   {
     std::lock_guard lock(m_mutex);

@@ -45,7 +45,7 @@ class FakeCollectNetwork final : public CollectNetwork {
   int count(std::string_view address) const;
 
  private:
-  TransferOutcome respond(Request request);
+  TransferOutcome respond(const Request& request);
 
   mutable std::mutex m_mutex;
   std::map<std::string, std::string> m_any;

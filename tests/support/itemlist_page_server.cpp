@@ -5,7 +5,7 @@
 
 namespace jhc::test {
 
-ItemListPageServer::ItemListPageServer(std::map<std::string, std::string> pages) {
+ItemListPageServer::ItemListPageServer(const std::map<std::string, std::string>& pages) {
   // The handler reads m_pages, which is filled once the port (and so the
   // host text) is known; requests only come after the constructor returns.
   m_server = std::make_unique<NetTestServer>([this](const ReceivedRequest& request) {

@@ -15,7 +15,7 @@ class ItemListPageServer {
  public:
   // pages: request target ("/shop/search.htm?search=y") -> body bytes; the
   // text "{host}" in either stands for host().
-  explicit ItemListPageServer(std::map<std::string, std::string> pages);
+  explicit ItemListPageServer(const std::map<std::string, std::string>& pages);
   ~ItemListPageServer();
   ItemListPageServer(const ItemListPageServer&) = delete;
   ItemListPageServer& operator=(const ItemListPageServer&) = delete;

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <list>
 #include <stdexcept>
@@ -105,6 +106,10 @@ struct NetTestServer::Impl {
 
 NetTestServer::NetTestServer(Handler handler, std::string bindAddress, std::optional<TlsFiles> tls)
     : m_impl(std::make_unique<Impl>()), m_bind(std::move(bindAddress)) {
+  // A TLS write (close_notify, say) to a client that has already hung up
+  // must fail with EPIPE rather than end the test program.
+  static const bool ignoringPipes = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  (void)ignoringPipes;
   m_impl->handler = std::move(handler);
   if (tls) {
     m_impl->tls = SSL_CTX_new(TLS_server_method());
@@ -251,7 +256,7 @@ void NetTestServer::serveOne(int fd) {
       while (readSome(buf, sizeof buf) > 0) {
       }
     } else if (reply.endless) {
-      const std::string filler(64 * 1024, 'x');
+      const std::string filler(std::size_t{64} * 1024, 'x');
       while (!s.stopping && writeAll(filler)) {
       }
     }
@@ -290,10 +295,11 @@ int UnusedLoopbackPort() {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  const bool named = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
   ::close(fd);
+  if (!named) throw std::runtime_error("no loopback port to bind");
   return ntohs(addr.sin_port);
 }
 

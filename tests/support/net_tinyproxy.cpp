@@ -43,7 +43,8 @@ Tinyproxy::Tinyproxy() {
   std::string conf = (m_dir / "tinyproxy.conf").string();
   {
     std::ofstream out(conf);
-    out << "Port " << m_port << "\nListen 127.0.0.1\nTimeout 30\nAllow 127.0.0.1\nMaxClients 50\nLogLevel Critical\n";
+    out << "Port " << m_port << "\nListen 127.0.0.1\nTimeout 30\nAllow 127.0.0.1\nMaxClients 50\nLogLevel Connect\n"
+        << "LogFile \"" << (m_dir / "tinyproxy.log").string() << "\"\n";
   }
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -70,6 +71,19 @@ Tinyproxy::Tinyproxy() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   m_error = "tinyproxy did not start listening";
+}
+
+std::vector<std::string> Tinyproxy::requestLines() const {
+  std::vector<std::string> lines;
+  std::ifstream in(m_dir / "tinyproxy.log");
+  const std::string marker = "]: Request (file descriptor ";
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(marker);
+    if (at == std::string::npos) continue;
+    const std::size_t colon = line.find(": ", at + marker.size());
+    if (colon != std::string::npos) lines.push_back(line.substr(colon + 2));
+  }
+  return lines;
 }
 
 Tinyproxy::~Tinyproxy() {

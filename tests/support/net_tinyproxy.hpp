@@ -2,6 +2,7 @@
 // Debian's tinyproxy, started on a loopback port for one test and stopped
 // (by its own process id) when the object goes.
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.hpp"
 
@@ -20,6 +21,9 @@ class Tinyproxy {
   const std::string& error() const { return m_error; }
   int port() const { return m_port; }
   std::string hostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+  // Every request it took, as it logged them: "GET http://host:port/path
+  // HTTP/1.1", "CONNECT host:port HTTP/1.1".
+  std::vector<std::string> requestLines() const;
 
  private:
   TempDir m_dir;

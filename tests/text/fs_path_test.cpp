@@ -80,7 +80,7 @@ TEST(WriteFileAtomically, AKilledWriteLeavesNothingBehind) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::signal(SIGXFSZ, SIG_DFL);
-    rlimit limit{64 * 1024, 64 * 1024};
+    rlimit limit{rlim_t{64} * 1024, rlim_t{64} * 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     WriteFileAtomically(path, std::string(1 << 20, 'n'));
     ::_exit(0);

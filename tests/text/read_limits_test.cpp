@@ -32,7 +32,7 @@ TEST_P(ReadFileUpToTest, ReadsWholeFilesWithinTheLimitOnly) {
   EXPECT_EQ(bytes, c.result == FileReadResult::Ok ? c.content : std::string());
 }
 
-const std::string kBig(200 * 1024, 'z');
+const std::string kBig(std::size_t{200} * 1024, 'z');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadFileUpToTest,
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"Empty", "", nullptr, 10, FileReadResult::Ok},
                       ReadCase{"ExactlyTheLimit", kBig, nullptr, kBig.size(), FileReadResult::Ok},
                       ReadCase{"OneByteOver", kBig, nullptr, kBig.size() - 1, FileReadResult::TooLarge},
-                      ReadCase{"EndlessDevice", "", "/dev/zero", 1024 * 1024, FileReadResult::TooLarge},
+                      ReadCase{"EndlessDevice", "", "/dev/zero", kMebibyte, FileReadResult::TooLarge},
                       ReadCase{"Missing", "", "/nonexistent/jhc-file", 10, FileReadResult::Unreadable},
                       ReadCase{"Folder", "", nullptr, 10, FileReadResult::Unreadable}),
     [](const auto& info) { return std::string(info.param.name); });

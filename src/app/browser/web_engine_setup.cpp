@@ -1,5 +1,7 @@
 #include "app/browser/web_engine_setup.hpp"
 
+#include <QNetworkProxy>
+
 #include <unistd.h>
 #include <QCoreApplication>
 #include <cstdlib>
@@ -44,6 +46,18 @@ void PrepareWebEngineProcess(bool headless) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr && !haveDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void UseProxyForBrowsers(const std::string& hostPort) {
+  const std::size_t colon = hostPort.rfind(':');
+  if (hostPort.empty() || colon == std::string::npos) {
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    return;
+  }
+  QString host = QString::fromStdString(hostPort.substr(0, colon));
+  if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
+  const auto port = static_cast<quint16>(std::stoi(hostPort.substr(colon + 1)));
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
 }
 
 }  // namespace jhc

@@ -17,4 +17,8 @@ std::vector<std::string> WebEngineSwitches(bool runningAsRoot);
 // the offscreen platform is chosen.
 void PrepareWebEngineProcess(bool headless);
 
+// Every embedded browser goes through this HTTP proxy ("host:port") from
+// now on; empty: direct. Chromium still goes direct to loopback addresses.
+void UseProxyForBrowsers(const std::string& hostPort);
+
 }  // namespace jhc

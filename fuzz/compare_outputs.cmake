@@ -1,0 +1,17 @@
+# Runs two programs and fails unless both succeed with the same, non-empty
+# output. -DFIRST=... -DSECOND=... [-DMIN_LINES=n]
+foreach(side FIRST SECOND)
+  execute_process(COMMAND ${${side}} RESULT_VARIABLE rc OUTPUT_VARIABLE out_${side} ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${${side}} failed (${rc}): ${err}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "\n" lines "${out_FIRST}")
+list(LENGTH lines count)
+if(DEFINED MIN_LINES AND count LESS MIN_LINES)
+  message(FATAL_ERROR "only ${count} lines from ${FIRST}:\n${out_FIRST}")
+endif()
+if(NOT out_FIRST STREQUAL out_SECOND)
+  message(FATAL_ERROR "outputs differ\n${FIRST}:\n${out_FIRST}\n${SECOND}:\n${out_SECOND}")
+endif()
+message(STATUS "${count} lines alike")

@@ -1,0 +1,35 @@
+#include "itemlist/item_page_sources.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/queue_window_thread.hpp"
+#include "support/net_test_server.hpp"
+#include "support/text_fixed_clock.hpp"
+#include "text/read_limits.hpp"
+
+namespace jhc::test {
+namespace {
+
+// A page over the page limit reads as no page, and the log names its address.
+TEST(ItemPageSources, APageOverItsLimitIsLoggedWithItsAddress) {
+  const ReadLimits saved = CurrentReadLimits();
+  ReadLimits small = saved;
+  small.pageBytes = 1024;
+  SetReadLimits(small);
+  NetTestServer server([](const ReceivedRequest& r) {
+    if (r.target == "/big") return Reply::Endless("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+    return Reply{HttpResponse(200, "<title>ok</title>")};
+  });
+  QueueWindowThread window;
+  FixedClock clock{{2015, 8, 13, 9, 5, 7, 0}};
+  OperationLog log(window, clock);
+  const ItemPageSources sources = FetchItemPageSources(window, log, "");
+  EXPECT_EQ(sources.fetchPage(server.url("/big")), "");
+  EXPECT_EQ(sources.readPageInBrowser(server.url("/small")), "<title>ok</title>");
+  window.processPendingEvents();
+  EXPECT_EQ(log.text(), "2015年8月13日9时5分7秒  应答超过大小上限，已作失败处理：" + server.url("/big") + "\r\n");
+  SetReadLimits(saved);
+}
+
+}  // namespace
+}  // namespace jhc::test
