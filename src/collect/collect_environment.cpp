@@ -25,17 +25,17 @@ TransferOutcome CollectEnvironment::observe(TransferOutcome outcome, std::string
 TransferOutcome CollectEnvironment::download(std::string_view address, std::string_view method,
                                              std::string_view body, AnswerKind kind) {
   if (!proceed() || address.empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
-  return observe(m_network.download(address, method, body, kind), address);
+  return observe(route().download(address, method, body, kind), address);
 }
 
 TransferOutcome CollectEnvironment::page(std::string_view address, std::string_view extraHeaders) {
   if (!proceed() || address.empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
-  return observe(m_network.page(address, extraHeaders), address);
+  return observe(route().page(address, extraHeaders), address);
 }
 
 TransferOutcome CollectEnvironment::httpObject(std::string_view address) {
   if (!proceed() || address.empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
-  return observe(m_network.httpObject(address), address);
+  return observe(route().httpObject(address), address);
 }
 
 }  // namespace jhc

@@ -43,6 +43,8 @@ class CollectEnvironment final : public CollectNetwork {
   TransferOutcome page(std::string_view address, std::string_view extraHeaders) override;
   TransferOutcome httpObject(std::string_view address) override;
   CollectNetwork& network() { return m_network; }
+  // Requests go through `via` (null: straight to the network) after the check point.
+  void routeThrough(CollectNetwork* via) { m_via = via; }
 
  private:
   CollectNetwork& m_network;
@@ -50,7 +52,9 @@ class CollectEnvironment final : public CollectNetwork {
   CheckPoint m_proceed;
   const Clock& m_clock;
   bool m_stopped = false;
+  CollectNetwork* m_via = nullptr;
 
+  CollectNetwork& route() { return m_via ? *m_via : m_network; }
   TransferOutcome observe(TransferOutcome outcome, std::string_view address);
 };
 

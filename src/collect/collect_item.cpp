@@ -70,6 +70,12 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   record.title = ExtractTitle(answer);
   record.cid = ExtractCategoryId(answer);
   if (env.stopped()) return answered;
+  ItemPrefetch prefetch(env.network());
+  const PrefetchRoute route(env, prefetch);
+  if (setup.requestOverlap == RequestOverlap::Overlapped && env.proceed())
+    for (const ItemRequest& request :
+         AnswerDependentRequests({answer, record.isMall, record.cid, idInAddress}, hosts, setup.categoryCache))
+      prefetch.start(request);
 
   const std::string mobileJson =
       ScrapedText(Utf8ToGbk(env.downloadBytes(MobileDetailAddress(hosts.mobileDetailHost, idInAddress))));

@@ -11,6 +11,7 @@
 #include "collect/category_props_cache.hpp"
 #include "settings/startup_config.hpp"
 #include "collect/collect_environment.hpp"
+#include "collect/item_prefetch.hpp"
 #include "collect/seller_rules.hpp"
 #include "package/item_record.hpp"
 #include "package/package_row.hpp"
@@ -40,6 +41,9 @@ struct CollectItemSetup {
   std::filesystem::path dataFolder;
   // What the run applies, prepared from sellerOptions when it starts.
   SellerRules seller;
+  // Overlapped: the requests that depend only on the item answer go out
+  // together once it is in; the steps still use them in their order.
+  RequestOverlap requestOverlap = RequestOverlap::Overlapped;
 };
 
 // The setup a front end gives the pipeline: applied values read from the

@@ -88,6 +88,18 @@ std::string FileAddress(std::string_view fullPath) {
   return (fullPath.starts_with("/") ? "file://" : "file:///") + std::string(fullPath);
 }
 
+std::string DescriptionSourceAddress(std::string_view itemAnswer, bool isMall, std::string_view mobileDetailHost,
+                                     std::string_view itemId) {
+  if (!isMall) return "http://" + std::string(mobileDetailHost) + "/cache/wdesc/5.0?id=" + std::string(itemId);
+  const std::string descUrl = Trim(TextBetween(itemAnswer, "descUrl#引号:#引号", "#引号"));
+  return descUrl.empty() ? std::string() : "http:" + descUrl;
+}
+
+std::string MobileDescriptionAddress(std::string_view descCdnHost, std::string_view itemId) {
+  return "http://" + std::string(descCdnHost) + "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22" +
+         std::string(itemId) + "%22%7D";
+}
+
 DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, std::string_view itemId,
                                       const EndpointSettings& endpoints, const ItemPosition& position,
                                       CollectEnvironment& env) {
@@ -97,22 +109,21 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   std::string description;
   if (isMall) {
     out.subtitle = Trim(TextBetween(itemAnswer, "<p>", "</p>"));
-    const std::string descUrl = Trim(TextBetween(itemAnswer, "descUrl#引号:#引号", "#引号"));
-    if (!descUrl.empty()) {
-      const std::string source = ScrapedText(env.downloadBytes("http:" + descUrl));
+    const std::string address = DescriptionSourceAddress(itemAnswer, isMall, endpoints.mobileDetailHost, itemId);
+    if (!address.empty()) {
+      const std::string source = ScrapedText(env.downloadBytes(address));
       description = TextBetween(source, "var desc='", "';");
     }
   } else {
     out.subtitle = Trim(TextBetween(itemAnswer, "subtitle#引号>", "</p>"));
-    const std::string source = ScrapedText(
-        env.downloadBytes("http://" + endpoints.mobileDetailHost + "/cache/wdesc/5.0?id=" + std::string(itemId)));
+    const std::string source =
+        ScrapedText(env.downloadBytes(DescriptionSourceAddress(itemAnswer, isMall, endpoints.mobileDetailHost, itemId)));
     description = TextBetween(source, "tfsContent : '", "',");
   }
   description = ReplaceMany(description, {{"\"", "\"\""}});
 
-  const std::string mobile = ScrapedText(Utf8ToGbk(env.downloadBytes(
-      "http://" + endpoints.descCdnHost + "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22" +
-      std::string(itemId) + "%22%7D")));
+  const std::string mobile =
+      ScrapedText(Utf8ToGbk(env.downloadBytes(MobileDescriptionAddress(endpoints.descCdnHost, itemId))));
   const std::string pages = ReplaceMany(TextBetween(mobile, "pages#引号:[#引号", "#引号]"), {{",", ""}});
   out.description = NormaliseDescription(description);
   out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages + "</wapDesc>");

@@ -25,6 +25,12 @@ std::string TitleFolderName(std::string_view title);
 std::string NormaliseDescription(std::string_view description);
 std::string NormaliseWirelessDescription(std::string_view wirelessDesc);
 
+// Where the description source and the mobile description are read; empty
+// when a mall item's answer names no description.
+std::string DescriptionSourceAddress(std::string_view itemAnswer, bool isMall, std::string_view mobileDetailHost,
+                                     std::string_view itemId);
+std::string MobileDescriptionAddress(std::string_view descCdnHost, std::string_view itemId);
+
 // Reads the three texts (logging the two description lines).
 DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, std::string_view itemId,
                                       const EndpointSettings& endpoints, const ItemPosition& position,

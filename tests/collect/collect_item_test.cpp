@@ -233,13 +233,28 @@ TEST_F(ItemFixture, NonNumericCategoryIsNeitherFetchedNorCached) {
 }
 
 TEST_F(ItemFixture, StopDuringTheItemAbandonsIt) {
-  int allowed = 3;
-  CollectEnvironment stopping{network, [](std::string_view) {}, [&] { return allowed-- > 0; }, clock};
-  answerItem("530000000201", kMallAnswer);
-  const CollectedItem item = CollectItem(job, setup, stopping);
-  EXPECT_FALSE(item.row.has_value());
-  EXPECT_EQ(item.failedStep, FailedStep::Stopped);
-  EXPECT_EQ(network.requests().size(), 3u);
+  // Stopped after the category step: one after another, the item data, the
+  // mobile detail and the category went out; sent ahead (behind a check
+  // point of their own), also the description and the mobile description.
+  const struct {
+    RequestOverlap overlap;
+    int allowed;
+    std::size_t requests;
+  } cases[] = {{RequestOverlap::Sequential, 3, 3u}, {RequestOverlap::Overlapped, 4, 5u}};
+  for (const auto& c : cases) {
+    test::FakeCollectNetwork net;
+    net.onRequest([&net](const FakeCollectNetwork::Request& r) {
+      if (r.address.rfind("http://open.test/router/rest?", 0) == 0) net.answer(r.address, kMallAnswer);
+    });
+    int allowed = c.allowed;
+    CollectEnvironment stopping{net, [](std::string_view) {}, [&] { return allowed-- > 0; }, clock};
+    setup.requestOverlap = c.overlap;
+    job.itemId = "530000000201";
+    const CollectedItem item = CollectItem(job, setup, stopping);
+    EXPECT_FALSE(item.row.has_value());
+    EXPECT_EQ(item.failedStep, FailedStep::Stopped);
+    EXPECT_EQ(net.requests().size(), c.requests);
+  }
 }
 
 TEST_F(ItemFixture, GatheredRowKnowsItsDescriptionCell) {
