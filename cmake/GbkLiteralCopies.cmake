@@ -143,12 +143,13 @@ function(_jhc_gbk_rewrite_targets)
     string(APPEND map "${original}\t${copy}\n")
   endforeach()
   file(WRITE ${JHC_GBK_COPY_ROOT}.map "${map}")
+  list(LENGTH all_copies count)
   set_source_files_properties(${all_copies} DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES GENERATED TRUE)
   add_custom_command(
     OUTPUT ${all_copies}
     COMMAND ${Python3_EXECUTABLE} ${JHC_GBK_COPY_SCRIPT} ${JHC_GBK_COPY_ROOT}.map
     DEPENDS ${all_originals} ${JHC_GBK_COPY_SCRIPT} ${JHC_GBK_COPY_ROOT}.map
-    COMMENT "GBK literal copies of ${count} sources"
+    COMMENT "GBK literal copies of ${count} files"
     VERBATIM)
   add_custom_target(jhc-gbk-literal-copies DEPENDS ${all_copies})
   foreach(target IN LISTS targets)

@@ -58,7 +58,7 @@ void BM_WindowDuringRun(benchmark::State& state) {
     state.SkipWithError(load.error.message.c_str());
     return;
   }
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     state.PauseTiming();
     test::TempDir dir;
     const std::filesystem::path list = dir.path() / "list.txt";
@@ -141,7 +141,7 @@ void BM_LogPaneAppend(benchmark::State& state) {
   for (int i = 0; i < existing; ++i) log.appendRaw(line);
   pane.flushPending();
   QApplication::processEvents();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     log.appendLog(line);
     pane.flushPending();
     if (draw) pane.repaint();

@@ -22,8 +22,8 @@
 #include "app/browser/web_engine_browser.hpp"
 #include "app/browser/web_engine_setup.hpp"
 #include "app/main_window.hpp"
-#include "app/seller_options_section.hpp"
 #include "app/qt_text.hpp"
+#include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "app/skin/qt_skin_host.hpp"
 #include "app/tray_icon.hpp"
@@ -61,7 +61,10 @@ std::string DesktopFolder() {
 // Waits while the window keeps handling its events.
 void WaitWithEvents(std::chrono::milliseconds duration) {
   QEventLoop loop;
-  QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(duration);
   loop.exec();
 }
 
@@ -153,7 +156,8 @@ struct DesktopApp::Parts final : public StartupWindow {
     // The embedded browsers take the same proxy as the requests.
     if (!config.proxy.empty()) UseProxyForBrowsers(config.proxy);
     main = std::make_unique<MainWindow>(
-        MainWindowModels{s.itemList(), s.log(), s.settings(), s.outputLocation(), s.runControls()}, &profile, readerPage.get());
+        MainWindowModels{s.itemList(), s.log(), s.settings(), s.outputLocation(), s.runControls()}, &profile,
+        readerPage.get());
     main->setWindowIcon(ProgramIcon());
     for (QWebEngineView* pane : {main->helpPane(), main->sidePane()})
       if (pane != nullptr) caTrust->watch(pane->page());
@@ -238,13 +242,9 @@ struct DesktopApp::Parts final : public StartupWindow {
         continue;
       }
       QAction* action = menu.addAction(QtText(entry.caption));
-      const ListMenuCommand command = entry.command;
-      QObject::connect(action, &QAction::triggered, main.get(), [this, command] {
-        QMetaObject::invokeMethod(
-            main.get(), [this, command] { runListCommand(command); }, Qt::QueuedConnection);
-      });
+      action->setData(static_cast<int>(entry.command));
     }
-    menu.exec(at);
+    if (const QAction* chosen = menu.exec(at)) runListCommand(static_cast<ListMenuCommand>(chosen->data().toInt()));
   }
 
   void runListCommand(ListMenuCommand command) {

@@ -24,18 +24,19 @@ LogPane::LogPane(OperationLog& log, QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setUndoRedoEnabled(false);
   setPlainText(PlainLines(kUsageNote) + PlainLines(log.text()));
+  m_flushTimer.setSingleShot(true);
+  m_flushTimer.setInterval(0);
+  connect(&m_flushTimer, &QTimer::timeout, this, &LogPane::flushPending);
   m_subscription = log.subscribe([this](std::string_view line) { take(line); });
 }
 
 void LogPane::take(std::string_view line) {
   m_pending += PlainLines(line);
-  if (m_flushQueued) return;
-  m_flushQueued = true;
-  QTimer::singleShot(0, this, &LogPane::flushPending);
+  if (!m_flushTimer.isActive()) m_flushTimer.start();
 }
 
 void LogPane::flushPending() {
-  m_flushQueued = false;
+  m_flushTimer.stop();
   if (m_pending.isEmpty()) return;
   QScrollBar* bar = verticalScrollBar();
   const bool atEnd = bar->value() >= bar->maximum() - 4;

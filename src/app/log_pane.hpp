@@ -5,6 +5,7 @@
 // not make the window redraw once per line.
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTimer>
 #include <string_view>
 
 #include "core/operation_log.hpp"
@@ -25,7 +26,7 @@ class LogPane final : public QPlainTextEdit {
 
   Subscription m_subscription;
   QString m_pending;
-  bool m_flushQueued = false;
+  QTimer m_flushTimer;
 };
 
 }  // namespace jhc

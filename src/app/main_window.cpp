@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -32,8 +33,7 @@ namespace {
 // does not hold up whoever pressed (the accessibility bus waits for clicks).
 template <typename Signal>
 void Forward(QAbstractButton* button, MainWindow* window, Signal signal) {
-  QObject::connect(button, &QAbstractButton::clicked, window,
-                   [window, signal] { QMetaObject::invokeMethod(window, signal, Qt::QueuedConnection); });
+  QObject::connect(button, &QAbstractButton::clicked, window, signal, Qt::QueuedConnection);
 }
 
 QPushButton* Button(const char* caption, QWidget* parent, int x, int y, int w, int h) {
@@ -228,10 +228,9 @@ void MainWindow::buildFunctionMenu() {
   for (const MenuEntry& entry : FunctionMenu()) {
     QAction* action = menu->addAction(QtText(entry.text));
     const NavigationCommand command = entry.command;
-    connect(action, &QAction::triggered, this, [this, command] {
-      QMetaObject::invokeMethod(
-          this, [this, command] { emit functionMenuCommand(command); }, Qt::QueuedConnection);
-    });
+    connect(
+        action, &QAction::triggered, this, [this, command] { emit functionMenuCommand(command); },
+        Qt::QueuedConnection);
   }
 }
 
@@ -303,7 +302,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       hide();
       break;
     case CloseBoxAction::ConfirmExit:
-      QMetaObject::invokeMethod(this, &MainWindow::exitRequested, Qt::QueuedConnection);
+      QMetaMethod::fromSignal(&MainWindow::exitRequested).invoke(this, Qt::QueuedConnection);
       break;
   }
 }

@@ -74,7 +74,9 @@ void SettingsPage::build() {
   m_replacementLink = new QLineEdit(links);
   m_replacementLink->setAccessibleName(QtText(kReplacementLinkName));
   auto* linkGroup = new QButtonGroup(links);
-  for (QRadioButton* button : {m_linkLeave, m_linkRemove, m_linkReplace}) linkGroup->addButton(button);
+  linkGroup->addButton(m_linkLeave);
+  linkGroup->addButton(m_linkRemove);
+  linkGroup->addButton(m_linkReplace);
   linkRows->addWidget(m_linkLeave);
   linkRows->addWidget(m_linkRemove);
   auto* replaceRow = new QHBoxLayout();
@@ -89,8 +91,10 @@ void SettingsPage::build() {
   m_customSaleProps = new QCheckBox(QtText(kCollectCustomSalePropsCaption), special);
   m_removeSaleProps = new QCheckBox(QtText(kRemoveSalePropsCaption), special);
   m_removeAliases = new QCheckBox(QtText(kRemoveSalePropAliasesCaption), special);
-  for (QCheckBox* box : {m_removePromotion, m_customSaleProps, m_removeSaleProps, m_removeAliases})
-    specialRows->addWidget(box);
+  specialRows->addWidget(m_removePromotion);
+  specialRows->addWidget(m_customSaleProps);
+  specialRows->addWidget(m_removeSaleProps);
+  specialRows->addWidget(m_removeAliases);
   sections->addWidget(special);
 
   auto* generation = new QGroupBox(QtText(kGenerationOptionsCaption), frame);

@@ -11,8 +11,7 @@ TrayIcon::TrayIcon(QWidget& window, const QIcon& icon, QObject* parent)
     : QObject(parent), m_window(window), m_icon(icon) {
   m_menu.setTitle(QtText(kSystemMenuTitle));
   QAction* exit = m_menu.addAction(QtText(kSystemMenuExit));
-  connect(exit, &QAction::triggered, this,
-          [this] { QMetaObject::invokeMethod(this, &TrayIcon::exitRequested, Qt::QueuedConnection); });
+  connect(exit, &QAction::triggered, this, &TrayIcon::exitRequested, Qt::QueuedConnection);
   m_icon.setContextMenu(&m_menu);
   connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick) restoreWindow();

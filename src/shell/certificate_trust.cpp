@@ -45,7 +45,8 @@ bool ChainVerifiesForHost(const std::vector<std::string>& derChain, std::string_
   for (std::size_t i = 1; i < derChain.size(); ++i) {
     CertPtr cert = ParseDer(derChain[i]);
     if (!cert || sk_X509_push(others.get(), cert.get()) == 0) return false;
-    cert.release();
+    // The stack owns the certificate now.
+    static_cast<void>(cert.release());
   }
   std::unique_ptr<X509_STORE_CTX, ContextFree> ctx(X509_STORE_CTX_new());
   if (!ctx || X509_STORE_CTX_init(ctx.get(), store.get(), leaf.get(), others.get()) != 1) return false;

@@ -14,13 +14,6 @@ struct LoginWindowTexts {
       "登陆成功后，关闭该窗口即可！";
 };
 
-struct LoginWindowLayout {
-  static constexpr int kWidth = 596;
-  static constexpr int kHeight = 471;
-  static constexpr int kBrowserWidth = 596, kBrowserHeight = 384;
-  static constexpr int kNoteX = 8, kNoteY = 396, kNoteWidth = 576, kNoteHeight = 37;
-};
-
 // "https://" + MarketplaceLoginHost + "/".
 std::string LoginAddress(std::string_view marketplaceLoginHost);
 

@@ -22,14 +22,6 @@ struct SplashTexts {
   static constexpr const char* kLoadingReservation = "正在加载预定信息--";
 };
 
-struct SplashLayout {
-  static constexpr int kWidth = 460;
-  static constexpr int kHeight = 334;
-  static constexpr int kPictureWidth = 460, kPictureHeight = 280;
-  static constexpr int kLabelX = 70, kLabelY = 285, kLabelWidth = 320, kLabelHeight = 16;
-  static constexpr int kProgressX = 16, kProgressY = 304, kProgressWidth = 427, kProgressHeight = 24;
-};
-
 struct StartupLayout {
   static constexpr int kMainWindowHeight = 700;
   static constexpr int kPageControlHeight = 466;

@@ -35,7 +35,10 @@ bool Loads(const QString& address, const std::filesystem::path& caFile) {
     if (loaded) loop.quit();
   });
   poll.start(20);
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  limit.start(30000);
   loop.exec();
   return loaded.value_or(false);
 }

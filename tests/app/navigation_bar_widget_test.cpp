@@ -152,7 +152,9 @@ class NavigationBarWidgetTest : public QObject {
     QVERIFY(action);
     QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
     action->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(shell.mode(), CollectionMode::Shop);
+    // The press is queued: the caller is back before the command runs.
+    QCOMPARE(shell.mode(), CollectionMode::SingleItem);
+    QTRY_COMPARE(shell.mode(), CollectionMode::Shop);
     QVERIFY(iface->child(2)->state().selected);
     QVERIFY(!iface->child(0)->state().selected);
   }

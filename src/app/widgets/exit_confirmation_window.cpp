@@ -10,7 +10,21 @@
 
 namespace jhc {
 
+namespace {
+
+// Places and sizes in pixels.
+struct ExitConfirmationLayout {
+  static constexpr int kWidth = 273;
+  static constexpr int kHeight = 163;
+  static constexpr int kIconX = 16, kIconY = 27, kIconSize = 40;
+  static constexpr int kTextX = 68, kTextY = 20, kTextWidth = 168, kTextHeight = 40;
+  static constexpr int kConfirmX = 88, kConfirmY = 89;
+  static constexpr int kCancelX = 168, kCancelY = 90;
+  static constexpr int kButtonWidth = 72, kButtonHeight = 26;
+};
 using L = ExitConfirmationLayout;
+
+}  // namespace
 using T = ExitConfirmationTexts;
 
 ExitConfirmationWindow::ExitConfirmationWindow(QWidget* parent)

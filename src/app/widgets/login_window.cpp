@@ -11,7 +11,18 @@
 
 namespace jhc {
 
+namespace {
+
+// Places and sizes in pixels.
+struct LoginWindowLayout {
+  static constexpr int kWidth = 596;
+  static constexpr int kHeight = 471;
+  static constexpr int kBrowserWidth = 596, kBrowserHeight = 384;
+  static constexpr int kNoteX = 8, kNoteY = 396, kNoteWidth = 576, kNoteHeight = 37;
+};
 using L = LoginWindowLayout;
+
+}  // namespace
 
 LoginWindow::LoginWindow(QWebEngineProfile* profile, std::string_view marketplaceLoginHost, QWidget* parent)
     : QDialog(parent), m_browser(new QWebEngineView(this)), m_note(new QLabel(this)) {

@@ -1,5 +1,7 @@
 #include "app/widgets/navigation_bar_widget.hpp"
 
+#include <QPointer>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLinearGradient>
@@ -91,7 +93,15 @@ class NavigationButtonAccessible final : public QAccessibleInterface, public QAc
 
   QStringList actionNames() const override { return {pressAction()}; }
   void doAction(const QString& name) override {
-    if (name == pressAction()) m_bar->pressButton(m_index);
+    // Queued, so the assistive tool's call returns before a command that
+    // opens a modal window (the exit question) starts waiting.
+    if (name == pressAction())
+      QMetaObject::invokeMethod(
+          m_bar,
+          [bar = QPointer<NavigationBarWidget>(m_bar), index = m_index] {
+            if (bar) bar->pressButton(index);
+          },
+          Qt::QueuedConnection);
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 

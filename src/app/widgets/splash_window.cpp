@@ -10,7 +10,19 @@
 
 namespace jhc {
 
+namespace {
+
+// Places and sizes in pixels.
+struct SplashLayout {
+  static constexpr int kWidth = 460;
+  static constexpr int kHeight = 334;
+  static constexpr int kPictureWidth = 460, kPictureHeight = 280;
+  static constexpr int kLabelX = 70, kLabelY = 285, kLabelWidth = 320, kLabelHeight = 16;
+  static constexpr int kProgressX = 16, kProgressY = 304, kProgressWidth = 427, kProgressHeight = 24;
+};
 using L = SplashLayout;
+
+}  // namespace
 
 SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),

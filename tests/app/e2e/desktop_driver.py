@@ -293,3 +293,12 @@ def picture_of(display, node, path):
     """A picture of the window the accessible node stands for."""
     extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     root_picture(display, max(extents.x, 0), max(extents.y, 0), extents.width, extents.height, path)
+
+
+def wait_for_display(timeout=30):
+    """The X server takes connections (on a loaded machine it may come up late)."""
+    from Xlib import display as xdisplay
+    def connect():
+        xdisplay.Display().close()
+        return True
+    wait_for("the X display %s" % os.environ.get("DISPLAY", "?"), connect, timeout, 0.2)

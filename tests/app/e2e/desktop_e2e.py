@@ -30,7 +30,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_driver import (TITLE, Desktop, Failure, Market, close_box, double_click, showing,  # noqa: E402
-                            start_tray, tray_icon_window, wait_for, walk)
+                            start_tray, tray_icon_window, wait_for, wait_for_display, walk)
 
 
 def case_shop_run(app_binary, market, folder):
@@ -194,6 +194,7 @@ def main():
     parser.add_argument("cases", nargs="*")
     args = parser.parse_args()
 
+    wait_for_display()
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     work = tempfile.mkdtemp(prefix="jhc-e2e-")

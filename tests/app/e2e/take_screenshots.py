@@ -13,7 +13,8 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_driver import TITLE, Desktop, Market, close_box, picture_of, showing, wait_for  # noqa: E402
+from desktop_driver import (TITLE, Desktop, Market, close_box, picture_of, showing, wait_for,  # noqa: E402
+                            wait_for_display)
 
 
 def settle():
@@ -56,6 +57,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
 
     from Xlib import display as xdisplay
+    wait_for_display()
     display = xdisplay.Display()
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
