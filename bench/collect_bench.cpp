@@ -9,8 +9,8 @@
 #include "collect/category_props.hpp"
 #include "collect/collect_item.hpp"
 #include "collect/item_data_service.hpp"
-#include "text/fs_path.hpp"
 #include "support/text_fixed_clock.hpp"
+#include "text/fs_path.hpp"
 
 namespace {
 
@@ -36,12 +36,12 @@ class MemoryNetwork final : public CollectNetwork {
 std::string Definitions(int properties, int values) {
   std::string c = "{\"props\":[";
   for (int p = 0; p < properties; ++p) {
-    c += "{\"name\":\"属性" + std::to_string(p) + "\",\"parent_pid\":0,\"parent_vid\":0,\"pid\":" +
-         std::to_string(1000 + p) + ",\"values\":[";
+    c += "{\"name\":\"属性" + std::to_string(p) +
+         "\",\"parent_pid\":0,\"parent_vid\":0,\"pid\":" + std::to_string(1000 + p) + ",\"values\":[";
     for (int v = 0; v < values; ++v)
       c += "{\"name_alias\":\"值" + std::to_string(v) + "\",\"pid\":" + std::to_string(1000 + p) +
-           ",\"prop_name\":\"属性" + std::to_string(p) + "\",\"sort_order\":0,\"status\":\"normal\",\"vid\":" +
-           std::to_string(50000 + v) + "},";
+           ",\"prop_name\":\"属性" + std::to_string(p) +
+           "\",\"sort_order\":0,\"status\":\"normal\",\"vid\":" + std::to_string(50000 + v) + "},";
     c += "]},";
   }
   return c + "]}";
@@ -78,15 +78,17 @@ void BM_MapCustomValuesOnAPage(benchmark::State& state) {
 BENCHMARK(BM_MapCustomValuesOnAPage)->Arg(100)->Arg(800)->Unit(benchmark::kMillisecond);
 
 void BM_CollectMallItem(benchmark::State& state) {
-  std::string answer = "<title>天猫Tmall</title><p>卖点</p>?x=item%5f50010850&y "
-                       "<input name=\"region\" value=\"浙江杭州\">\"reservePrice\":\"99.00\",\"quantity\":5,"
-                       "\"descUrl\":\"//desc.bench/d.js\"";
+  std::string answer =
+      "<title>天猫Tmall</title><p>卖点</p>?x=item%5f50010850&y "
+      "<input name=\"region\" value=\"浙江杭州\">\"reservePrice\":\"99.00\",\"quantity\":5,"
+      "\"descUrl\":\"//desc.bench/d.js\"";
   for (int i = 0; i < 5; ++i)
     answer += "<a href=\"#\"><img src=\"//img.bench/m" + std::to_string(i) + ".jpg_60x60q90.jpg\">";
   answer.resize(60000, ' ');
   answer += "\"title\":\"基准 宝贝\"";
   for (int i = 0; i < 20; ++i)
-    answer += "\";1000:5000" + std::to_string(i) + ";\":{\"oversold\":false,\"price\":\"9.00\",\"priceCent\":900,"
+    answer += "\";1000:5000" + std::to_string(i) +
+              ";\":{\"oversold\":false,\"price\":\"9.00\",\"priceCent\":900,"
               "\"skuId\":1,\"stock\":3}";
   std::string description = "var desc='";
   for (int i = 0; i < 10; ++i) description += "<p><img src=\"//img.bench/d" + std::to_string(i) + ".jpg\"></p>";

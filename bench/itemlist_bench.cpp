@@ -15,9 +15,10 @@ std::string LastLayoutPage(int items) {
   for (int i = 0; i < items; ++i) {
     const std::string id = std::to_string(520000000000 + i);
     page += "<div class=\"item\"><div class=\"pic\"><a target=\"_blank\" href=\"http://item.example/item.htm?id=" + id +
-            "&amp;src=shop\"><img src=\"http://img.example/" + id + ".jpg\" alt=\"宝贝\"></a></div>\n"
-            "<a class=\"permalink\" href=\"http://item.example/item.htm?id=" + id +
-            "&from=list\" target=\"_blank\">春季新款女装连衣裙 " + id + "</a>\n<div class=\"price\"><strong>" +
+            "&amp;src=shop\"><img src=\"http://img.example/" + id +
+            ".jpg\" alt=\"宝贝\"></a></div>\n"
+            "<a class=\"permalink\" href=\"http://item.example/item.htm?id=" +
+            id + "&from=list\" target=\"_blank\">春季新款女装连衣裙 " + id + "</a>\n<div class=\"price\"><strong>" +
             std::to_string(100 + i) + ".00 元</strong></div>" + std::string(2000, ' ') + "</div>\n";
   }
   page += "<div class=\"pager\">共 20 页，到第 <input> 页</div></body></html>";

@@ -18,8 +18,7 @@ const std::string& Page() {
     while (p.size() < 300 * 1024) {
       p += "<div class=\"item\"><a href=\"http://item.example/item.htm?id=" + std::to_string(100000 + i) +
            "\">新款羊毛衫女装　秋冬加厚 " + std::to_string(i) + "</a><img src=\"http://img.example/p" +
-           std::to_string(i) + ".jpg\"/><span class=\"price\">" + std::to_string(50 + i % 400) +
-           ".00</span></div>\r\n";
+           std::to_string(i) + ".jpg\"/><span class=\"price\">" + std::to_string(50 + i % 400) + ".00</span></div>\r\n";
       ++i;
     }
     // The markers the callers look for sit at the end, the worst case for a search.

@@ -90,9 +90,12 @@ int main(int argc, char** argv) {
   std::string ca;
   int threads = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--log")) log = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--ca")) ca = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--threads")) threads = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--log"))
+      log = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--ca"))
+      ca = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--threads"))
+      threads = std::atoi(argv[i + 1]);
   }
   if (log.empty() || threads < 1) {
     std::cerr << "usage: replay-peer --log FILE [--ca FILE] [--threads N]\n";

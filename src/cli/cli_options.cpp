@@ -13,12 +13,14 @@ struct OptionDef {
 };
 
 constexpr OptionDef kOptions[] = {
-    {'c', "config", true}, {'d', "data-dir", true}, {'m', "mode", true},  {0, "pages", true},
-    {'i', "import", true}, {'e', "export", true},   {'o', "out", true},   {0, "list-only", false},
-    {0, "browser", true},  {'q', "quiet", false},   {'h', "help", false}, {0, "version", false},
-    {0, "price-percent", true}, {0, "price-add", true}, {0, "price-round", true}, {0, "price-floor", true},
-    {0, "title-rules", false}, {0, "skip-duplicates", false}, {0, "failed-list", true},
-    {0, "portable-folder", true}, {0, "zip", false}, {0, "proxy", true},
+    {'c', "config", true},      {'d', "data-dir", true},      {'m', "mode", true},
+    {0, "pages", true},         {'i', "import", true},        {'e', "export", true},
+    {'o', "out", true},         {0, "list-only", false},      {0, "browser", true},
+    {'q', "quiet", false},      {'h', "help", false},         {0, "version", false},
+    {0, "price-percent", true}, {0, "price-add", true},       {0, "price-round", true},
+    {0, "price-floor", true},   {0, "title-rules", false},    {0, "skip-duplicates", false},
+    {0, "failed-list", true},   {0, "portable-folder", true}, {0, "zip", false},
+    {0, "proxy", true},
 };
 
 const OptionDef* FindLong(std::string_view name) {
@@ -176,9 +178,10 @@ CliParseResult ParseCliArguments(int argc, const char* const* argv) {
 }
 
 std::string CliUsageText() {
-  return std::string("Usage: juhuocang-cli [OPTIONS] [ADDRESS...]\n"
-                     "Lists marketplace items and collects them into a Taobao Assistant data package.\n"
-                     "\n") +
+  return std::string(
+             "Usage: juhuocang-cli [OPTIONS] [ADDRESS...]\n"
+             "Lists marketplace items and collects them into a Taobao Assistant data package.\n"
+             "\n") +
          kConfigOptionHelp + kDataDirOptionHelp +
          "  -m, --mode MODE        single | list | shop: the collection mode for every ADDRESS (default single)\n"
          "      --pages S-E        page range for a listing of more than 35 pages, checked by the page-range rules;\n"

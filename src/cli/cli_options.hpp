@@ -46,7 +46,7 @@ struct CliOptions {
   std::optional<std::string> portableFolder;
   bool zip = false;
   std::optional<std::string> proxy;  // over the start-up configuration's [Network] Proxy
-  bool noArguments = false;  // the program was started without any argument
+  bool noArguments = false;          // the program was started without any argument
 };
 
 struct CliUsageError {

@@ -20,10 +20,9 @@ PipelineItemCollector::PipelineItemCollector(CollectNetwork& network, OperationL
 
 void PipelineItemCollector::beginRun(const std::string& picFolder) {
   m_setup.picFolder = picFolder;
-  m_setup.seller = m_setup.sellerOptions
-                       ? PrepareSellerRules(m_setup.sellerOptions(), m_setup.dataFolder,
-                                            [this](std::string_view line) { m_log.appendLog(line); })
-                       : SellerRules{};
+  m_setup.seller = m_setup.sellerOptions ? PrepareSellerRules(m_setup.sellerOptions(), m_setup.dataFolder,
+                                                              [this](std::string_view line) { m_log.appendLog(line); })
+                                         : SellerRules{};
   m_network.resumeTransfers();
 }
 
@@ -181,8 +180,8 @@ GenerateResult BatchRun::generatePackage() {
   if (list.empty()) return GenerateResult::EmptyList;
 
   if (output.showsHint()) {
-    const std::string folder = JoinPath(m_parts.desktopFolder ? m_parts.desktopFolder() : std::string(),
-                                        kDefaultPackageFolder);
+    const std::string folder =
+        JoinPath(m_parts.desktopFolder ? m_parts.desktopFolder() : std::string(), kDefaultPackageFolder);
     std::error_code ec;
     std::filesystem::create_directories(GbkToPath(folder), ec);
     // Two runs within one second would share a name and the second would
@@ -202,8 +201,7 @@ GenerateResult BatchRun::generatePackage() {
   }
 
   if (list.rowCount() > kMaxItemsPerRun) {
-    m_parts.dialogs.messageBox(kTooManyItemsMessage, kTooManyItemsTitle, MessageButtons::Ok,
-                               MessageIcon::Information);
+    m_parts.dialogs.messageBox(kTooManyItemsMessage, kTooManyItemsTitle, MessageButtons::Ok, MessageIcon::Information);
     return GenerateResult::TooManyItems;
   }
 
@@ -398,8 +396,8 @@ void BatchRun::writeAndClose(const std::string& rows, long total, long done, lon
     if (written.ok) RemoveSelectedRows(m_parts.list);
     m_parts.completion.open({total, done, failed, outputFolder});
     m_parts.controls.setIdle();
-    m_signals->outcome.emit(RunOutcome{end, written.ok, path, written.ok ? std::string() : written.error, total,
-                                       done, failed, std::move(failures)});
+    m_signals->outcome.emit(RunOutcome{end, written.ok, path, written.ok ? std::string() : written.error, total, done,
+                                       failed, std::move(failures)});
   });
 }
 
@@ -422,8 +420,8 @@ void BatchRun::stopRun() {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{m_stopping};
-  const MessageAnswer answer =
-      m_parts.dialogs.messageBox(kStopQuestionText, kStopQuestionTitle, MessageButtons::YesNoCancel, MessageIcon::Question);
+  const MessageAnswer answer = m_parts.dialogs.messageBox(kStopQuestionText, kStopQuestionTitle,
+                                                          MessageButtons::YesNoCancel, MessageIcon::Question);
   if (answer == MessageAnswer::Cancel) return;
   {
     std::lock_guard lock(m_runLock);

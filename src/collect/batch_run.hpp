@@ -34,8 +34,7 @@ namespace jhc {
 inline constexpr int kCollectionWorkers = 5;
 inline constexpr std::size_t kMaxItemsPerRun = 1000;
 inline constexpr const char* kDefaultPackageFolder = "聚货仓生成数据包";
-inline constexpr const char* kTooManyItemsMessage =
-    "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
+inline constexpr const char* kTooManyItemsMessage = "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
 inline constexpr const char* kTooManyItemsTitle = "提示";
 inline constexpr const char* kPictureFolderFailedMessage = "无法创建数据包图片文件夹：";
 inline constexpr const char* kStopQuestionTitle = "是否将已完成的宝贝生成数据包！";
@@ -90,7 +89,7 @@ struct RunState {
   long failedItems = 0;
   long finishedItems = 0;  // items whose "下载完成！" line came
   int finishedWorkers = 0;
-  std::vector<GatheredRow> rows;  // in finishing order
+  std::vector<GatheredRow> rows;   // in finishing order
   std::vector<FailedItem> failed;  // in finishing order; at the end one per item counted in failedItems
   bool pauseRequested = false;
   bool stopRequested = false;
@@ -100,10 +99,10 @@ struct RunState {
 };
 
 enum class GenerateResult {
-  Started,         // the workers are collecting
-  AlreadyRunning,  // a run is going: nothing changed
-  EmptyList,       // the item list has no rows: nothing changed
-  TooManyItems,    // more than kMaxItemsPerRun rows: refused with kTooManyItemsMessage
+  Started,          // the workers are collecting
+  AlreadyRunning,   // a run is going: nothing changed
+  EmptyList,        // the item list has no rows: nothing changed
+  TooManyItems,     // more than kMaxItemsPerRun rows: refused with kTooManyItemsMessage
   NoPictureFolder,  // the picture folder cannot be made: refused with kPictureFolderFailedMessage
 };
 

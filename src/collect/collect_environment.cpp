@@ -16,14 +16,13 @@ bool CollectEnvironment::proceed() {
 }
 
 TransferOutcome CollectEnvironment::observe(TransferOutcome outcome, std::string_view address) {
-  if (outcome.failure == TransferFailure::TooLarge)
-    log(AnswerTooLargeLogLine(address));
+  if (outcome.failure == TransferFailure::TooLarge) log(AnswerTooLargeLogLine(address));
   if (outcome.failure == TransferFailure::Cancelled) m_stopped = true;
   return outcome;
 }
 
-TransferOutcome CollectEnvironment::download(std::string_view address, std::string_view method,
-                                             std::string_view body, AnswerKind kind) {
+TransferOutcome CollectEnvironment::download(std::string_view address, std::string_view method, std::string_view body,
+                                             AnswerKind kind) {
   if (!proceed() || address.empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
   return observe(route().download(address, method, body, kind), address);
 }

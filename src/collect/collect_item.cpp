@@ -50,8 +50,7 @@ std::string CategoryDefinitions(const std::string& cid, const CollectItemSetup& 
 
 }  // namespace
 
-bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
-                       ItemRecord& record) {
+bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record) {
   const ItemPosition& at = job.position;
   const std::string w = std::to_string(at.worker);
   const std::string idInAddress = UrlComponent(job.itemId);
@@ -60,8 +59,8 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
 
   std::string answer;
   if (job.credential)
-    answer = GetItemData(env, job.itemId, job.credential->appKey, job.credential->appSecret.reveal(), hosts,
-                         env.clock());
+    answer =
+        GetItemData(env, job.itemId, job.credential->appKey, job.credential->appSecret.reveal(), hosts, env.clock());
   // Control bytes of a page would cut paths and cells short.
   answer = ScrapedText(answer);
   const bool answered = !answer.empty();
@@ -101,8 +100,8 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
     const std::string stockAnswer =
         stockAddress.empty()
             ? std::string()
-            : ScrapedText(env.fetchPage(stockAddress,
-                                        StockRequestHeaders(hosts.marketplaceItemHost, idInAddress, hosts.skuStockHost)));
+            : ScrapedText(env.fetchPage(
+                  stockAddress, StockRequestHeaders(hosts.marketplaceItemHost, idInAddress, hosts.skuStockHost)));
     if (env.stopped()) return answered;
     record.skuProps = OrdinarySkuList(skus, stockAnswer);
     priceAndStock = ExtractPriceAndStock(answer, stockAnswer, false);

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "collect/category_props_cache.hpp"
-#include "settings/startup_config.hpp"
 #include "collect/collect_environment.hpp"
 #include "collect/item_prefetch.hpp"
 #include "collect/seller_rules.hpp"
@@ -60,8 +59,7 @@ struct ItemJob {
 
 // Fills the record step by step; the record keeps what was gathered also
 // when the item gives no row. True when the item-data service gave anything.
-bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
-                       ItemRecord& record);
+bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record);
 
 // The step at which an item gave no row.
 enum class FailedStep {

@@ -24,8 +24,6 @@ void CompletionWindow::setHelpPages(std::string whyFailed, std::string uploadHel
   m_uploadHelpPage = std::move(uploadHelp);
 }
 
-void CompletionWindow::notify() {
-  m_changed.emit();
-}
+void CompletionWindow::notify() { m_changed.emit(); }
 
 }  // namespace jhc

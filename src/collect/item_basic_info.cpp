@@ -157,8 +157,7 @@ bool ParseDateText(std::string_view text, int& year, int& month, int& day) {
 }
 
 void AddDays(int& year, int& month, int& day, int days) {
-  CivilFromDays(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + days, year, month,
-                day);
+  CivilFromDays(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + days, year, month, day);
 }
 
 std::string FoodSafetyText(std::string_view detailProps, std::string_view itemAnswer, bool isMall) {
@@ -177,8 +176,8 @@ std::string FoodSafetyText(std::string_view detailProps, std::string_view itemAn
   const std::string d2 = TextBetween(itemAnswer, to, end);
   const std::string factory = prop("厂名");
   std::string text = "contact:" + prop("厂家联系方式") + ";design_code:" + prop("产品标准号") + ";factory:" + factory +
-                     ";factory_site:" + prop("厂址") + ";food_additive:" + prop("食品添加剂") + ";mix:" +
-                     prop("配料表") + ";period:" + prop("保质期") + ";plan_storage:" + prop("储藏方法") +
+                     ";factory_site:" + prop("厂址") + ";food_additive:" + prop("食品添加剂") +
+                     ";mix:" + prop("配料表") + ";period:" + prop("保质期") + ";plan_storage:" + prop("储藏方法") +
                      ";prd_license_no:" + prop("生产许可证编号") + ";product_date_end:" + FoodDate(d2, 0) +
                      ";product_date_start:" + FoodDate(d1, 0) + ";stock_date_end:" + FoodDate(d2, 8) +
                      ";stock_date_start:" + FoodDate(d2, 1) + ";supplier:" + factory + ";";
@@ -189,8 +188,7 @@ ItemLocation SplitLocation(std::string_view location) {
   ItemLocation out;
   const std::vector<std::string_view> chars = GbkCharacters(location);
   if (chars.empty()) return out;
-  const std::size_t provinceLength =
-      location.starts_with("黑龙江") || location.starts_with("内蒙古") ? 3 : 2;
+  const std::size_t provinceLength = location.starts_with("黑龙江") || location.starts_with("内蒙古") ? 3 : 2;
   out.province = JoinCharacters(chars, 0, provinceLength);
   out.city = JoinCharacters(chars, provinceLength, 50);
   if (out.city.empty()) out.city = out.province;

@@ -61,18 +61,18 @@ std::string TitleFolderName(std::string_view title) {
   for (char c : title)
     if (static_cast<unsigned char>(c) >= 0x20) name += c;
   return ReplaceMany(name, {{"/", ""},
-                             {"\\", ""},
-                             {".", ""},
-                             {"%", ""},
-                             {" ", ""},
-                             {":", ""},
-                             {"\t", ""},
-                             {"*", ""},
-                             {"?", ""},
-                             {"\"", ""},
-                             {">", ""},
-                             {"<", ""},
-                             {"|", ""}});
+                            {"\\", ""},
+                            {".", ""},
+                            {"%", ""},
+                            {" ", ""},
+                            {":", ""},
+                            {"\t", ""},
+                            {"*", ""},
+                            {"?", ""},
+                            {"\"", ""},
+                            {">", ""},
+                            {"<", ""},
+                            {"|", ""}});
 }
 
 std::string NormaliseDescription(std::string_view description) {
@@ -96,8 +96,8 @@ std::string DescriptionSourceAddress(std::string_view itemAnswer, bool isMall, s
 }
 
 std::string MobileDescriptionAddress(std::string_view descCdnHost, std::string_view itemId) {
-  return "http://" + std::string(descCdnHost) + "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22" +
-         std::string(itemId) + "%22%7D";
+  return "http://" + std::string(descCdnHost) +
+         "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22" + std::string(itemId) + "%22%7D";
 }
 
 DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, std::string_view itemId,
@@ -116,8 +116,8 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
     }
   } else {
     out.subtitle = Trim(TextBetween(itemAnswer, "subtitle#引号>", "</p>"));
-    const std::string source =
-        ScrapedText(env.downloadBytes(DescriptionSourceAddress(itemAnswer, isMall, endpoints.mobileDetailHost, itemId)));
+    const std::string source = ScrapedText(
+        env.downloadBytes(DescriptionSourceAddress(itemAnswer, isMall, endpoints.mobileDetailHost, itemId)));
     description = TextBetween(source, "tfsContent : '", "',");
   }
   description = ReplaceMany(description, {{"\"", "\"\""}});
@@ -162,7 +162,8 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
       const std::string address = MatchGroupText(subject, matches[m], 1);
       const std::string original = "http://" + address;
       if (options.pictureMode == PictureMode::PictureSpaceOnly && FindGbk(address, "taobao") == std::string::npos) {
-        env.log(" 线程：" + w + "  正在下载第:" + at + " 个宝贝 描述图片 " + i + "/" + k + "  非淘宝空间图片 已跳过\r\n");
+        env.log(" 线程：" + w + "  正在下载第:" + at + " 个宝贝 描述图片 " + i + "/" + k +
+                "  非淘宝空间图片 已跳过\r\n");
         continue;
       }
       env.log(" 线程：" + w + "  正在下载第:" + at + " 个宝贝 描述图片 " + i + "/" + k + "\r\n");

@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "settings/startup_config.hpp"
 #include "collect/collect_environment.hpp"
 #include "core/collection_modes.hpp"
+#include "settings/startup_config.hpp"
 
 namespace jhc {
 
 struct DescriptionTexts {
-  std::string description;   // quotes doubled, addresses normalised
+  std::string description;  // quotes doubled, addresses normalised
   std::string subtitle;
   std::string wirelessDesc;  // "<wapDesc>" + pages + "</wapDesc>"
 };

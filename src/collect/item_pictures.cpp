@@ -23,8 +23,7 @@ bool FetchAndSave(const std::string& address, std::string_view picFolder, const 
   if (bytes.empty() && !env.stopped()) bytes = env.downloadPicture(address);
   if (env.stopped()) return false;
   std::string problem;
-  if (bytes.empty())
-    problem = "下载失败（重试后仍为空）";
+  if (bytes.empty()) problem = "下载失败（重试后仍为空）";
   // One flush for the whole package comes before the CSV is written.
   else if (!WriteFileAtomically(GbkToPath(JoinPath(picFolder, name + ".tbi")), bytes, Durability::Deferred))
     problem = "保存失败";

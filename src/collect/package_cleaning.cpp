@@ -43,9 +43,8 @@ void RemoveLinks(std::vector<GatheredRow>& rows) {
 
 void ReplaceLinks(std::vector<GatheredRow>& rows, std::string_view link) {
   const std::string replacement = "href=\"\"" + std::string(link) + "\"\"";
-  CleanEachDescription(rows, [&](std::string_view d) {
-    return ReplaceMatches(d, "href=\"\"([\\s\\S]*?)\"\"", replacement);
-  });
+  CleanEachDescription(rows,
+                       [&](std::string_view d) { return ReplaceMatches(d, "href=\"\"([\\s\\S]*?)\"\"", replacement); });
 }
 
 std::string JoinRows(const std::vector<GatheredRow>& rows) {

@@ -11,8 +11,7 @@ void RunControls::setBusy(bool running) {
   s.generateEnabled = !running;
   s.pauseEnabled = running;
   s.stopEnabled = running;
-  s.addToListEnabled = s.importEnabled = s.changeEnabled = s.listEnabled = s.deleteEnabled = s.clearEnabled =
-      !running;
+  s.addToListEnabled = s.importEnabled = s.changeEnabled = s.listEnabled = s.deleteEnabled = s.clearEnabled = !running;
   if (s == m_state) return;
   m_state = std::move(s);
   notify();
@@ -24,8 +23,6 @@ void RunControls::setPauseCaption(std::string caption) {
   notify();
 }
 
-void RunControls::notify() {
-  m_changed.emit(m_state);
-}
+void RunControls::notify() { m_changed.emit(m_state); }
 
 }  // namespace jhc

@@ -52,9 +52,15 @@ AddToListOutcome ItemListing::addToList(const std::string& addressBox, Collectio
   m_state.listId.clear();
   m_state.listKind = ListKind::None;
   switch (mode) {
-    case CollectionMode::SingleItem: addSingleItem(addressBox); break;
-    case CollectionMode::Shop: addShop(addressBox); break;
-    case CollectionMode::List: addCategory(addressBox); break;
+    case CollectionMode::SingleItem:
+      addSingleItem(addressBox);
+      break;
+    case CollectionMode::Shop:
+      addShop(addressBox);
+      break;
+    case CollectionMode::List:
+      addCategory(addressBox);
+      break;
   }
   if (m_skipped > 0) log("  跳过重复宝贝：" + std::to_string(m_skipped) + " 个\r\n");
   m_listedIds.reset();
@@ -158,8 +164,10 @@ std::string ItemListing::listingPageAddress(CollectionMode mode, int page) const
     case ListKind::Category:
       return "http://" + m_state.shopHost + "/search.htm?&search=y&catId=" + m_state.listId +
              "&viewType=grid&orderType=_hotsell&pageNum=" + n;
-    case ListKind::WholeAddress: return m_state.listId + "&pageNum=" + n;
-    case ListKind::None: break;
+    case ListKind::WholeAddress:
+      return m_state.listId + "&pageNum=" + n;
+    case ListKind::None:
+      break;
   }
   return {};
 }

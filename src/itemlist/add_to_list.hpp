@@ -38,10 +38,10 @@ struct ItemListingHosts {
 };
 
 enum class AddToListResult {
-  Listed,            // the address was read; rowsAdded says how many rows came of it
-  EmptyAddress,      // the box held only spaces: nothing was read
-  AlreadyListing,    // a listing was still reading pages: refused with a log line
-  PageRangeNotTaken, // a large listing whose page range was not taken: nothing read
+  Listed,             // the address was read; rowsAdded says how many rows came of it
+  EmptyAddress,       // the box held only spaces: nothing was read
+  AlreadyListing,     // a listing was still reading pages: refused with a log line
+  PageRangeNotTaken,  // a large listing whose page range was not taken: nothing read
 };
 
 struct AddToListOutcome {

@@ -4,9 +4,12 @@ namespace jhc {
 
 std::string_view ModeWord(CollectionMode mode) {
   switch (mode) {
-    case CollectionMode::SingleItem: return "单品";
-    case CollectionMode::Shop: return "店铺";
-    case CollectionMode::List: return "列表";
+    case CollectionMode::SingleItem:
+      return "单品";
+    case CollectionMode::Shop:
+      return "店铺";
+    case CollectionMode::List:
+      return "列表";
   }
   return "单品";
 }

@@ -9,10 +9,14 @@ namespace jhc {
 
 const std::string& ItemRow::cell(ItemColumn column) const {
   switch (column) {
-    case ItemColumn::Title: return title;
-    case ItemColumn::Price: return price;
-    case ItemColumn::Address: return address;
-    case ItemColumn::ItemId: return itemId;
+    case ItemColumn::Title:
+      return title;
+    case ItemColumn::Price:
+      return price;
+    case ItemColumn::Address:
+      return address;
+    case ItemColumn::ItemId:
+      return itemId;
   }
   throw std::out_of_range("item column");
 }

@@ -14,8 +14,7 @@ std::function<std::string(const std::string&)> PlainFetch(WindowThread& window, 
     options.address = address;
     options.window = &window;
     TransferOutcome outcome = FetchPageOutcome(options);
-    if (outcome.failure == TransferFailure::TooLarge && log)
-      log->appendLog(AnswerTooLargeLogLine(address));
+    if (outcome.failure == TransferFailure::TooLarge && log) log->appendLog(AnswerTooLargeLogLine(address));
     return PageText(std::move(outcome));
   };
 }

@@ -74,11 +74,10 @@ std::string ResultCountText(std::string_view page) {
 }
 
 std::string PageIndicator(std::string_view page) {
-  static const std::pair<const char*, const char*> kIndicatorMarkers[] = {
-      {"<span class=\"page-info\">", "</span>"},
-      {"<span class=page-info>", "</span>"},
-      {"<b class=\"ui-page-s-len\">", "</b>"},
-      {"<b class=ui-page-s-len>", "</b>"}};
+  static const std::pair<const char*, const char*> kIndicatorMarkers[] = {{"<span class=\"page-info\">", "</span>"},
+                                                                          {"<span class=page-info>", "</span>"},
+                                                                          {"<b class=\"ui-page-s-len\">", "</b>"},
+                                                                          {"<b class=ui-page-s-len>", "</b>"}};
   for (const auto& [left, right] : kIndicatorMarkers) {
     std::string found = TextBetween(page, left, right);
     if (!found.empty()) return found;

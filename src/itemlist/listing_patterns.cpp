@@ -42,11 +42,16 @@ std::string CutItemArea(std::string_view page) {
 
 std::string_view PageStyleName(PageStyle style) {
   switch (style) {
-    case PageStyle::Plain: return "普通";
-    case PageStyle::ShopBuilder: return "旺铺";
-    case PageStyle::ShopStreet: return "店铺街";
-    case PageStyle::NewMall: return "新天猫";
-    case PageStyle::None: break;
+    case PageStyle::Plain:
+      return "普通";
+    case PageStyle::ShopBuilder:
+      return "旺铺";
+    case PageStyle::ShopStreet:
+      return "店铺街";
+    case PageStyle::NewMall:
+      return "新天猫";
+    case PageStyle::None:
+      break;
   }
   return {};
 }
@@ -161,7 +166,8 @@ ListingPageItems ExtractListingItems(std::string_view area, std::string_view mar
           row.title = g2;
           break;
         }
-        case PageStyle::None: break;
+        case PageStyle::None:
+          break;
       }
       if (row.itemId.empty()) continue;
       // Links and prices pair by their order on the page only.

@@ -32,10 +32,19 @@ std::u16string Utf16OfGbk(std::string_view gbk) {
     const auto b = static_cast<unsigned char>(utf8[i]);
     char32_t c;
     std::size_t n;
-    if (b < 0x80) { c = b; n = 1; }
-    else if ((b >> 5) == 0x6) { c = b & 0x1F; n = 2; }
-    else if ((b >> 4) == 0xE) { c = b & 0x0F; n = 3; }
-    else { c = b & 0x07; n = 4; }
+    if (b < 0x80) {
+      c = b;
+      n = 1;
+    } else if ((b >> 5) == 0x6) {
+      c = b & 0x1F;
+      n = 2;
+    } else if ((b >> 4) == 0xE) {
+      c = b & 0x0F;
+      n = 3;
+    } else {
+      c = b & 0x07;
+      n = 4;
+    }
     if (i + n > utf8.size()) break;
     for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += n;
@@ -114,7 +123,8 @@ struct SharedStrings {
       // The header and the first character never part.
       if (kMaxRecordData - used() < 5) openContinue();
       if (i % kPerBucket == 0)
-        buckets.push_back({static_cast<std::uint32_t>(out.size()), static_cast<std::uint16_t>(out.size() - recordStart)});
+        buckets.push_back(
+            {static_cast<std::uint32_t>(out.size()), static_cast<std::uint16_t>(out.size() - recordStart)});
       Put16(out, static_cast<unsigned>(s.size()));
       Put8(out, 1);  // uncompressed UTF-16
       std::size_t k = 0;
@@ -180,9 +190,9 @@ std::string Xf(bool style, unsigned format, unsigned usedAttributes) {
   Put16(d, 0);  // font
   Put16(d, format);
   Put16(d, style ? 0xFFF5 : 0x0001);  // locked; style flag and parent
-  Put8(d, 0x20);  // bottom aligned, no wrap
-  Put8(d, 0);     // no rotation
-  Put8(d, 0);     // no indent, shrink-to-fit off
+  Put8(d, 0x20);                      // bottom aligned, no wrap
+  Put8(d, 0);                         // no rotation
+  Put8(d, 0);                         // no indent, shrink-to-fit off
   Put8(d, usedAttributes);
   Put32(d, 0);  // no borders
   Put32(d, 0);
@@ -243,8 +253,7 @@ std::string CompoundFile(std::string stream) {
   Put32(out, 0);
   Put32(out, difatSectors ? static_cast<std::uint32_t>(firstDifat) : kEnd);
   Put32(out, static_cast<std::uint32_t>(difatSectors));
-  for (std::size_t i = 0; i < 109; ++i)
-    Put32(out, i < fatSectors ? static_cast<std::uint32_t>(firstFat + i) : kFree);
+  for (std::size_t i = 0; i < 109; ++i) Put32(out, i < fatSectors ? static_cast<std::uint32_t>(firstFat + i) : kFree);
 
   out += stream;
 

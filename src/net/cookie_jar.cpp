@@ -24,8 +24,7 @@ std::string_view TrimAscii(std::string_view s) {
 bool DomainMatches(const Cookie& c, const std::string& host) {
   if (host == c.domain) return true;
   if (!c.includeSubdomains) return false;
-  return host.size() > c.domain.size() && host.ends_with(c.domain) &&
-         host[host.size() - c.domain.size() - 1] == '.';
+  return host.size() > c.domain.size() && host.ends_with(c.domain) && host[host.size() - c.domain.size() - 1] == '.';
 }
 
 bool PathMatches(const std::string& cookiePath, const std::string& requestPath) {

@@ -15,7 +15,7 @@
 namespace jhc {
 
 struct Cookie {
-  std::string domain;  // lower case, no leading dot (the jar strips one it is given)
+  std::string domain;              // lower case, no leading dot (the jar strips one it is given)
   bool includeSubdomains = false;  // true when set with a Domain attribute
   std::string path = "/";
   bool secure = false;

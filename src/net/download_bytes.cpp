@@ -175,8 +175,10 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   job->request = std::move(req);
   const CallCancel call = MakeCallCancel(job->signal, options.stop);
   if (!call.cancel) return TransferOutcome::Failure(TransferFailure::Cancelled);
-  std::chrono::milliseconds timeout = options.timeoutOverride ? *options.timeoutOverride
-                                      : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 90 : options.timeoutSeconds) * 1000LL);
+  std::chrono::milliseconds timeout =
+      options.timeoutOverride
+          ? *options.timeoutOverride
+          : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 90 : options.timeoutSeconds) * 1000LL);
   auto deadline = std::chrono::steady_clock::now() + timeout;
   StartTransferThread(call.cancel, [job, cancel = call.cancel] {
     RunDownloadRequest(job->request, job->exchange, cancel);

@@ -20,20 +20,20 @@
 namespace jhc {
 
 struct DownloadOptions {
-  std::string address;   // an "http://" address
-  std::string method;    // "GET" or "POST" in any case; empty means GET
-  std::string body;      // sent with POST
-  std::string cookies;   // value of the "Cookie: " header
+  std::string address;                     // an "http://" address
+  std::string method;                      // "GET" or "POST" in any case; empty means GET
+  std::string body;                        // sent with POST
+  std::string cookies;                     // value of the "Cookie: " header
   std::string* receivedCookies = nullptr;  // out: "name=value; name=value"; untouched unless given
-  std::string proxy;     // "host:port"; empty (spaces ignored): direct
-  int timeoutSeconds = 90;  // 0 also means 90
+  std::string proxy;                       // "host:port"; empty (spaces ignored): direct
+  int timeoutSeconds = 90;                 // 0 also means 90
   bool processEvents = false;
   WindowThread* window = nullptr;  // see the note at the top of this file
   std::string extraHeaders;
   std::string userName;  // server credentials; never logged
   std::string password;
   std::string* responseHeaders = nullptr;  // out: raw header block; untouched unless given
-  bool saveCookies = false;  // also store the response's cookies in the process jar
+  bool saveCookies = false;                // also store the response's cookies in the process jar
   // Replaces timeoutSeconds with a finer value (tests, benchmarks).
   std::optional<std::chrono::milliseconds> timeoutOverride;
   // The largest body taken; nothing: the configured cap for service answers.

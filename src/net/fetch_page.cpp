@@ -196,7 +196,8 @@ TransferOutcome FetchPageOutcome(const FetchOptions& options) {
   // A stop that came before the engine got going still reads as the stop.
   if (r.failure != TransferFailure::None && call.cancel->cancelled()) outcome.failure = TransferFailure::Cancelled;
   outcome.status = r.failure == TransferFailure::None ? TransferStatus::Ok : TransferStatus::Failed;
-  if (outcome.failure != TransferFailure::Cancelled) outcome.body = ConvertBody(std::move(r.responseBody), options.conversion);
+  if (outcome.failure != TransferFailure::Cancelled)
+    outcome.body = ConvertBody(std::move(r.responseBody), options.conversion);
   if (options.responseHeaders) outcome.headers = std::move(r.responseHeaders);
   if (options.receivedCookies) outcome.cookies = std::move(r.receivedCookies);
   return outcome;

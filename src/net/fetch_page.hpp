@@ -27,11 +27,11 @@ extern const std::string kFetchTimeoutText;
 struct FetchOptions {
   std::string address;
   RequestMethod method = RequestMethod::Get;
-  std::string proxy;              // "host:port" of an HTTP proxy; empty: direct
-  std::string extraHeaders;       // header lines, each ended by "\r\n"
-  std::string body;               // sent with POST
-  std::string cookies;            // value of the "Cookie: " header; empty: the process jar is used
-  int timeoutSeconds = 60;        // the whole wait; 0 means give up at once
+  std::string proxy;                       // "host:port" of an HTTP proxy; empty: direct
+  std::string extraHeaders;                // header lines, each ended by "\r\n"
+  std::string body;                        // sent with POST
+  std::string cookies;                     // value of the "Cookie: " header; empty: the process jar is used
+  int timeoutSeconds = 60;                 // the whole wait; 0 means give up at once
   std::string* responseHeaders = nullptr;  // out: raw header block; untouched unless given
   CodePageConversion conversion = CodePageConversion::None;
   std::string* receivedCookies = nullptr;  // out: "name=value;name=value;"; untouched unless given
@@ -70,9 +70,9 @@ struct FetchRecord {
   std::size_t maxBytes = 0;  // 0: no cap
 
   TransferFailure failure = TransferFailure::NotSent;  // None when a whole response arrived
-  std::string responseBody;     // every byte received, zero bytes included
-  std::string receivedCookies;  // "name=value;" for each Set-Cookie line
-  std::string responseHeaders;  // status line and header lines, CR LF separated
+  std::string responseBody;                            // every byte received, zero bytes included
+  std::string receivedCookies;                         // "name=value;" for each Set-Cookie line
+  std::string responseHeaders;                         // status line and header lines, CR LF separated
 };
 
 // Runs the request the record describes and fills its result fields (empty on

@@ -63,8 +63,10 @@ TransferOutcome HttpObjectOutcome(const HttpObjectOptions& options) {
   headers += "Content-Type: application/x-www-form-urlencoded\r\n";
   if (!options.cookies.empty()) headers += "Cookie: " + options.cookies + "\r\n";
 
-  std::chrono::milliseconds t = options.timeoutOverride ? *options.timeoutOverride
-                                : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 15 : options.timeoutSeconds) * 1000LL);
+  std::chrono::milliseconds t =
+      options.timeoutOverride
+          ? *options.timeoutOverride
+          : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 15 : options.timeoutSeconds) * 1000LL);
   request->setTimeouts(t, t, t, t);
   request->setMaxBodyBytes(options.maxBytes ? *options.maxBytes : CurrentReadLimits().pictureBytes);
   std::string body;

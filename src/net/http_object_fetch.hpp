@@ -20,8 +20,8 @@ struct HttpObjectOptions {
   std::string cookies;  // the "Cookie" header, only when not empty
   // In/out: the response's cookies are appended ("; " between) when given.
   std::string* receivedCookies = nullptr;
-  std::string proxy;  // "host:port"
-  int timeoutSeconds = 15;  // each phase; 0 also means 15
+  std::string proxy;          // "host:port"
+  int timeoutSeconds = 15;    // each phase; 0 also means 15
   std::string proxyUser;      // never logged
   std::string proxyPassword;  // never logged
   // In/out: the "Referrer" header; empty (or not given) means the address,

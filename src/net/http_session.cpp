@@ -11,9 +11,9 @@
 
 #include "net/cookie_jar.hpp"
 #include "net/net_config.hpp"
-#include "net/url_parts.hpp"
 #include "net/request_text.hpp"
 #include "net/trust_store.hpp"
+#include "net/url_parts.hpp"
 #include "text/gbk.hpp"
 
 namespace jhc {
@@ -62,8 +62,8 @@ std::string EscapeRequestTarget(std::string_view path) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : path) {
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
-        c == '{' || c == '|' || c == '}') {
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' || c == '{' ||
+        c == '|' || c == '}') {
       out += '%';
       out += hex[c >> 4];
       out += hex[c & 15];
@@ -200,8 +200,8 @@ class RequestImpl final : public HttpRequest {
     return true;
   }
 
-  void setTimeouts(std::chrono::milliseconds resolve, std::chrono::milliseconds connect,
-                   std::chrono::milliseconds send, std::chrono::milliseconds receive) override {
+  void setTimeouts(std::chrono::milliseconds resolve, std::chrono::milliseconds connect, std::chrono::milliseconds send,
+                   std::chrono::milliseconds receive) override {
     m_connectLimit = resolve + connect;
     m_idleLimit = std::max(send, receive);
   }
@@ -379,8 +379,7 @@ HopResult RequestImpl::runHop(const std::string& url, const std::string& method,
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 2048L);
-  curl_easy_setopt(e, CURLOPT_HTTP_VERSION,
-                   m_version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, m_version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
   if (!session.agent().empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, session.agent().c_str());
   bool useProxy = !session.proxy().empty() && (session.proxyForAll() || !secure);
   curl_easy_setopt(e, CURLOPT_PROXY, useProxy ? session.proxy().c_str() : "");
@@ -535,8 +534,8 @@ bool RequestImpl::send(std::string_view headerText, std::string_view body) {
   bool secure = (m_flags & kFlagSecure) != 0;
   std::string host = m_connection->host();
   if (host.find(':') != std::string::npos) host = "[" + host + "]";
-  std::string url = std::string(secure ? "https://" : "http://") + host + ":" +
-                    std::to_string(m_connection->port()) + EscapeRequestTarget(m_objectPath);
+  std::string url = std::string(secure ? "https://" : "http://") + host + ":" + std::to_string(m_connection->port()) +
+                    EscapeRequestTarget(m_objectPath);
   std::string method = m_method;
   std::string bodyText(body);
   std::string firstHost = m_connection->host();
@@ -552,9 +551,9 @@ bool RequestImpl::send(std::string_view headerText, std::string_view body) {
       return false;
     }
     if (!(m_flags & kFlagNoCookies)) StoreResponseCookies(url, hop.headerBlock);
-    bool redirect = hop.code == CURLE_OK && !hop.redirectUrl.empty() &&
-                    (hop.status == 301 || hop.status == 302 || hop.status == 303 || hop.status == 307 ||
-                     hop.status == 308);
+    bool redirect =
+        hop.code == CURLE_OK && !hop.redirectUrl.empty() &&
+        (hop.status == 301 || hop.status == 302 || hop.status == 303 || hop.status == 307 || hop.status == 308);
     if (!redirect || (m_flags & kFlagNoAutoRedirect) || hopIndex >= kMaxRedirects) break;
     UrlParts next = ParseUrl(hop.redirectUrl);
     if (!next.valid() || (next.scheme != "http" && next.scheme != "https")) break;
@@ -633,9 +632,8 @@ std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, const st
   return std::make_shared<SessionImpl>(std::move(agent), std::move(proxy), forAll);
 }
 
-std::shared_ptr<InternetConnection> ConnectInternet(const std::shared_ptr<InternetSession>& session,
-                                                    std::string host, int port, std::string userName,
-                                                    std::string password) {
+std::shared_ptr<InternetConnection> ConnectInternet(const std::shared_ptr<InternetSession>& session, std::string host,
+                                                    int port, std::string userName, std::string password) {
   auto impl = std::dynamic_pointer_cast<SessionImpl>(session);
   if (!impl || impl->closed() || host.empty()) return nullptr;
   auto c = std::make_shared<ConnectionImpl>(impl, std::move(host), port, std::move(userName), std::move(password));
@@ -644,9 +642,8 @@ std::shared_ptr<InternetConnection> ConnectInternet(const std::shared_ptr<Intern
   return c;
 }
 
-std::shared_ptr<HttpRequest> OpenHttpRequest(const std::shared_ptr<InternetConnection>& connection,
-                                             std::string method, std::string objectPath, std::string version,
-                                             unsigned flags) {
+std::shared_ptr<HttpRequest> OpenHttpRequest(const std::shared_ptr<InternetConnection>& connection, std::string method,
+                                             std::string objectPath, std::string version, unsigned flags) {
   auto impl = std::dynamic_pointer_cast<ConnectionImpl>(connection);
   if (!impl || impl->closed() || method.empty()) return nullptr;
   if (objectPath.empty()) objectPath = "/";

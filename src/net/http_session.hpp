@@ -23,12 +23,12 @@ namespace jhc {
 
 // Request flags, named after the platform's.
 enum RequestFlags : unsigned {
-  kFlagReload = 1u << 0,                  // never answer from a cache
-  kFlagNeedFile = 1u << 1,                // (accepted; there is no cache file)
-  kFlagNoCookies = 1u << 2,               // neither send nor store jar cookies
-  kFlagNoAutoRedirect = 1u << 3,          // hand redirect responses back as they are
-  kFlagSecure = 1u << 4,                  // TLS, with certificate checks
-  kFlagIgnoreRedirectToHttps = 1u << 5,   // a plain request may be redirected to https
+  kFlagReload = 1u << 0,                 // never answer from a cache
+  kFlagNeedFile = 1u << 1,               // (accepted; there is no cache file)
+  kFlagNoCookies = 1u << 2,              // neither send nor store jar cookies
+  kFlagNoAutoRedirect = 1u << 3,         // hand redirect responses back as they are
+  kFlagSecure = 1u << 4,                 // TLS, with certificate checks
+  kFlagIgnoreRedirectToHttps = 1u << 5,  // a plain request may be redirected to https
 };
 
 class HandleBase {
@@ -67,13 +67,11 @@ class TransferCancel final : public HandleBase {
 // "host:port" for a proxy every request uses. Null when the list is malformed.
 std::shared_ptr<InternetSession> OpenInternetSession(std::string agent, const std::string& proxyList);
 // Null when the session is closed or the host is empty.
-std::shared_ptr<InternetConnection> ConnectInternet(const std::shared_ptr<InternetSession>& session,
-                                                    std::string host, int port, std::string userName,
-                                                    std::string password);
+std::shared_ptr<InternetConnection> ConnectInternet(const std::shared_ptr<InternetSession>& session, std::string host,
+                                                    int port, std::string userName, std::string password);
 // Null when the connection is closed or the method is empty.
-std::shared_ptr<HttpRequest> OpenHttpRequest(const std::shared_ptr<InternetConnection>& connection,
-                                             std::string method, std::string objectPath, std::string version,
-                                             unsigned flags);
+std::shared_ptr<HttpRequest> OpenHttpRequest(const std::shared_ptr<InternetConnection>& connection, std::string method,
+                                             std::string objectPath, std::string version, unsigned flags);
 
 class InternetSession : public HandleBase {
  public:

@@ -21,7 +21,8 @@ void SleepServingWindow(WindowThread& window, std::chrono::milliseconds length) 
   while (true) {
     auto now = std::chrono::steady_clock::now();
     if (now >= end) break;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
     window.processPendingEvents();
   }
 }

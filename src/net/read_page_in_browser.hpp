@@ -14,8 +14,8 @@ namespace jhc {
 
 struct BrowserReadContext {
   PageBrowser& browser;
-  WindowThread& window;       // its pending events are processed around every step
-  OperationLog* log = nullptr;  // receives the lock lines; none when null
+  WindowThread& window;           // its pending events are processed around every step
+  OperationLog* log = nullptr;    // receives the lock lines; none when null
   std::string securityCheckHost;  // the check page is "http://" + this
   // One 200 ms step of the one-second pass. The default sleeps for real while
   // it keeps processing the window's events; tests put a fake here.

@@ -4,8 +4,8 @@
 // after and is joined here. At exit every transfer still running is cancelled
 // and joined, so no thread outlives the process's statics.
 #include <chrono>
-#include <functional>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 

@@ -157,111 +157,111 @@ class RowBuilder {
 
 PackageRow Row4(const ItemRecord& r, std::string_view mallItemHost) {
   RowBuilder b;
-  b.quoted(r.title);                // 1 宝贝名称
-  b.bare(r.cid);                    // 2 宝贝类目
-  b.quoted("");                     // 3 店铺类目
-  b.bare("0");                      // 4 新旧程度
-  b.quoted(r.province);             // 5 省
-  b.quoted(r.city);                 // 6 城市
-  b.quoted("1");                    // 7 出售方式
-  b.bare(r.price);                  // 8 宝贝价格
-  b.bare("0");                      // 9 加价幅度
-  b.bare(r.quantity);               // 10 宝贝数量
-  b.bare("7");                      // 11 有效期
-  b.bare("0");                      // 12 运费承担
-  b.bare("");                       // 13 平邮
-  b.bare("");                       // 14 EMS
-  b.bare("");                       // 15 快递
-  b.bare("");                       // 16 付款方式
-  b.bare("");                       // 17 支付宝
-  b.bare("0");                      // 18 发票
-  b.bare("0");                      // 19 保修
-  b.bare("1");                      // 20 自动重发
-  b.bare("0");                      // 21 放入仓库
-  b.bare("1");                      // 22 橱窗推荐
-  b.quoted("");                     // 23 开始时间
-  b.bare("");                       // 24 心情故事
-  b.description(r.description);     // 25 宝贝描述
-  b.bare("");                       // 26 宝贝图片
-  b.quoted(r.cateProps);            // 27 宝贝属性
-  b.bare("");                       // 28 团购价
-  b.bare("");                       // 29 最小团购件数
-  b.bare("0");                      // 30 邮费模版ID
-  b.bare("0");                      // 31 会员打折
-  b.quoted("");                     // 32 修改时间
-  b.bare("200");                    // 33 上传状态
-  b.bare("");                       // 34 图片状态
-  b.bare("0");                      // 35 返点比例
-  b.quoted(r.pictureList);          // 36 新图片
-  b.quoted("");                     // 37 视频
-  b.quoted(r.skuProps);             // 38 销售属性组合
-  b.quoted(r.inputPids);            // 39 用户输入ID串
-  b.quoted(r.inputValues);          // 40 用户输入名-值对
-  b.quoted("");                     // 41 商家编码
-  b.quoted(r.propAlias + ";");      // 42 销售属性别名
-  b.bare("0");                      // 43 代充类型
-  b.quoted(r.itemId);               // 44 宝贝编号
-  b.bare(r.itemId);                 // 45 数字ID
+  b.quoted(r.title);             // 1 宝贝名称
+  b.bare(r.cid);                 // 2 宝贝类目
+  b.quoted("");                  // 3 店铺类目
+  b.bare("0");                   // 4 新旧程度
+  b.quoted(r.province);          // 5 省
+  b.quoted(r.city);              // 6 城市
+  b.quoted("1");                 // 7 出售方式
+  b.bare(r.price);               // 8 宝贝价格
+  b.bare("0");                   // 9 加价幅度
+  b.bare(r.quantity);            // 10 宝贝数量
+  b.bare("7");                   // 11 有效期
+  b.bare("0");                   // 12 运费承担
+  b.bare("");                    // 13 平邮
+  b.bare("");                    // 14 EMS
+  b.bare("");                    // 15 快递
+  b.bare("");                    // 16 付款方式
+  b.bare("");                    // 17 支付宝
+  b.bare("0");                   // 18 发票
+  b.bare("0");                   // 19 保修
+  b.bare("1");                   // 20 自动重发
+  b.bare("0");                   // 21 放入仓库
+  b.bare("1");                   // 22 橱窗推荐
+  b.quoted("");                  // 23 开始时间
+  b.bare("");                    // 24 心情故事
+  b.description(r.description);  // 25 宝贝描述
+  b.bare("");                    // 26 宝贝图片
+  b.quoted(r.cateProps);         // 27 宝贝属性
+  b.bare("");                    // 28 团购价
+  b.bare("");                    // 29 最小团购件数
+  b.bare("0");                   // 30 邮费模版ID
+  b.bare("0");                   // 31 会员打折
+  b.quoted("");                  // 32 修改时间
+  b.bare("200");                 // 33 上传状态
+  b.bare("");                    // 34 图片状态
+  b.bare("0");                   // 35 返点比例
+  b.quoted(r.pictureList);       // 36 新图片
+  b.quoted("");                  // 37 视频
+  b.quoted(r.skuProps);          // 38 销售属性组合
+  b.quoted(r.inputPids);         // 39 用户输入ID串
+  b.quoted(r.inputValues);       // 40 用户输入名-值对
+  b.quoted("");                  // 41 商家编码
+  b.quoted(r.propAlias + ";");   // 42 销售属性别名
+  b.bare("0");                   // 43 代充类型
+  b.quoted(r.itemId);            // 44 宝贝编号
+  b.bare(r.itemId);              // 45 数字ID
   std::string link = "http://";
   link.append(mallItemHost);
   link += "/item.htm?id=";
   link += r.itemId;
   link += "&";
-  b.quoted(link);                   // 46 宝贝链接
+  b.quoted(link);  // 46 宝贝链接
   return b.finish();
 }
 
 PackageRow Row5(const ItemRecord& r) {
   RowBuilder b;
-  b.quoted(r.title);                // 1 title
-  b.bare(r.cid);                    // 2 cid
-  b.quoted("");                     // 3 seller_cids
-  b.bare("1");                      // 4 stuff_status
-  b.quoted(r.province);             // 5 location_state
-  b.quoted(r.city);                 // 6 location_city
-  b.bare("1");                      // 7 item_type
-  b.bare(r.price);                  // 8 price
-  b.bare("0");                      // 9 auction_increment
-  b.bare(r.quantity);               // 10 num
-  b.bare("7");                      // 11 valid_thru
-  b.bare("0");                      // 12 freight_payer
-  b.bare("");                       // 13 post_fee
-  b.bare("");                       // 14 ems_fee
-  b.bare("");                       // 15 express_fee
-  b.bare("0");                      // 16 has_invoice
-  b.bare("0");                      // 17 has_warranty
-  b.bare("1");                      // 18 approve_status
-  b.bare("0");                      // 19 has_showcase
-  b.quoted("");                     // 20 list_time
-  b.description(r.description);     // 21 description
-  b.quoted(r.cateProps);            // 22 cateProps
-  b.bare("0");                      // 23 postage_id
-  b.bare("0");                      // 24 has_discount
-  b.quoted("");                     // 25 modified
-  b.bare("200");                    // 26 upload_fail_msg
-  b.bare("");                       // 27 picture_status
-  b.bare("0");                      // 28 auction_point
-  b.quoted(r.pictureList);          // 29 picture
-  b.quoted("");                     // 30 video
-  b.quoted(r.skuProps);             // 31 skuProps
-  b.quoted(r.inputPids);            // 32 inputPids
-  b.quoted(r.inputValues);          // 33 inputValues
-  b.quoted("");                     // 34 outer_id
-  b.quoted(r.propAlias);            // 35 propAlias
-  b.bare("0");                      // 36 auto_fill
-  b.bare(r.itemId);                 // 37 num_id
-  b.bare("0");                      // 38 local_cid
-  b.bare("2");                      // 39 navigation_type
-  b.bare("");                       // 40 user_name
-  b.bare("1");                      // 41 syncStatus
-  b.bare("0");                      // 42 is_lighting_consigment
-  b.bare("0");                      // 43 is_xinpin
-  b.bare(r.foodParams);             // 44 foodparame
-  b.quoted("");                     // 45 features
-  b.bare("");                       // 46 item_size
-  b.bare("");                       // 47 item_weight
+  b.quoted(r.title);                         // 1 title
+  b.bare(r.cid);                             // 2 cid
+  b.quoted("");                              // 3 seller_cids
+  b.bare("1");                               // 4 stuff_status
+  b.quoted(r.province);                      // 5 location_state
+  b.quoted(r.city);                          // 6 location_city
+  b.bare("1");                               // 7 item_type
+  b.bare(r.price);                           // 8 price
+  b.bare("0");                               // 9 auction_increment
+  b.bare(r.quantity);                        // 10 num
+  b.bare("7");                               // 11 valid_thru
+  b.bare("0");                               // 12 freight_payer
+  b.bare("");                                // 13 post_fee
+  b.bare("");                                // 14 ems_fee
+  b.bare("");                                // 15 express_fee
+  b.bare("0");                               // 16 has_invoice
+  b.bare("0");                               // 17 has_warranty
+  b.bare("1");                               // 18 approve_status
+  b.bare("0");                               // 19 has_showcase
+  b.quoted("");                              // 20 list_time
+  b.description(r.description);              // 21 description
+  b.quoted(r.cateProps);                     // 22 cateProps
+  b.bare("0");                               // 23 postage_id
+  b.bare("0");                               // 24 has_discount
+  b.quoted("");                              // 25 modified
+  b.bare("200");                             // 26 upload_fail_msg
+  b.bare("");                                // 27 picture_status
+  b.bare("0");                               // 28 auction_point
+  b.quoted(r.pictureList);                   // 29 picture
+  b.quoted("");                              // 30 video
+  b.quoted(r.skuProps);                      // 31 skuProps
+  b.quoted(r.inputPids);                     // 32 inputPids
+  b.quoted(r.inputValues);                   // 33 inputValues
+  b.quoted("");                              // 34 outer_id
+  b.quoted(r.propAlias);                     // 35 propAlias
+  b.bare("0");                               // 36 auto_fill
+  b.bare(r.itemId);                          // 37 num_id
+  b.bare("0");                               // 38 local_cid
+  b.bare("2");                               // 39 navigation_type
+  b.bare("");                                // 40 user_name
+  b.bare("1");                               // 41 syncStatus
+  b.bare("0");                               // 42 is_lighting_consigment
+  b.bare("0");                               // 43 is_xinpin
+  b.bare(r.foodParams);                      // 44 foodparame
+  b.quoted("");                              // 45 features
+  b.bare("");                                // 46 item_size
+  b.bare("");                                // 47 item_weight
   b.quoted(r.wirelessDesc, Quotes::Paired);  // 48 wireless_desc: pages already apart by two quotes
-  b.quoted(r.subtitle);             // 49 subtitle
+  b.quoted(r.subtitle);                      // 49 subtitle
   return b.finish();
 }
 
@@ -319,8 +319,7 @@ std::string PackageFileText(std::string_view gatheredRows, PackageLayout layout)
 }
 
 PackageWriteResult WritePackageFile(std::string_view gatheredRows, PackageLayout layout,
-                                    const std::filesystem::path& csvPath,
-                                    const std::filesystem::path& pictureFolder) {
+                                    const std::filesystem::path& csvPath, const std::filesystem::path& pictureFolder) {
   const std::string bytes = PackageFileText(gatheredRows, layout);
   errno = 0;
   std::string error;

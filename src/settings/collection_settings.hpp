@@ -25,8 +25,7 @@ namespace jhc {
 
 // Items of the drop-down list "描述图片下载失败处理方式：", in list order; item
 // i stands for the PictureFailureMode valued i + 1.
-inline constexpr std::array<const char*, 3> kPictureFailureChoices = {"保持不变", "删除图片",
-                                                                      "重新下载 仍失败删除"};
+inline constexpr std::array<const char*, 3> kPictureFailureChoices = {"保持不变", "删除图片", "重新下载 仍失败删除"};
 
 // Which piece of state changed, for listeners.
 enum class SettingsControl {
@@ -40,8 +39,8 @@ enum class SettingsControl {
   CollectCustomSaleProps,
   RemoveSaleProps,
   RemoveSalePropAliases,
-  PackageLayout,   // the 4.X / 5.X radio buttons
-  AppliedValues,   // pictureMode, pictureFailureMode or packageVersion
+  PackageLayout,  // the 4.X / 5.X radio buttons
+  AppliedValues,  // pictureMode, pictureFailureMode or packageVersion
 };
 
 // What the collection engine reads from the live controls while it works.

@@ -11,8 +11,8 @@
 namespace jhc {
 
 struct ServiceCredential {
-  std::string appKey;     // the application key (8 characters); its last two choose the back end
-  SecretText appSecret;   // signs requests (32 characters); never printed
+  std::string appKey;    // the application key (8 characters); its last two choose the back end
+  SecretText appSecret;  // signs requests (32 characters); never printed
 
   bool operator==(const ServiceCredential&) const = default;
 };

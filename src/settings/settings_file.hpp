@@ -23,10 +23,10 @@ inline constexpr const char* kNoReplacementLinkMessage = "请填写待替换链�
 void LoadSettings(const IniFile& ini, CollectionSettings& settings);
 
 enum class SaveSettingsOutcome {
-  Saved,              // every key written, "已经保存！" shown
-  NoFailureChoice,    // stopped: no failure item selected
-  NoReplacementLink,  // stopped after writing qcl=3: the replacement box is empty
-  WriteFailed,        // stopped at the first write the disk refused; the message names the file
+  Saved,                // every key written, "已经保存！" shown
+  NoFailureChoice,      // stopped: no failure item selected
+  NoReplacementLink,    // stopped after writing qcl=3: the replacement box is empty
+  WriteFailed,          // stopped at the first write the disk refused; the message names the file
   InvalidSellerOption,  // nothing written: a seller option is not usable; the message says which
 };
 

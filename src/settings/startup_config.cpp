@@ -1,7 +1,7 @@
 #include "settings/startup_config.hpp"
 
-#include <openssl/crypto.h>
 #include <fcntl.h>
+#include <openssl/crypto.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,17 +121,16 @@ std::optional<StartupConfigError> ParseIni(std::string_view text, const std::fil
     }
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos || TrimBlanks(line.substr(0, eq)).empty()) {
-      error = Error(Kind::Malformed, file, number,
-                    "启动配置文件 " + Where(file, number) + " 格式错误：应为 名称=值");
+      error = Error(Kind::Malformed, file, number, "启动配置文件 " + Where(file, number) + " 格式错误：应为 名称=值");
       return false;
     }
     if (section.empty()) {
-      error = Error(Kind::Malformed, file, number,
-                    "启动配置文件 " + Where(file, number) + " 格式错误：设置项前缺少节名");
+      error =
+          Error(Kind::Malformed, file, number, "启动配置文件 " + Where(file, number) + " 格式错误：设置项前缺少节名");
       return false;
     }
-    out.push_back({section, std::string(TrimBlanks(line.substr(0, eq))),
-                   std::string(TrimBlanks(line.substr(eq + 1))), number});
+    out.push_back(
+        {section, std::string(TrimBlanks(line.substr(0, eq))), std::string(TrimBlanks(line.substr(eq + 1))), number});
     return true;
   });
   return error;
@@ -234,9 +233,9 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
   for (IniEntry& entry : entries) {
     if (entry.section == "Endpoints") {
       if (HasBlankOrControl(entry.value))
-        return fail(Error(Kind::BadEndpoint, configFile, entry.line,
-                          "启动配置文件 " + Where(configFile, entry.line) + " 中 " + entry.key +
-                              " 的值含有空白或控制字符"));
+        return fail(
+            Error(Kind::BadEndpoint, configFile, entry.line,
+                  "启动配置文件 " + Where(configFile, entry.line) + " 中 " + entry.key + " 的值含有空白或控制字符"));
       config.endpoints.byName[entry.key] = entry.value;  // a later line wins
     } else if (entry.section == "Credentials" && entry.key == "File") {
       credentialsFile = entry;
@@ -256,8 +255,8 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
         const std::optional<std::size_t> bytes = MegabytesValue(entry.value);
         if (!bytes)
           return fail(Error(Kind::Malformed, configFile, entry.line,
-                            "启动配置文件 " + Where(configFile, entry.line) + " 中 " + entry.key +
-                                " 应为 1 到 " + std::to_string(kMaxLimitMb) + " 之间的整数（单位 MB）"));
+                            "启动配置文件 " + Where(configFile, entry.line) + " 中 " + entry.key + " 应为 1 到 " +
+                                std::to_string(kMaxLimitMb) + " 之间的整数（单位 MB）"));
         config.limits.*limit.field = *bytes;
       }
     }
@@ -312,8 +311,8 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
   WipedBuffer secrets;
   if (static_cast<std::size_t>(st.st_size) > kStartupFileMaxBytes)
     return fail(Error(Kind::TooLarge, credentials, 0,
-                      "凭据文件过大（超过 " + std::to_string(kStartupFileMaxBytes / kMebibyte) +
-                          " MB），不予读取：" + PathToGbk(credentials)));
+                      "凭据文件过大（超过 " + std::to_string(kStartupFileMaxBytes / kMebibyte) + " MB），不予读取：" +
+                          PathToGbk(credentials)));
   if (!ReadSecretFile(credentials, secrets.bytes))
     return fail(Error(Kind::Unreadable, credentials, 0, "无法读取凭据文件：" + PathToGbk(credentials)));
   if (auto e = ParseCredentials(secrets.bytes, credentials, config.credentials)) return fail(std::move(*e));

@@ -28,8 +28,8 @@ namespace jhc {
 // The endpoint names every configuration must give (non-empty, no spaces or
 // control characters).
 inline constexpr const char* kRequiredEndpoints[] = {
-    "MarketplaceItemHost", "MallItemHost",     "MobileDetailHost",      "DescCdnHost",
-    "CategoryPropsHost",   "SkuStockHost",     "SecurityCheckHost",     "OpenPlatformHost",
+    "MarketplaceItemHost", "MallItemHost",          "MobileDetailHost",     "DescCdnHost",
+    "CategoryPropsHost",   "SkuStockHost",          "SecurityCheckHost",    "OpenPlatformHost",
     "ProxyItemHost",       "DirectItemServiceBase", "MarketplaceLoginHost", "VendorServiceBase"};
 
 // The endpoint settings: hosts ("host" or "host:port") and base addresses.
@@ -71,14 +71,14 @@ inline constexpr const char* kCredentialsRefusedTitle = "提示";
 
 struct StartupConfigError {
   enum class Kind {
-    Unreadable,            // a file cannot be opened or read
-    TooLarge,              // a file is longer than its read limit
-    Malformed,             // a line of a file is not what it should be (line > 0)
-    MissingEndpoint,       // a required endpoint name is missing or empty
-    BadEndpoint,           // an endpoint value holds spaces or control characters
+    Unreadable,              // a file cannot be opened or read
+    TooLarge,                // a file is longer than its read limit
+    Malformed,               // a line of a file is not what it should be (line > 0)
+    MissingEndpoint,         // a required endpoint name is missing or empty
+    BadEndpoint,             // an endpoint value holds spaces or control characters
     MissingCredentialsFile,  // no [Credentials] File
-    InsecureCredentials,   // group or others may access the credentials file
-    TooFewCredentials,     // fewer than two pairs: message is kCredentialsRefusedMessage
+    InsecureCredentials,     // group or others may access the credentials file
+    TooFewCredentials,       // fewer than two pairs: message is kCredentialsRefusedMessage
   };
   Kind kind = Kind::Unreadable;
   std::filesystem::path file;  // the file at fault

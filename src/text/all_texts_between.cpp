@@ -10,8 +10,8 @@ std::string EscapeMarker(std::string_view marker) {
 }
 }  // namespace
 
-int AllTextsBetween(std::string_view text, std::string_view left, std::string_view right,
-                    std::vector<std::string>& out, const AllTextsOptions& options) {
+int AllTextsBetween(std::string_view text, std::string_view left, std::string_view right, std::vector<std::string>& out,
+                    const AllTextsOptions& options) {
   out.clear();
   MatchScanner scanner;
   const std::string pattern = EscapeMarker(left) + "(.*?)" + EscapeMarker(right);

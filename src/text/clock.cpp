@@ -37,8 +37,8 @@ const Clock& SystemClock() {
 
 std::string UnixTimestampText(bool seconds, const Clock& clock) {
   const LocalDateTime t = clock.now();
-  const long long s = DaysFromCivil(t.year, t.month, t.day) * 86400LL + t.hour * 3600LL + t.minute * 60LL +
-                      t.second - 8 * 3600LL;
+  const long long s =
+      DaysFromCivil(t.year, t.month, t.day) * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second - 8 * 3600LL;
   return std::to_string(seconds ? s : s * 1000 + t.millisecond);
 }
 

@@ -18,8 +18,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
 // Whether a whole-file write waits for the disk before the file appears.
 enum class Durability {
-  Flushed,  // fsync before the file takes its name
-  Deferred, // no flush of its own: a later FlushFileSystemOf covers it
+  Flushed,   // fsync before the file takes its name
+  Deferred,  // no flush of its own: a later FlushFileSystemOf covers it
 };
 
 // Which temporary file a whole-file write goes through.

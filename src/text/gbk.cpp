@@ -91,9 +91,12 @@ bool IsFullWidthSpaceAt(std::string_view t, std::size_t i) {
 std::string TrimLeft(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text[i] == ' ') ++i;
-    else if (IsFullWidthSpaceAt(text, i)) i += 2;
-    else break;
+    if (text[i] == ' ')
+      ++i;
+    else if (IsFullWidthSpaceAt(text, i))
+      i += 2;
+    else
+      break;
   }
   return std::string(text.substr(i));
 }

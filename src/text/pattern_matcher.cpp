@@ -493,7 +493,9 @@ void MatchScanner::release() {
   m_hasMatches = false;
 }
 
-std::string MatchScanner::replace(std::string_view replacement) const { return m_matcher.replace(m_subject, replacement); }
+std::string MatchScanner::replace(std::string_view replacement) const {
+  return m_matcher.replace(m_subject, replacement);
+}
 
 int MatchScanner::count() const { return m_hasMatches ? m_matcher.count() : 0; }
 

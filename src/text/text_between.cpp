@@ -5,9 +5,7 @@
 
 namespace jhc {
 
-std::string ExpandQuotePlaceholder(std::string_view marker) {
-  return ReplaceMany(marker, {{kQuotePlaceholder, "\""}});
-}
+std::string ExpandQuotePlaceholder(std::string_view marker) { return ReplaceMany(marker, {{kQuotePlaceholder, "\""}}); }
 
 std::string TextBetween(std::string_view text, std::string_view left, std::string_view right, Case mode) {
   const std::string l = ExpandQuotePlaceholder(left);

@@ -18,9 +18,9 @@
 #include "itemlist/item_page_sources.hpp"
 #include "net/fetch_page.hpp"
 #include "net/read_page_in_browser.hpp"
+#include "support/core_scripted_dialogs.hpp"
 #include "support/market_sample_market.hpp"
 #include "text/codepage.hpp"
-#include "support/core_scripted_dialogs.hpp"
 
 namespace jhc::test {
 namespace {

@@ -15,12 +15,12 @@
 #include "net/net_config.hpp"
 #include "package/package_row.hpp"
 #include "settings/startup_config.hpp"
+#include "support/core_scripted_dialogs.hpp"
 #include "support/market_sample_market.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
-#include "support/core_scripted_dialogs.hpp"
 
 namespace jhc {
 namespace {
@@ -44,8 +44,8 @@ class NotedNetwork final : public CollectNetwork {
   TransferOutcome page(std::string_view a, std::string_view h) override {
     TransferOutcome answer = m_net.page(a, h);
     std::lock_guard lock(m_mutex);
-    m_notes += std::string(a) + " -> " + std::to_string(answer.body.size()) + " bytes: " + answer.body.substr(0, 80) +
-               "\n";
+    m_notes +=
+        std::string(a) + " -> " + std::to_string(answer.body.size()) + " bytes: " + answer.body.substr(0, 80) + "\n";
     return answer;
   }
   TransferOutcome httpObject(std::string_view a) override { return m_net.httpObject(a); }
@@ -86,13 +86,13 @@ struct MarketRunFixture {
 
   void useBackEnd(const std::string& lastTwo) {
     const test::MarketCredential pair = market.credentialFor(lastTwo);
-    credentials = CredentialList({{pair.appKey, SecretText(pair.appSecret)}, {pair.appKey, SecretText(pair.appSecret)}});
+    credentials =
+        CredentialList({{pair.appKey, SecretText(pair.appSecret)}, {pair.appKey, SecretText(pair.appSecret)}});
   }
 
   void start() {
     run = std::make_unique<BatchRun>(BatchRunParts{window, list, log, dialogs, settings, output, controls, completion,
-                                                   credentials, *collector,
-                                                   [this] { return PathToGbk(dir.path()); }});
+                                                   credentials, *collector, [this] { return PathToGbk(dir.path()); }});
     run->generatePackage();
   }
   bool runToEnd() {
@@ -170,7 +170,8 @@ TEST_P(MarketRun, MallAndOrdinaryItemsThroughEachBackEnd) {
   EXPECT_EQ(Cell(mall, keys, "location_city"), "上海");
   EXPECT_EQ(Cell(mall, keys, "subtitle"), "桑蚕丝 顺丰包邮");
   // The "-1:-1;" of one path is gone; reverse source order, closing ";".
-  EXPECT_EQ(Cell(mall, keys, "skuProps"), "419.00:58::1627207:3594022;20509:28316;399.00:30::1627207:28320;20509:28316;;");
+  EXPECT_EQ(Cell(mall, keys, "skuProps"),
+            "419.00:58::1627207:3594022;20509:28316;399.00:30::1627207:28320;20509:28316;;");
 
   const auto& ordinary = byId[kOrdinaryId];
   // What the stock service saw, for a failure message.
@@ -216,12 +217,9 @@ TEST_P(MarketRun, MallAndOrdinaryItemsThroughEachBackEnd) {
   EXPECT_TRUE(std::filesystem::exists(f.dir.path() / "options" / "50000671.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, MarketRun, ::testing::Values("99", "88", "12"),
-                         [](const auto& info) {
-                           return std::string(info.param) == "99"   ? "Proxy"
-                                  : std::string(info.param) == "88" ? "Direct"
-                                                                    : "OpenPlatform";
-                         });
+INSTANTIATE_TEST_SUITE_P(BackEnds, MarketRun, ::testing::Values("99", "88", "12"), [](const auto& info) {
+  return std::string(info.param) == "99" ? "Proxy" : std::string(info.param) == "88" ? "Direct" : "OpenPlatform";
+});
 
 TEST(MarketRunLayout, FourXRowsCarryTheLinkAndTheClosingAlias) {
   MarketRunFixture f;
@@ -257,9 +255,9 @@ TEST(MarketRunFaults, DroppedAndStalledConnectionsAreCountedAsFailures) {
   // Faults go to the item-data calls only: the marketplace counts its shares
   // over the requests they may touch, so a fixed number of items is hit
   // whatever order the five workers ask in.
-  MarketRunFixture f({"--drop-share", "0.15", "--stall-share", "0.1", "--stall-seconds", "3", "--fault-match",
-                      "/router/rest"},
-                     timeouts);
+  MarketRunFixture f(
+      {"--drop-share", "0.15", "--stall-share", "0.1", "--stall-seconds", "3", "--fault-match", "/router/rest"},
+      timeouts);
   f.useBackEnd("12");
   constexpr int kRows = 20;
   for (int i = 0; i < kRows; ++i) f.list.append({"row " + std::to_string(i), "", "", i % 2 ? kMallId : kOrdinaryId});
@@ -349,8 +347,8 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   for (const FailedItem& item : state.failed) {
     failedIds.insert(item.itemId);
     EXPECT_NE(item.step, FailedStep::Stopped);
-    EXPECT_NE(log.find("  失败 第：" + std::to_string(item.itemNumber) + "/" + std::to_string(rows) +
-                       " 个宝贝  ID：" + item.itemId + "  失败步骤：" + std::string(FailedStepText(item.step))),
+    EXPECT_NE(log.find("  失败 第：" + std::to_string(item.itemNumber) + "/" + std::to_string(rows) + " 个宝贝  ID：" +
+                       item.itemId + "  失败步骤：" + std::string(FailedStepText(item.step))),
               std::string::npos)
         << item.itemId;
   }

@@ -10,11 +10,11 @@
 
 #include "core/queue_window_thread.hpp"
 #include "package/package_row.hpp"
+#include "support/core_scripted_dialogs.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
-#include "text/fs_path.hpp"
-#include "support/core_scripted_dialogs.hpp"
 #include "support/text_fixed_clock.hpp"
+#include "text/fs_path.hpp"
 
 namespace jhc {
 namespace {
@@ -31,10 +31,10 @@ class FakeCollector final : public ItemCollector {
     std::string appKey;
   };
 
-  std::set<std::string> failing;   // ids that give no row
+  std::set<std::string> failing;    // ids that give no row
   std::function<void()> onAbandon;  // called by an item the stop abandons
   std::function<void()> onSeen;     // called once an item has been taken
-  long checkFrom = 0;              // items n >= checkFrom call proceed() first (0: never)
+  long checkFrom = 0;               // items n >= checkFrom call proceed() first (0: never)
   std::string picFolder;
 
   void beginRun(const std::string& folder) override { picFolder = folder; }
@@ -42,8 +42,8 @@ class FakeCollector final : public ItemCollector {
   CollectedItem collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override {
     {
       std::unique_lock lock(m_mutex);
-      m_seen.push_back({job.position.worker, job.position.itemNumber, job.itemId,
-                        job.credential ? job.credential->appKey : ""});
+      m_seen.push_back(
+          {job.position.worker, job.position.itemNumber, job.itemId, job.credential ? job.credential->appKey : ""});
       m_changed.notify_all();
     }
     if (onSeen) onSeen();
@@ -77,7 +77,9 @@ class FakeCollector final : public ItemCollector {
     return m_seen;
   }
   std::size_t seenCount() const { return seen().size(); }
-  void setDescription(std::string id, std::string description) { m_descriptions[std::move(id)] = std::move(description); }
+  void setDescription(std::string id, std::string description) {
+    m_descriptions[std::move(id)] = std::move(description);
+  }
   void setTitle(std::string id, std::string title) { m_titles[std::move(id)] = std::move(title); }
 
  private:
@@ -114,9 +116,9 @@ struct RunFixture : ::testing::Test {
   CredentialList credentials = TwoCredentials();
   FakeCollector collector;
   test::TempDir desktop;
-  std::unique_ptr<BatchRun> run = std::make_unique<BatchRun>(BatchRunParts{
-      window, list, log, dialogs, settings, output, controls, completion, credentials, collector,
-      [this] { return PathToGbk(desktop.path()); }, clock});
+  std::unique_ptr<BatchRun> run = std::make_unique<BatchRun>(
+      BatchRunParts{window, list, log, dialogs, settings, output, controls, completion, credentials, collector,
+                    [this] { return PathToGbk(desktop.path()); }, clock});
   std::vector<RunOutcome> outcomes;
   Subscription outcomeSubscription = run->subscribeOutcome([this](const RunOutcome& o) {
     EXPECT_TRUE(window.isCurrent());
@@ -357,8 +359,8 @@ struct LinkCase {
 
 TEST_F(RunFixture, LinkCleaningStaysInsideEachDescription) {
   const LinkCase cases[] = {
-      {"remove after a tag-like title", LinkMode::Remove, "<A字裙 新款", "<p>好</p>",
-       "<a href=\"\"http://x\"\">看</a>", "<p>好</p>", "看"},
+      {"remove after a tag-like title", LinkMode::Remove, "<A字裙 新款", "<p>好</p>", "<a href=\"\"http://x\"\">看</a>",
+       "<p>好</p>", "看"},
       {"remove with an unclosed tag", LinkMode::Remove, "T1", "<a href=\"\"http://x\"\" 好", "<b>二</b>",
        "<a href=\"http://x\" 好", "<b>二</b>"},
       {"replace with an unclosed quote", LinkMode::Replace, "T1", "<a href=\"\"http://x>一</a>",
@@ -651,9 +653,10 @@ TEST_F(RunFixture, ProgressEventsFollowTheLogLinesAndTheOutcomeEndsTheRun) {
   std::vector<Seen> events;
   const Subscription progress = run->subscribeProgress([&](const RunProgressEvent& e) {
     EXPECT_TRUE(window.isCurrent());
-    const std::string line = e.progress == ItemProgress::Started
-                                 ? "  开始下载 第：" + std::to_string(e.item) + "/6 个宝贝:item" + std::to_string(e.item)
-                                 : " 第：" + std::to_string(e.item) + "/6 个宝贝 下载完成！";
+    const std::string line =
+        e.progress == ItemProgress::Started
+            ? "  开始下载 第：" + std::to_string(e.item) + "/6 个宝贝:item" + std::to_string(e.item)
+            : " 第：" + std::to_string(e.item) + "/6 个宝贝 下载完成！";
     events.push_back({e, logHas(line)});
   });
   EXPECT_EQ(run->generatePackage(), GenerateResult::Started);

@@ -29,8 +29,9 @@ TEST(CategoryPropsCache, OnlyDefinitionsAreKeptAndRead) {
   };
   const Case cases[] = {
       {"empty lists", kEmptyLists, true},
-      {"entries", R"({"cid":1,"props":[{"name":"\u989c\u8272","parent_pid":0,"pid":1627207}],)"
-                  R"("values":[{"name_alias":"a\/b","pid":1,"sort_order":-1.5e2,"status":"normal","vid":2}]})",
+      {"entries",
+       R"({"cid":1,"props":[{"name":"\u989c\u8272","parent_pid":0,"pid":1627207}],)"
+       R"("values":[{"name_alias":"a\/b","pid":1,"sort_order":-1.5e2,"status":"normal","vid":2}]})",
        true},
       {"spaces around", " \r\n{ \"props\" : [ ] , \"values\" : [ ] }\n", true},
       {"empty answer", "", false},

@@ -96,30 +96,59 @@ TEST(MapDetailProps, EachPairChangesOnlyItsOwnSlotAndValuesMatchLiterally) {
   const std::string lookAlikeOptions =
       OptionsPage({{"1627207:1001", "军绿"}, {"1627207:1002", "军绿色"}, {"1627207:1003", "白色"}});
   const MappingCase cases[] = {
-      {"a value that begins the next one", "尺码:36;尺码:36.5;", kLookAlikes, "",
+      {"a value that begins the next one",
+       "尺码:36;尺码:36.5;",
+       kLookAlikes,
+       "",
        {"20509:28381;20509:28382;", "", "", ""}},
       {"the longer value first", "尺码:36.5;尺码:36;", kLookAlikes, "", {"20509:28382;20509:28381;", "", "", ""}},
-      {"a colour and its longer name", "颜色分类:军绿;颜色分类:军绿色;", kLookAlikes, "",
+      {"a colour and its longer name",
+       "颜色分类:军绿;颜色分类:军绿色;",
+       kLookAlikes,
+       "",
        {"1627207:3232478;1627207:3232479;", "", "", ""}},
-      {"more than one colon: the first two parts", "尺码:36:欧码;颜色分类:白色;", kLookAlikes, "",
+      {"more than one colon: the first two parts",
+       "尺码:36:欧码;颜色分类:白色;",
+       kLookAlikes,
+       "",
        {"20509:28381;1627207:28320;", "", "", ""}},
       {"a dot is a dot", "颜色分类:白.;", kLookAlikes, "", {"1627207:573570674;", "", "1627207,", "白.,"}},
-      {"a bar is a bar", "颜色分类:黑色|白色;", kLookAlikes, "",
-       {"1627207:573570674;", "", "1627207,", "黑色|白色,"}},
-      {"a question mark is itself", "颜色分类:白色?;", kLookAlikes, "",
+      {"a bar is a bar", "颜色分类:黑色|白色;", kLookAlikes, "", {"1627207:573570674;", "", "1627207,", "黑色|白色,"}},
+      {"a question mark is itself",
+       "颜色分类:白色?;",
+       kLookAlikes,
+       "",
        {"1627207:573570674;", "", "1627207,", "白色?,"}},
       {"letters without regard to case", "尺码:s/m;", kLookAlikes, "", {"20509:28314;", "", "", ""}},
-      {"brackets and slash as the definitions write them", "颜色分类:X(大);尺码:S/M;", kLookAlikes, "",
+      {"brackets and slash as the definitions write them",
+       "颜色分类:X(大);尺码:S/M;",
+       kLookAlikes,
+       "",
        {"1627207:28315;20509:28314;", "", "", ""}},
-      {"no definitions: look-alike free texts", "颜色分类:军绿;颜色分类:军绿色;", "", "",
+      {"no definitions: look-alike free texts",
+       "颜色分类:军绿;颜色分类:军绿色;",
+       "",
+       "",
        {":573570674;:573570674;", "", ",,", "军绿色,军绿,"}},
-      {"no definitions: sizes sharing a start", "尺码:36;尺码:36.5;", "", "",
+      {"no definitions: sizes sharing a start",
+       "尺码:36;尺码:36.5;",
+       "",
+       "",
        {":573570674;:573570674;", "", ",,", "36.5,36,"}},
-      {"no definitions: each look-alike finds its own option", "颜色分类:军绿色;颜色分类:军绿;", "", lookAlikeOptions,
+      {"no definitions: each look-alike finds its own option",
+       "颜色分类:军绿色;颜色分类:军绿;",
+       "",
+       lookAlikeOptions,
        {"1627207:1002;1627207:1001;", "1627207:1002:军绿色;1627207:1001:军绿;", "", ""}},
-      {"no definitions: a dot on the page is a dot", "颜色分类:白.;", "", lookAlikeOptions,
+      {"no definitions: a dot on the page is a dot",
+       "颜色分类:白.;",
+       "",
+       lookAlikeOptions,
        {":573570674;", "", ",", "白.,"}},
-      {"slots without a value keep their text", "孤立(1);颜色分类:;尺码:36;", kLookAlikes, "",
+      {"slots without a value keep their text",
+       "孤立(1);颜色分类:;尺码:36;",
+       kLookAlikes,
+       "",
        {"孤立(1);颜色分类:;20509:28381;", "", "", ""}},
   };
   for (const MappingCase& c : cases) {
@@ -155,8 +184,8 @@ TEST(MallSkuList, ReverseOrderClosingSemicolonAndNoMinusOnePairs) {
 
 std::string OrdinarySkuEntry(const std::string& path, const std::string& price) {
   return "\";" + path +
-         ";\":\r\n {\r\n \"skuId\" : \"3100\",\r\n \"oversold\":\r\n     \"false\"\r\n ,\r\n     \"price\" : \"" + price +
-         "\",\r\n     \"stock\" :\r\n       \"2\"\r\n       }";
+         ";\":\r\n {\r\n \"skuId\" : \"3100\",\r\n \"oversold\":\r\n     \"false\"\r\n ,\r\n     \"price\" : \"" +
+         price + "\",\r\n     \"stock\" :\r\n       \"2\"\r\n       }";
 }
 
 TEST(OrdinarySkuList, PairsSkusWithStockByPositionInReverseOrder) {

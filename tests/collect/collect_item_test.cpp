@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "package/package_row.hpp"
 #include "collect/package_cleaning.hpp"
+#include "package/package_row.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
-#include "text/fs_path.hpp"
 #include "support/text_fixed_clock.hpp"
+#include "text/fs_path.hpp"
 
 namespace jhc {
 namespace {
@@ -62,8 +62,7 @@ const std::string kDefinitions = Utf8(
 struct ItemFixture : ::testing::Test {
   FakeCollectNetwork network;
   std::vector<std::string> log;
-  CollectEnvironment env{network, [this](std::string_view m) { log.emplace_back(m); }, [] { return true; },
-                         clock};
+  CollectEnvironment env{network, [this](std::string_view m) { log.emplace_back(m); }, [] { return true; }, clock};
   FixedClock clock{{2015, 8, 13, 9, 5, 7, 0}};
   test::TempDir dir;
   CategoryPropsCache cache{dir.path() / "options"};
@@ -128,7 +127,7 @@ TEST_F(ItemFixture, MallItemFillsEveryField) {
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "options" / "50010850.txt"), kDefinitions);
 
   const std::vector<std::string> expectedOrder = {
-      "线程：3  开始获取 第：4/9 个宝贝   基本信息！\r\n", "线程：3  获取成功 第：4/9 个宝贝   基本信息！\r\n",
+      "线程：3  开始获取 第：4/9 个宝贝   基本信息！\r\n",  "线程：3  获取成功 第：4/9 个宝贝   基本信息！\r\n",
       "线程：3  开始获取 第：4/9  个宝贝   描述信息！\r\n", "线程：3  成功获取 第：4/9  个宝贝   描述信息！\r\n",
       "  开始下载 第：4/9  个宝贝   宝贝主图数据！\r\n",    "  下载完毕 第：4/9  个宝贝   销售属性图片数据！\r\n"};
   std::size_t at = 0;
@@ -190,8 +189,9 @@ TEST_F(ItemFixture, SaleOptionsAndLayoutAreReadLive) {
 }
 
 TEST_F(ItemFixture, OrdinaryItemAsksTheStockService) {
-  std::string sku = "\";1627207:28326;\":\r\n {\r\n \"skuId\" : \"1\",\r\n \"oversold\":\r\n     \"false\"\r\n ,\r\n"
-                    "     \"price\" : \"59.00\",\r\n     \"stock\" :\r\n       \"1\"\r\n       }";
+  std::string sku =
+      "\";1627207:28326;\":\r\n {\r\n \"skuId\" : \"1\",\r\n \"oversold\":\r\n     \"false\"\r\n ,\r\n"
+      "     \"price\" : \"59.00\",\r\n     \"stock\" :\r\n       \"1\"\r\n       }";
   answerItem("42", WithTitle("price:59.00, b=\"//stock.test/sib.htm?itemId=42\" <p class=\"subtitle\">好</p>",
                              "普通宝贝", sku));
   network.answerVia(Via::Page, "https://stock.test/sib.htm?itemId=42",
@@ -285,7 +285,10 @@ TEST_F(ItemFixture, AwkwardDescriptionsKeepEveryRowWhole) {
       {"ends in half a marker", "x|*", "x|*"},
       {"ends in a lone lead byte", "好\xB0", "好"},
       {"quotes", "<p class=\"c\">5\"</p>", "<p class=\"c\">5\"</p>"},
-      {"control bytes", Bytes("a\0b\x01" "c\td\r\ne"), "abc\td\r\ne"},
+      {"control bytes",
+       Bytes("a\0b\x01"
+             "c\td\r\ne"),
+       "abc\td\r\ne"},
       {"link over a row end", "<a href=\"http://x>t</a>", "<a href=\"http://x>t</a>"},
   };
   for (PackageLayout layout : {PackageLayout::V4X, PackageLayout::V5X}) {
@@ -325,8 +328,8 @@ TEST_F(ItemFixture, AwkwardDescriptionsKeepEveryRowWhole) {
 }
 
 TEST_F(ItemFixture, ControlBytesOfTheAnswerReachNoCellFileOrLogLine) {
-  const std::string answer = WithTitle(Bytes("<img data-src=\"//img.test/a\0b.jpg_50x50.jpg\">"),
-                                       Bytes("标\0题\x07"), Bytes("\0"));
+  const std::string answer =
+      WithTitle(Bytes("<img data-src=\"//img.test/a\0b.jpg_50x50.jpg\">"), Bytes("标\0题\x07"), Bytes("\0"));
   answerItem("63", answer);
   network.answer("http://img.test/ab.jpg", kJpeg);
   network.answer("http://detail.test/cache/wdesc/5.0?id=63", Bytes("tfsContent : '<b>\0x\x1b</b>',"));

@@ -114,16 +114,25 @@ TEST(ParseDateText, AcceptsCalendarDatesOnly) {
     bool ok;
     int y, m, d;
   };
-  const Case cases[] = {{"2015-08-03", true, 2015, 8, 3},     {"2015-8-3", true, 2015, 8, 3},
-                        {"2016/2/29", true, 2016, 2, 29},     {"2015-02-29", false, 0, 0, 0},
-                        {"2015-13-01", false, 0, 0, 0},       {"", false, 0, 0, 0},
-                        {"2015-08-03 10:00", true, 2015, 8, 3}, {"2015-08-03x", false, 0, 0, 0},
+  const Case cases[] = {{"2015-08-03", true, 2015, 8, 3},
+                        {"2015-8-3", true, 2015, 8, 3},
+                        {"2016/2/29", true, 2016, 2, 29},
+                        {"2015-02-29", false, 0, 0, 0},
+                        {"2015-13-01", false, 0, 0, 0},
+                        {"", false, 0, 0, 0},
+                        {"2015-08-03 10:00", true, 2015, 8, 3},
+                        {"2015-08-03x", false, 0, 0, 0},
                         // The forms shops write beside the dashed one.
-                        {"2015年8月3日", true, 2015, 8, 3},   {"2015年08月13日", true, 2015, 8, 13},
-                        {"2015年8月3", true, 2015, 8, 3},     {"2015年2月30日", false, 0, 0, 0},
-                        {"2015年8日", false, 0, 0, 0},        {"20150813", true, 2015, 8, 13},
-                        {"20150813 08:00", true, 2015, 8, 13}, {"20151313", false, 0, 0, 0},
-                        {"2015081", false, 0, 0, 0},          {"201508130", false, 0, 0, 0}};
+                        {"2015年8月3日", true, 2015, 8, 3},
+                        {"2015年08月13日", true, 2015, 8, 13},
+                        {"2015年8月3", true, 2015, 8, 3},
+                        {"2015年2月30日", false, 0, 0, 0},
+                        {"2015年8日", false, 0, 0, 0},
+                        {"20150813", true, 2015, 8, 13},
+                        {"20150813 08:00", true, 2015, 8, 13},
+                        {"20151313", false, 0, 0, 0},
+                        {"2015081", false, 0, 0, 0},
+                        {"201508130", false, 0, 0, 0}};
   for (const Case& c : cases) {
     int y = 0, m = 0, d = 0;
     EXPECT_EQ(ParseDateText(c.text, y, m, d), c.ok) << c.text;
@@ -158,8 +167,7 @@ TEST(SplitLocation, CityKeepsAtMostFiftyCharacters) {
 }
 
 TEST(PriceAndStock, MallReadsTheItemAnswer) {
-  const std::string answer =
-      "<input name=\"region\" value=\"浙江杭州\"/>\"reservePrice\":\"199.00\",\"quantity\":321,";
+  const std::string answer = "<input name=\"region\" value=\"浙江杭州\"/>\"reservePrice\":\"199.00\",\"quantity\":321,";
   const PriceAndStock p = ExtractPriceAndStock(answer, "\"sendCity\":\"上海\"", true);
   EXPECT_EQ(p.province, "浙江");
   EXPECT_EQ(p.city, "杭州");

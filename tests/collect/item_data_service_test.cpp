@@ -4,8 +4,8 @@
 
 #include "collect/url_component.hpp"
 #include "support/collect_fake_network.hpp"
-#include "text/md5_hex.hpp"
 #include "support/text_fixed_clock.hpp"
+#include "text/md5_hex.hpp"
 
 namespace jhc {
 namespace {

@@ -26,8 +26,7 @@ EndpointSettings Endpoints() {
 }
 
 std::string WirelessAddress(const std::string& id) {
-  return "http://127.0.0.1:9011/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22" + id +
-         "%22%7D";
+  return "http://127.0.0.1:9011/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22" + id + "%22%7D";
 }
 
 struct DescriptionFixture : ::testing::Test {
@@ -46,8 +45,7 @@ struct DescriptionFixture : ::testing::Test {
 };
 
 TEST_F(DescriptionFixture, MallItemReadsSubtitleDescriptionAndMobilePages) {
-  const std::string answer =
-      "<p> 好看的裙子 </p>\"descUrl\":\"//127.0.0.1:9012/desc/1.js \"天猫Tmall";
+  const std::string answer = "<p> 好看的裙子 </p>\"descUrl\":\"//127.0.0.1:9012/desc/1.js \"天猫Tmall";
   network.answer("http://127.0.0.1:9012/desc/1.js",
                  "var desc='<p class=\"x\"><img src=\"//img.alicdn.com/a.jpg\"> https://b.example/\\s</p>';");
   network.answer(WirelessAddress("11"),
@@ -98,7 +96,8 @@ TEST_F(DescriptionFixture, DownloadedPictureIsSavedAndReferencedLocally) {
   t.description += "<td background=\"\"http://img.alicdn.com/bg.png\"\">";
   network.answerVia(Via::HttpObject, "http://img.alicdn.com/w.png", kPng);
   network.answerVia(Via::HttpObject, "http://img.alicdn.com/bg.png", kPng);
-  LocalizeDescriptionPictures(t, "新款/连衣裙", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position, env);
+  LocalizeDescriptionPictures(t, "新款/连衣裙", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove},
+                              position, env);
 
   const std::string folder = JoinPath(picFolder, "新款连衣裙");
   const std::string file = JoinPath(folder, Md5Hex(address, true) + ".jpg");
@@ -108,8 +107,8 @@ TEST_F(DescriptionFixture, DownloadedPictureIsSavedAndReferencedLocally) {
   EXPECT_EQ(FileAddress(file).rfind("file:///", 0), 0u);
   const std::string wireless = JoinPath(folder, Md5Hex("img.alicdn.com/w.png", true) + ".png");
   EXPECT_EQ(t.wirelessDesc, "<wapDesc><img>" + wireless + "</img></wapDesc>");
-  EXPECT_NE(t.description.find("background=\"\"" + FileAddress(JoinPath(folder, Md5Hex("img.alicdn.com/bg.png", true) +
-                                                                        ".png"))),
+  EXPECT_NE(t.description.find("background=\"\"" +
+                               FileAddress(JoinPath(folder, Md5Hex("img.alicdn.com/bg.png", true) + ".png"))),
             std::string::npos);
   EXPECT_TRUE(logged(" 线程：2  正在下载第:3/7 个宝贝 描述图片 1/1\r\n"));
 }
@@ -121,7 +120,8 @@ TEST_F(DescriptionFixture, CopyThatCannotBeWrittenKeepsTheAddress) {
   std::filesystem::create_directories(GbkToPath(picFolder));
   test::WriteFileBytes(GbkToPath(JoinPath(picFolder, "T")), "x");
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
+                              env);
   EXPECT_NE(t.description.find("http://" + address), std::string::npos) << t.description;
   EXPECT_EQ(t.description.find("file://"), std::string::npos);
 }
@@ -190,7 +190,8 @@ TEST_F(DescriptionFixture, SecondTryThatSucceedsStoresThePicture) {
     if (++calls == 3) network.answerVia(Via::HttpObject, "http://" + address, kJpeg);
   });
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
+                              env);
   EXPECT_NE(t.description.find(FileAddress(JoinPath(JoinPath(picFolder, "T"), Md5Hex(address, true) + ".jpg"))),
             std::string::npos)
       << t.description;
@@ -199,7 +200,8 @@ TEST_F(DescriptionFixture, SecondTryThatSucceedsStoresThePicture) {
 TEST_F(DescriptionFixture, BackgroundPassLogsTheFinalFailure) {
   DescriptionTexts t;
   t.description = "<td background=\"\"http://img.alicdn.com/bg.png\"\">";
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
+                              env);
   EXPECT_EQ(t.description, "<td background=\"\"\"\">");
   EXPECT_TRUE(logged(" 线程：2  第:3/7 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 1/1\r\n"));
 }
@@ -208,7 +210,8 @@ TEST_F(DescriptionFixture, ModeTwoSkipsPicturesOutsideThePictureSpace) {
   network.answer("http://img.taobaocdn.com/t.jpg", kJpeg);
   DescriptionTexts t;
   t.description = "<IMG src=\"\"http://other.example/o.jpg\"\"><IMG src=\"\"http://img.taobaocdn.com/t.jpg\"\">";
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::PictureSpaceOnly, PictureFailureMode::Remove}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::PictureSpaceOnly, PictureFailureMode::Remove}, position,
+                              env);
   EXPECT_NE(t.description.find("http://other.example/o.jpg"), std::string::npos);
   EXPECT_EQ(t.description.find("http://img.taobaocdn.com"), std::string::npos);
   EXPECT_EQ(network.count("http://other.example/o.jpg"), 0);
@@ -218,7 +221,8 @@ TEST_F(DescriptionFixture, ModeTwoSkipsPicturesOutsideThePictureSpace) {
 TEST_F(DescriptionFixture, ModeZeroFetchesNothing) {
   DescriptionTexts t = WithPicture("img.alicdn.com/a.jpg");
   const std::string before = t.description;
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::None, PictureFailureMode::RetryThenRemove}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::None, PictureFailureMode::RetryThenRemove}, position,
+                              env);
   EXPECT_EQ(t.description, before);
   EXPECT_TRUE(network.requests().empty());
   EXPECT_FALSE(std::filesystem::exists(GbkToPath(picFolder)));
@@ -230,7 +234,8 @@ TEST_F(DescriptionFixture, StopBeforeAPictureFetchesNothingMore) {
   network.answer("http://img.alicdn.com/a.jpg", kJpeg);
   DescriptionTexts t = WithPicture("img.alicdn.com/a.jpg");
   go = false;
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position, stopping);
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
+                              stopping);
   EXPECT_TRUE(network.requests().empty());
   EXPECT_TRUE(stopping.stopped());
 }

@@ -6,9 +6,9 @@
 
 #include "support/collect_fake_network.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_fixed_clock.hpp"
 #include "text/fs_path.hpp"
 #include "text/md5_hex.hpp"
-#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {

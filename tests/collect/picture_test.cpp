@@ -4,8 +4,8 @@
 
 #include "collect/picture_namer.hpp"
 #include "collect/picture_type.hpp"
-#include "text/md5_hex.hpp"
 #include "support/text_fixed_clock.hpp"
+#include "text/md5_hex.hpp"
 
 namespace jhc {
 namespace {

@@ -2,19 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "support/core_recording_desktop.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
-#include "support/core_recording_desktop.hpp"
 
 namespace jhc::test {
 namespace {
 
 TEST(DesktopOpener, OnlyHttpAndHttpsAddressesAndExistingFiles) {
-  const std::pair<const char*, bool> cases[] = {
-      {"http://item.example/item.htm?id=1", true}, {"HTTPS://a.example/", true}, {" http://a.example ", true},
-      {"http://", false}, {"http:///etc/passwd", false}, {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false}, {"/usr/bin/xterm", false}, {"", false}, {"http://a\n.example", false},
-      {"ftp://a.example/", false}};
+  const std::pair<const char*, bool> cases[] = {{"http://item.example/item.htm?id=1", true},
+                                                {"HTTPS://a.example/", true},
+                                                {" http://a.example ", true},
+                                                {"http://", false},
+                                                {"http:///etc/passwd", false},
+                                                {"file:///etc/passwd", false},
+                                                {"javascript:alert(1)", false},
+                                                {"/usr/bin/xterm", false},
+                                                {"", false},
+                                                {"http://a\n.example", false},
+                                                {"ftp://a.example/", false}};
   for (const auto& [address, ok] : cases) EXPECT_EQ(IsOpenableAddress(address), ok) << address;
 
   RecordingDesktop desktop;

@@ -41,7 +41,7 @@ TEST(Signal, MovedSubscriptionsKeepOrDropTheirConnection) {
     moved = std::move(original);
     // The moved-from state is what this checks.
     EXPECT_FALSE(original.connected());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
-  }  // the moved-from one goes out of scope: nothing is dropped
+  }                                      // the moved-from one goes out of scope: nothing is dropped
   signal.emit();
   EXPECT_EQ(first, 1);
 

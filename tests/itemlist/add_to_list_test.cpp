@@ -52,8 +52,8 @@ class AddToListTest : public testing::Test {
     std::size_t at = 0;
     while ((at = text.find(stamp, at)) != std::string::npos) {
       const std::size_t next = text.find(stamp, at + stamp.size());
-      lines.push_back(text.substr(at + stamp.size(), next == std::string::npos ? std::string::npos
-                                                                                : next - at - stamp.size()));
+      lines.push_back(
+          text.substr(at + stamp.size(), next == std::string::npos ? std::string::npos : next - at - stamp.size()));
       at = next;
     }
     return lines;
@@ -112,8 +112,10 @@ TEST_F(AddToListTest, SingleItemWithoutNumberOrTitleIsRefused) {
 
 TEST_F(AddToListTest, ShopHostRules) {
   const std::pair<std::string, bool> cases[] = {
-      {"http://shop7.example/", true},         {"http://shop7.example", false},
-      {"http://item.example/item.htm", false}, {"https://detail.mall.example/x", false},
+      {"http://shop7.example/", true},
+      {"http://shop7.example", false},
+      {"http://item.example/item.htm", false},
+      {"https://detail.mall.example/x", false},
       {"请输入店铺地址", false},
   };
   for (const auto& [address, read] : cases) {

@@ -7,7 +7,9 @@
 namespace jhc::test {
 namespace {
 
-ItemRow Row(std::string title, const std::string& id = "1") { return ItemRow{std::move(title), "9.90", "http://x/item.htm?id=" + id, id}; }
+ItemRow Row(std::string title, const std::string& id = "1") {
+  return ItemRow{std::move(title), "9.90", "http://x/item.htm?id=" + id, id};
+}
 
 TEST(ItemList, AppendsInOrderKeepsDuplicatesAndStoresCellsUntouched) {
   ItemList list;

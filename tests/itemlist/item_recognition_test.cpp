@@ -39,9 +39,7 @@ TEST(RecognizeSingleItem, MarkerPairsInOrderAndBothTitleForms) {
   }
 }
 
-TEST(PageText, ZeroBytesBecomeSpaces) {
-  EXPECT_EQ(PageText(std::string("a\0b\0", 4)), "a b ");
-}
+TEST(PageText, ZeroBytesBecomeSpaces) { EXPECT_EQ(PageText(std::string("a\0b\0", 4)), "a b "); }
 
 TEST(AddressHost, TakesTheHostBeforeTheFirstSlash) {
   const std::pair<const char*, const char*> cases[] = {
@@ -72,7 +70,8 @@ TEST(RecognizeCategory, EveryRuleAndTheirOverwriteOrder) {
       {"http://s.example/category-123.htm", ListKind::Category, "123"},
       {"http://s.example/category-123-456.htm", ListKind::Category, "123"},
       {"http://s.example/category-123", ListKind::Category, ""},
-      {"http://s.example/category-123.htm?&scid=9&", ListKind::WholeAddress, "http://s.example/category-123.htm?&scid=9&"},
+      {"http://s.example/category-123.htm?&scid=9&", ListKind::WholeAddress,
+       "http://s.example/category-123.htm?&scid=9&"},
       {" http://s.example/search.htm?searcy_type=item&scid=1& ", ListKind::WholeAddress,
        "http://s.example/search.htm?searcy_type=item&scid=1&"},
       {"http://s.example/categoryp.htm?a", ListKind::WholeAddress, "http://s.example/categoryp.htm?a"},

@@ -6,10 +6,10 @@
 
 #include "core/queue_window_thread.hpp"
 #include "itemlist/item_list_file.hpp"
+#include "support/core_recording_desktop.hpp"
+#include "support/core_scripted_dialogs.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
-#include "support/core_scripted_dialogs.hpp"
-#include "support/core_recording_desktop.hpp"
 #include "text/read_limits.hpp"
 
 namespace jhc::test {
@@ -32,13 +32,13 @@ TEST(ItemListFile, FormatsFieldsInFileOrderAndTrimsTheWholeText) {
 TEST(ItemListFile, ParsesLineEndsAndSkipsLinesWithoutFourFields) {
   using namespace std::string_literals;
   const std::string bytes =
-      "A||1||9.9||http://a\r\n"       // CR LF
-      "B||2||||http://b\n"            // empty price counts as a field
-      "C||3||1||\n"                   // empty address at the end: three fields, skipped
-      "D||x||y||z||w\n"               // five fields (a title holding "||"), skipped
-      "\r\n\n"                        // blank lines
-      "E||5||5||http://e\0"           // a zero byte ends a line
-      "F||6||6||http://f\x1A"         // so does Ctrl-Z
+      "A||1||9.9||http://a\r\n"  // CR LF
+      "B||2||||http://b\n"       // empty price counts as a field
+      "C||3||1||\n"              // empty address at the end: three fields, skipped
+      "D||x||y||z||w\n"          // five fields (a title holding "||"), skipped
+      "\r\n\n"                   // blank lines
+      "E||5||5||http://e\0"      // a zero byte ends a line
+      "F||6||6||http://f\x1A"    // so does Ctrl-Z
       "G||7||7||http://g\r"s;
   const std::vector<ItemRow> rows = ParseItemListFile(bytes);
   const std::vector<ItemRow> expected = {{"A", "9.9", "http://a", "1"},
@@ -167,8 +167,8 @@ TEST(DeleteSelectedRows, GoesByTitleSoADuplicateTitleDeletesTheFirstRow) {
 }
 
 TEST(DeleteSelectedRows, ThreeSelectedRowsGoAndTheCountDropsByThree) {
-  ItemList list = ListOf({{"a", "", "", "1"}, {"b", "", "", "2"}, {"c", "", "", "3"}, {"d", "", "", "4"},
-                          {"e", "", "", "5"}});
+  ItemList list =
+      ListOf({{"a", "", "", "1"}, {"b", "", "", "2"}, {"c", "", "", "3"}, {"d", "", "", "4"}, {"e", "", "", "5"}});
   for (std::size_t i : {0u, 2u, 4u}) list.setSelected(i, true);
   DeleteSelectedRows(list);
   EXPECT_EQ(list.countText(), "2");
@@ -198,8 +198,8 @@ TEST(ClearItemList, EmptiesAndShowsZero) {
 }
 
 TEST(MenuCommands, CopyAndOpenUseTheCurrentRow) {
-  ItemList list = ListOf({{"名称一", "", "http://item.example/item.htm?id=1", "1"},
-                          {"two", "", "javascript:alert(1)", "2"}});
+  ItemList list =
+      ListOf({{"名称一", "", "http://item.example/item.htm?id=1", "1"}, {"two", "", "javascript:alert(1)", "2"}});
   RecordingDesktop desktop;
   CopyItemAddress(list, desktop);
   CopyItemName(list, desktop);

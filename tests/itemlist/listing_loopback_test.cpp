@@ -5,9 +5,9 @@
 #include "core/queue_window_thread.hpp"
 #include "itemlist/add_to_list.hpp"
 #include "itemlist/item_page_sources.hpp"
+#include "support/core_scripted_dialogs.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/itemlist_page_server.hpp"
-#include "support/core_scripted_dialogs.hpp"
 #include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
@@ -105,10 +105,12 @@ TEST(ListingOverLoopback, AShopOfTwelvePagesIsReadPageByPage) {
     EXPECT_EQ(listed.targets[n].substr(listed.targets[n].find("/search.htm")),
               "/search.htm?search=y&pageNum=" + std::to_string(n));
   EXPECT_EQ(listed.rows.size(), 11u);
-  EXPECT_NE(listed.log.find("  线程：1  正在读取宝贝列表 第：  5 /12 页\r\n2026年12月31日  线程：1  读取成功，成功提取了：  4  个宝贝\r\n"),
+  EXPECT_NE(listed.log.find("  线程：1  正在读取宝贝列表 第：  5 /12 页\r\n2026年12月31日  线程：1  "
+                            "读取成功，成功提取了：  4  个宝贝\r\n"),
             std::string::npos);
-  EXPECT_NE(listed.log.find("  线程：1  正在读取宝贝列表 第：  12 /12 页\r\n2026年12月31日  线程：1  读取成功，成功提取了：  11  "
-                            "个宝贝\r\n2026年12月31日  宝贝下载完成 【共提取了：  11  个宝贝】\r\n"),
+  EXPECT_NE(listed.log.find(
+                "  线程：1  正在读取宝贝列表 第：  12 /12 页\r\n2026年12月31日  线程：1  读取成功，成功提取了：  11  "
+                "个宝贝\r\n2026年12月31日  宝贝下载完成 【共提取了：  11  个宝贝】\r\n"),
             std::string::npos);
 }
 

@@ -10,9 +10,9 @@
 #include "core/queue_window_thread.hpp"
 #include "itemlist/add_to_list.hpp"
 #include "itemlist/item_page_sources.hpp"
+#include "support/core_scripted_dialogs.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
-#include "support/core_scripted_dialogs.hpp"
 #include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
@@ -178,7 +178,8 @@ TEST_F(ListingOnMarket, SingleItemsComeFromTheItemPage) {
 }
 
 TEST_F(ListingOnMarket, BrowserReadsWaitThroughInjectedSteps) {
-  m_listing.addToList("http://" + shop("shop-a") + "/search.htm?search=y&scid=1001&viewType=grid", CollectionMode::List);
+  m_listing.addToList("http://" + shop("shop-a") + "/search.htm?search=y&scid=1001&viewType=grid",
+                      CollectionMode::List);
   EXPECT_EQ(m_browser.navigations().size(), 3u);
   // Three passes of five steps per page: the read never ends early.
   EXPECT_EQ(m_waitSteps, 3 * 5 * 3);

@@ -235,8 +235,7 @@ TEST(CutItemArea, KeepsFromInsideSortUpToGoToPage) {
   EXPECT_EQ(CutItemArea("排序items"), "");
   EXPECT_EQ(CutItemArea("到第 before 排序 after"), "");
   // Links outside the cut are not read: no "到第" gives no rows.
-  const std::string links =
-      "<a class=\"item-name\" href=\"http://a/item.htm?id=1\" target=\"_blank\">x</a>";
+  const std::string links = "<a class=\"item-name\" href=\"http://a/item.htm?id=1\" target=\"_blank\">x</a>";
   EXPECT_TRUE(ExtractListingItems(CutItemArea("排序" + links), kHost).rows.empty());
   EXPECT_EQ(ExtractListingItems(CutItemArea(Page(links)), kHost).rows.size(), 1u);
   EXPECT_TRUE(ExtractListingItems(CutItemArea(links + "到第" + links), kHost).rows.size() == 1u);

@@ -7,10 +7,10 @@
 
 #include "itemlist/item_list.hpp"
 #include "itemlist/list_commands.hpp"
+#include "support/core_recording_desktop.hpp"
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
-#include "support/core_recording_desktop.hpp"
 
 namespace jhc::test {
 namespace {
@@ -37,8 +37,8 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 
 // Reads the file with Debian's xlrd, an independent reader of the format.
 ReadBook ReadWithXlrd(const std::filesystem::path& file) {
-  const std::string command = "/usr/bin/python3 " JHC_SOURCE_DIR "/tests/itemlist/read_workbook.py '" +
-                              file.string() + "' 2>&1";
+  const std::string command =
+      "/usr/bin/python3 " JHC_SOURCE_DIR "/tests/itemlist/read_workbook.py '" + file.string() + "' 2>&1";
   ReadBook book;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return book;
@@ -58,8 +58,8 @@ ReadBook ReadWithXlrd(const std::filesystem::path& file) {
       book.rows = std::stoi(f[2]);
       book.columns = std::stoi(f[3]);
     } else if (f.size() >= 6) {
-      book.cells.push_back({std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]), f[3], f[4], f[5],
-                            f.size() > 6 ? f[6] : ""});
+      book.cells.push_back(
+          {std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]), f[3], f[4], f[5], f.size() > 6 ? f[6] : ""});
     }
   }
   return book;
@@ -73,7 +73,10 @@ TEST(XlsWorkbook, ListWorkbookReadsBackWithCaptionsRowsTextFormatAndNoItemNumber
   RecordingDesktop desktop;
   struct NoWindow : WindowThread {
     void post(std::function<void()> t) override { t(); }
-    bool call(std::function<void()> t) override { t(); return true; }
+    bool call(std::function<void()> t) override {
+      t();
+      return true;
+    }
     void processPendingEvents() override {}
     bool isCurrent() const override { return true; }
   } window;
@@ -107,7 +110,8 @@ TEST(XlsWorkbook, LargeSheetsSplitTheStringTableAndStillRead) {
   sheet.rows.push_back({"a", "b"});
   const std::string longText(20000, 'x');
   for (int i = 0; i < 3000; ++i)
-    sheet.rows.push_back({"标题" + std::to_string(i), i == 1500 ? longText + "尾" : "http://h/item.htm?id=" + std::to_string(i)});
+    sheet.rows.push_back(
+        {"标题" + std::to_string(i), i == 1500 ? longText + "尾" : "http://h/item.htm?id=" + std::to_string(i)});
   TempDir dir;
   const auto file = dir / "big.xls";
   WriteFileBytes(file, BuildXlsWorkbook(sheet));
@@ -122,7 +126,8 @@ TEST(XlsWorkbook, LargeSheetsSplitTheStringTableAndStillRead) {
 TEST(XlsWorkbook, FilesPastOneHundredAndNineFatSectorsUseTheDifat) {
   // About 8 MB of text: more FAT sectors than the header can list.
   XlsSheet sheet;
-  for (int i = 0; i < 1000; ++i) sheet.rows.push_back({std::string(4000, static_cast<char>('a' + i % 26)) + std::to_string(i)});
+  for (int i = 0; i < 1000; ++i)
+    sheet.rows.push_back({std::string(4000, static_cast<char>('a' + i % 26)) + std::to_string(i)});
   const std::string bytes = BuildXlsWorkbook(sheet);
   ASSERT_GT(bytes.size(), 109u * 128u * 512u);
   TempDir dir;

@@ -7,10 +7,10 @@
 #include "collect/item_data_service.hpp"
 #include "market_fetch.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/text_fixed_clock.hpp"
 #include "text/clock.hpp"
 #include "text/md5_hex.hpp"
 #include "text/text_between.hpp"
-#include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
 namespace {
@@ -62,8 +62,7 @@ TEST_F(MarketItemData, EachBackEndAnswersItsOwnCredentialWithTheItemPage) {
   for (const char* backEnd : {"99", "88", "12"}) {
     SCOPED_TRACE(backEnd);
     const MarketCredential credential = s_market->credentialFor(backEnd);
-    const ItemDataRequest request =
-        BuildItemDataRequest(kItem, credential.appKey, credential.appSecret, Endpoints());
+    const ItemDataRequest request = BuildItemDataRequest(kItem, credential.appKey, credential.appSecret, Endpoints());
     const MarketAnswer answer = Send(request);
     ASSERT_TRUE(answer.received);
     EXPECT_EQ(answer.body, page);
@@ -79,13 +78,15 @@ TEST_F(MarketItemData, ProxyRefusesADigestMadeWithAnyOtherSecret) {
     const char* name;
     std::string body;
   } refused[] = {
-      {"other back end's secret", "_id=" + std::string(kItem) + "&m=" + Md5Hex(kItem + s_market->credentialFor("88").appSecret)},
+      {"other back end's secret",
+       "_id=" + std::string(kItem) + "&m=" + Md5Hex(kItem + s_market->credentialFor("88").appSecret)},
       {"digest of another item", "_id=" + std::string(kItem) + "&m=" + Md5Hex("530000000202" + proxy.appSecret)},
-      {"upper-case digest", "_id=" + std::string(kItem) + "&m=" + [&] {
-         std::string m = Md5Hex(kItem + proxy.appSecret);
-         for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-         return m;
-       }()},
+      {"upper-case digest", "_id=" + std::string(kItem) + "&m=" +
+                                [&] {
+                                  std::string m = Md5Hex(kItem + proxy.appSecret);
+                                  for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                                  return m;
+                                }()},
       {"no digest", "_id=" + std::string(kItem)},
   };
   for (const auto& c : refused) {
@@ -95,11 +96,11 @@ TEST_F(MarketItemData, ProxyRefusesADigestMadeWithAnyOtherSecret) {
     EXPECT_EQ(Title(answer.body), "");
     EXPECT_NE(answer.body.find("error_response"), std::string::npos);
   }
-  const MarketAnswer asGet = MarketGet(s_market->marketHost(), "/item_get?_id=" + std::string(kItem) + "&m=" +
-                                                                   Md5Hex(kItem + proxy.appSecret));
+  const MarketAnswer asGet = MarketGet(s_market->marketHost(),
+                                       "/item_get?_id=" + std::string(kItem) + "&m=" + Md5Hex(kItem + proxy.appSecret));
   EXPECT_EQ(Title(asGet.body), "");
-  const MarketAnswer good =
-      MarketPost(s_market->marketHost(), "/item_get", "_id=" + std::string(kItem) + "&m=" + Md5Hex(kItem + proxy.appSecret));
+  const MarketAnswer good = MarketPost(s_market->marketHost(), "/item_get",
+                                       "_id=" + std::string(kItem) + "&m=" + Md5Hex(kItem + proxy.appSecret));
   EXPECT_FALSE(Title(good.body).empty());
 }
 
@@ -119,9 +120,11 @@ TEST_F(MarketItemData, OpenPlatformRecomputesTheSignatureFromTheQuery) {
     const char* code;
   } refused[] = {
       {"changed signature", ReplaceFirst(request.address, "&sign=" + sign, "&sign=" + flipped), "25"},
-      {"changed item after signing", ReplaceFirst(request.address, "num_iid=" + std::string(kItem), "num_iid=530000000202"), "25"},
+      {"changed item after signing",
+       ReplaceFirst(request.address, "num_iid=" + std::string(kItem), "num_iid=530000000202"), "25"},
       {"signed with another secret",
-       BuildItemDataRequest(kItem, open.appKey, s_market->credentialFor("99").appSecret, Endpoints(), clock).address, "25"},
+       BuildItemDataRequest(kItem, open.appKey, s_market->credentialFor("99").appSecret, Endpoints(), clock).address,
+       "25"},
       {"unknown key", BuildItemDataRequest(kItem, "00000012", open.appSecret, Endpoints(), clock).address, "29"},
       {"no signature", ReplaceFirst(request.address, "&sign=" + sign, ""), "40"},
   };

@@ -17,12 +17,11 @@ namespace jhc::test {
 namespace {
 
 const char* const kAllItems[] = {
-    "520000000101", "520000000102", "520000000103", "520000000104", "520000000105", "520000000106",
-    "520000000107", "520000000108", "520000000109", "520000000110", "520000000111", "520000000112",
-    "530000000201", "530000000202", "530000000203", "530000000204", "530000000205", "530000000206",
-    "530000000207", "530000000208", "530000000209", "530000000210", "540000000301", "540000000302",
-    "540000000303", "540000000304", "540000000305", "540000000306", "540000000307", "540000000308",
-    "540000000309", "540000000310"};
+    "520000000101", "520000000102", "520000000103", "520000000104", "520000000105", "520000000106", "520000000107",
+    "520000000108", "520000000109", "520000000110", "520000000111", "520000000112", "530000000201", "530000000202",
+    "530000000203", "530000000204", "530000000205", "530000000206", "530000000207", "530000000208", "530000000209",
+    "530000000210", "540000000301", "540000000302", "540000000303", "540000000304", "540000000305", "540000000306",
+    "540000000307", "540000000308", "540000000309", "540000000310"};
 
 // What single-item recognition reads, in its order.
 const char* const kItemNumberMarkers[][2] = {
@@ -80,9 +79,9 @@ TEST_F(MarketItem, ItemPagesCarryTheirNumberUnderTheExpectedMarkerPair) {
     int pair;  // 1-based, in recognition order
     bool spacedTitle;
   } cases[] = {
-      {"520000000101", 1, false}, {"520000000102", 2, true},  {"520000000103", 3, false},
-      {"520000000104", 4, false}, {"530000000201", 2, true},  {"530000000202", 1, false},
-      {"530000000208", 4, false}, {"530000000209", 3, true},  {"540000000304", 4, true},
+      {"520000000101", 1, false}, {"520000000102", 2, true}, {"520000000103", 3, false},
+      {"520000000104", 4, false}, {"530000000201", 2, true}, {"530000000202", 1, false},
+      {"530000000208", 4, false}, {"530000000209", 3, true}, {"540000000304", 4, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -96,7 +95,8 @@ TEST_F(MarketItem, ItemPagesCarryTheirNumberUnderTheExpectedMarkerPair) {
     EXPECT_EQ(found, c.pair);
     EXPECT_EQ(number, c.id);
     EXPECT_EQ(TextBetween(page, "<title>", "</title>").empty(), c.spacedTitle);
-    const std::string title = c.spacedTitle ? TextBetween(page, "<title >", "</title>") : TextBetween(page, "<title>", "</title>");
+    const std::string title =
+        c.spacedTitle ? TextBetween(page, "<title >", "</title>") : TextBetween(page, "<title>", "</title>");
     EXPECT_FALSE(Trim(title).empty());
   }
 }
@@ -193,9 +193,12 @@ TEST_F(MarketItem, SaleOptionsAreFoundByTheirShownName) {
     const char* value;
     const char* dataValue;  // empty: the page does not show the value
   } cases[] = {
-      {"520000000101", false, "军绿色", "1627207:3232483"}, {"520000000101", false, "M", "20509:28315"},
-      {"520000000103", false, "红色", "1627207:28326"},     {"530000000201", true, "藕粉色", "1627207:3594022"},
-      {"530000000204", true, "燕麦色", "1627207:3232486"},  {"520000000108", false, "蕾丝", ""},
+      {"520000000101", false, "军绿色", "1627207:3232483"},
+      {"520000000101", false, "M", "20509:28315"},
+      {"520000000103", false, "红色", "1627207:28326"},
+      {"530000000201", true, "藕粉色", "1627207:3594022"},
+      {"530000000204", true, "燕麦色", "1627207:3232486"},
+      {"520000000108", false, "蕾丝", ""},
       {"530000000201", true, "蕾丝", ""},
   };
   for (const auto& c : cases) {
@@ -278,8 +281,9 @@ TEST_F(MarketItem, MobileDetailGivesEveryPropertyAsNameAndValue) {
 TEST_F(MarketItem, DescriptionsComeFromTheServiceOfEachKind) {
   const MarketAnswer ordinary = MarketGet(s_market->marketHost(), "/cache/wdesc/5.0?id=520000000101");
   const std::string ordinaryDesc = TextBetween(ordinary.body, "tfsContent : '", "',");
-  EXPECT_NE(ordinaryDesc.find("<IMG src=\"http://" + s_market->marketHost() + "/taobao/pic/jpeg/d-520000000101-1.jpg\""),
-            std::string::npos);
+  EXPECT_NE(
+      ordinaryDesc.find("<IMG src=\"http://" + s_market->marketHost() + "/taobao/pic/jpeg/d-520000000101-1.jpg\""),
+      std::string::npos);
   EXPECT_NE(ordinaryDesc.find("background=\"http://"), std::string::npos);
 
   const std::string descUrl = Trim(TextBetween(Page("530000000201"), Marker("descUrl#引号:#引号"), Marker("#引号")));
@@ -291,8 +295,9 @@ TEST_F(MarketItem, DescriptionsComeFromTheServiceOfEachKind) {
 }
 
 TEST_F(MarketItem, MobileDescriptionListsItsPages) {
-  const MarketAnswer answer = MarketGet(
-      s_market->marketHost(), "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22520000000110%22%7D");
+  const MarketAnswer answer =
+      MarketGet(s_market->marketHost(),
+                "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22520000000110%22%7D");
   ASSERT_EQ(answer.status, 200);
   const std::string pages = TextBetween(Utf8ToGbk(answer.body), Marker("pages#引号:[#引号"), Marker("#引号]"));
   const std::string& host = s_market->marketHost();
@@ -314,17 +319,22 @@ TEST_F(MarketItem, CategoryToolDefinesValuesAndPropertiesUnderOtherParents) {
   EXPECT_EQ(brand.group(1, 1), "20000");
   EXPECT_EQ(brand.group(1, 2), ":3228931");
   // 尺码 has no values under its own name; its property entry gives the pid.
-  EXPECT_EQ(Match(dress, "name_alias\":\"M\",\"pid\":(\\d*?),\"prop_name\":\"尺码\",\"sort_order\":.*?,"
-                         "\"status\":\".*?\",\"vid\"(:\\d*?)}").count, 0);
+  EXPECT_EQ(Match(dress,
+                  "name_alias\":\"M\",\"pid\":(\\d*?),\"prop_name\":\"尺码\",\"sort_order\":.*?,"
+                  "\"status\":\".*?\",\"vid\"(:\\d*?)}")
+                .count,
+            0);
   const Matches size = Match(dress, "name\":\"尺码\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),");
   ASSERT_EQ(size.group(1, 1), "20509");
-  const Matches sizeValue = Match(dress, "name_alias\":\"M\",\"pid\":20509,\"prop_name\":\".*?\",\"sort_order\":.*?,"
-                                         "\"status\":\".*?\",\"vid\"(:\\d*?)}");
+  const Matches sizeValue = Match(dress,
+                                  "name_alias\":\"M\",\"pid\":20509,\"prop_name\":\".*?\",\"sort_order\":.*?,"
+                                  "\"status\":\".*?\",\"vid\"(:\\d*?)}");
   EXPECT_EQ(sizeValue.group(1, 1), ":28315");
   // A slash in a value is written the way the tool writes JSON ("\/").
-  const Matches material = Match(props("50000436"),
-                                 "name_alias\":\"棉\\\\\\/涤纶\",\"pid\":(\\d*?),\"prop_name\":\"材质\",\"sort_order\":.*?,"
-                                 "\"status\":\".*?\",\"vid\"(:\\d*?)}");
+  const Matches material =
+      Match(props("50000436"),
+            "name_alias\":\"棉\\\\\\/涤纶\",\"pid\":(\\d*?),\"prop_name\":\"材质\",\"sort_order\":.*?,"
+            "\"status\":\".*?\",\"vid\"(:\\d*?)}");
   EXPECT_EQ(material.group(1, 1), "20021");
   EXPECT_EQ(material.group(1, 2), ":105255");
   EXPECT_EQ(Match(props("50099999"), "name_alias\":\"(.*?)\"").count, 0);

@@ -24,7 +24,8 @@ struct LinkLayout {
 const LinkLayout kLayouts[] = {
     {"普通", "<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n\\s*</a>",
      "&yen;</s><strong>(.*?)</strong>\n"},
-    {"旺铺", "<a class=\"item-name\" href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>", "<span class=\"c-price\">(.*?)</span>"},
+    {"旺铺", "<a class=\"item-name\" href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
+     "<span class=\"c-price\">(.*?)</span>"},
     {"店铺街", "<a title=\"(.*?)\"  href=\".*?id=(.*?)\" target=\"_blank\">", "<strong>(.*?) 元</strong>"},
     {"新天猫", "<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
      "<span class=\"c-price\">(.*?)</span>"},
@@ -80,10 +81,14 @@ Reading Read(const std::string& page) {
     for (std::size_t j = 0; j < links.size(); ++j) {
       const std::string g1 = MatchGroupText(area, links[j], 1), g2 = MatchGroupText(area, links[j], 2);
       Row row;
-      if (style == "普通") row = {TextBetween(g1, "id=", "&"), g2, ""};
-      else if (style == "旺铺") row = {g1, g2, ""};
-      else if (style == "店铺街") row = {g2, g1, ""};
-      else row = {g1.substr(0, g1.find('&')), g2, ""};
+      if (style == "普通")
+        row = {TextBetween(g1, "id=", "&"), g2, ""};
+      else if (style == "旺铺")
+        row = {g1, g2, ""};
+      else if (style == "店铺街")
+        row = {g2, g1, ""};
+      else
+        row = {g1.substr(0, g1.find('&')), g2, ""};
       if (j < prices.size()) row.price = MatchGroupText(area, prices[j], 1);
       if (!row.id.empty()) r.rows.push_back(row);
     }
@@ -159,7 +164,8 @@ TEST_F(MarketListing, EachListingUsesItsLayoutIndicatorAndCount) {
 }
 
 TEST_F(MarketListing, RowsNameTheItemsOfTheShopWithTheirPrices) {
-  const Reading first = Read(ShopPage("shop-b", "/search.htm?&search=y&scid=3001&viewType=grid&orderType=_hotsell&pageNum=1"));
+  const Reading first =
+      Read(ShopPage("shop-b", "/search.htm?&search=y&scid=3001&viewType=grid&orderType=_hotsell&pageNum=1"));
   ASSERT_EQ(first.rows.size(), 3u);
   EXPECT_EQ(first.rows[0].id, "530000000201");
   EXPECT_EQ(first.rows[0].title, "天猫正品 真丝连衣裙 &lt;新款&gt;");
@@ -175,7 +181,8 @@ TEST_F(MarketListing, RowsNameTheItemsOfTheShopWithTheirPrices) {
 
 TEST_F(MarketListing, PlainPageWithALinkEndingInTheIdAndAMissingPrice) {
   // Shop category 1003: a01, a04 (link without "&" after the id), a05 (no price), a12.
-  const Reading r = Read(ShopPage("shop-a", "/search.htm?&search=y&scid=1003&viewType=grid&orderType=_hotsell&pageNum=1"));
+  const Reading r =
+      Read(ShopPage("shop-a", "/search.htm?&search=y&scid=1003&viewType=grid&orderType=_hotsell&pageNum=1"));
   EXPECT_EQ(r.layout, 1);
   EXPECT_EQ(r.links, 4);
   ASSERT_EQ(r.rows.size(), 3u);
@@ -214,7 +221,8 @@ TEST(MarketSecurityCheck, ConfiguredShareOfShopReadsShowsTheCheckPage) {
   std::vector<bool> locked;
   for (int i = 0; i < 4; ++i) {
     const std::string page = MarketGet(host, "/" + host + "/search.htm?search=y").body;
-    const bool check = TextBetween(page, "<title>", "</title>").find("http://" + market.securityHost()) != std::string::npos;
+    const bool check =
+        TextBetween(page, "<title>", "</title>").find("http://" + market.securityHost()) != std::string::npos;
     locked.push_back(check);
     EXPECT_EQ(check, Read(page).layout == 0);
   }
@@ -225,7 +233,8 @@ TEST(MarketSecurityCheck, ConfiguredShareOfShopReadsShowsTheCheckPage) {
   for (const MarketRequest& r : market.requests()) logged += r.fault == "security";
   EXPECT_EQ(logged, 2);
   // The check host itself answers the check page on any path.
-  EXPECT_NE(MarketGet(market.securityHost(), "/query.htm").body.find("http://" + market.securityHost()), std::string::npos);
+  EXPECT_NE(MarketGet(market.securityHost(), "/query.htm").body.find("http://" + market.securityHost()),
+            std::string::npos);
 }
 
 }  // namespace

@@ -29,10 +29,14 @@ TEST_F(MarketPictures, EveryKindIsTypedByItsFirstBytes) {
     const char* path;
     const char* type;
   } cases[] = {
-      {"/taobao/pic/jpeg/a.jpg", "jpg"},        {"/taobao/pic/png/a.png", "png"},
-      {"/taobao/pic/gif87/a.gif", "gif"},       {"/taobao/pic/gif89/a.gif", "gif"},
-      {"/taobao/pic/bmp/a.bmp", "bmp"},         {"/taobao/pic/tiff-ii/a.tif", "tiff"},
-      {"/taobao/pic/tiff-mm/a.tif", "tiff"},    {"/taobao/pic/webp/a.webp", "ani"},
+      {"/taobao/pic/jpeg/a.jpg", "jpg"},
+      {"/taobao/pic/png/a.png", "png"},
+      {"/taobao/pic/gif87/a.gif", "gif"},
+      {"/taobao/pic/gif89/a.gif", "gif"},
+      {"/taobao/pic/bmp/a.bmp", "bmp"},
+      {"/taobao/pic/tiff-ii/a.tif", "tiff"},
+      {"/taobao/pic/tiff-mm/a.tif", "tiff"},
+      {"/taobao/pic/webp/a.webp", "ani"},
       {"/taobao/pic/unknown/a.jpg", nullptr},  // typed by its own first bytes
       {"/pic/jpeg/elsewhere.jpg_60x60q90.jpg", "jpg"},
   };

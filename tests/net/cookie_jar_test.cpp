@@ -19,14 +19,12 @@ TEST(CookieJar, DomainAndPathRules) {
     const char* url;
     const char* header;
   };
-  for (const Case& c : {Case{"http://www.shop.example/a/x", "host=1; wide=2"},
-                        Case{"http://www.shop.example/cart/1?x=/", "deep=3; wide=2"},
-                        Case{"http://www.shop.example/carts", "wide=2"},
-                        Case{"https://www.shop.example/", "wide=2; safe=4"},
-                        Case{"http://img.shop.example/", "wide=2"},
-                        Case{"http://shop.example/", "wide=2"},
-                        Case{"http://notshop.example/", ""},
-                        Case{"http://other.example/", ""}}) {
+  for (const Case& c :
+       {Case{"http://www.shop.example/a/x", "host=1; wide=2"},
+        Case{"http://www.shop.example/cart/1?x=/", "deep=3; wide=2"}, Case{"http://www.shop.example/carts", "wide=2"},
+        Case{"https://www.shop.example/", "wide=2; safe=4"}, Case{"http://img.shop.example/", "wide=2"},
+        Case{"http://shop.example/", "wide=2"}, Case{"http://notshop.example/", ""},
+        Case{"http://other.example/", ""}}) {
     EXPECT_EQ(jar.cookieHeaderFor(c.url), c.header) << c.url;
   }
   EXPECT_EQ(jar.allCookies().size(), 4u);
@@ -35,7 +33,8 @@ TEST(CookieJar, DomainAndPathRules) {
 TEST(CookieJar, ReplacingExpiringAndListening) {
   CookieJar jar;
   std::vector<std::pair<std::string, CookieChange>> seen;
-  Subscription subscription = jar.subscribe([&](const Cookie& c, CookieChange change) { seen.emplace_back(c.name + "=" + c.value, change); });
+  Subscription subscription =
+      jar.subscribe([&](const Cookie& c, CookieChange change) { seen.emplace_back(c.name + "=" + c.value, change); });
   jar.setCookieHeader("http://a.example/", "k=1; path=/");
   jar.setCookieHeader("http://a.example/", "k=1; path=/");  // no change, no notice
   jar.setCookieHeader("http://a.example/", "k=2; path=/; Max-Age=3600");
@@ -47,10 +46,10 @@ TEST(CookieJar, ReplacingExpiringAndListening) {
   subscription.reset();
   jar.setCookieHeader("http://a.example/", "quiet=1");
   std::vector<std::pair<std::string, CookieChange>> expected{{"k=1", CookieChange::Added},
-                                                              {"k=2", CookieChange::Changed},
-                                                              {"k=2", CookieChange::Removed},
-                                                              {"m=1", CookieChange::Added},
-                                                              {"m=1", CookieChange::Removed}};
+                                                             {"k=2", CookieChange::Changed},
+                                                             {"k=2", CookieChange::Removed},
+                                                             {"m=1", CookieChange::Added},
+                                                             {"m=1", CookieChange::Removed}};
   EXPECT_EQ(seen, expected);
 }
 

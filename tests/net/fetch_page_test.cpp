@@ -80,12 +80,13 @@ TEST_P(FetchHeaderRules, HeaderTextAsTheServerSeesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, FetchHeaderRules,
     ::testing::Values(
-        HeaderCase{"RefererNoDropsTheReferer", "X-A: 1\r\nRefererNo\r\n", {{"X-A", "1"}, {"Accept-Language", "zh-cn"}},
+        HeaderCase{"RefererNoDropsTheReferer",
+                   "X-A: 1\r\nRefererNo\r\n",
+                   {{"X-A", "1"}, {"Accept-Language", "zh-cn"}},
                    {"Referer"}},
         HeaderCase{"CallerRefererKept", "Referer: http://a.example/\r\n", {{"Referer", "http://a.example/"}}, {}},
         HeaderCase{"UserAgentFromTheHeaderText", "User-Agent:  Tester/2 \r\n", {{"User-Agent", "Tester/2"}}, {}},
-        HeaderCase{"AcceptLanguageCountsAsAccept", "Accept-Language: en\r\n", {{"Accept-Language", "en"}},
-                   {"Accept"}},
+        HeaderCase{"AcceptLanguageCountsAsAccept", "Accept-Language: en\r\n", {{"Accept-Language", "en"}}, {"Accept"}},
         HeaderCase{"CallerAcceptKept", "accept: text/plain\r\n", {{"Accept", "text/plain"}}, {}},
         HeaderCase{"HostLineOverridesTheHost", "Host: stock.example\r\n", {{"Host", "stock.example"}}, {}}),
     [](const auto& info) { return info.param.name; });
@@ -175,9 +176,9 @@ TEST_F(FetchPageTest, AddressSplitting) {
   };
   const std::string hp = server.hostPort();
   for (const Case& c : std::vector<Case>{
-           {hp, "/"},                                                     // no scheme, no path
-           {hp + "/a/b?c=d", "/a/b?c=d"},                                 // no scheme
-           {"http://" + hp + "?q=1", "/"},                                // no slash before the query
+           {hp, "/"},                                                                  // no scheme, no path
+           {hp + "/a/b?c=d", "/a/b?c=d"},                                              // no scheme
+           {"http://" + hp + "?q=1", "/"},                                             // no slash before the query
            {"http://" + hp + "/go?u=https://x.example/", "/go?u=https://x.example/"},  // plain despite "https://"
        }) {
     EXPECT_EQ(FetchPage(At(c.address)), "page") << c.address;

@@ -62,7 +62,8 @@ TEST(HttpObjectFetch, InOutOptionsAreFilledAndAppended) {
 
 TEST(HttpObjectFetch, UsesNoStoredCookiesAndStoresNone) {
   ProcessCookieJar().clear();
-  NetTestServer server([](const ReceivedRequest&) { return Reply{HttpResponse(200, "ok", "Set-Cookie: n=1; path=/\r\n")}; });
+  NetTestServer server(
+      [](const ReceivedRequest&) { return Reply{HttpResponse(200, "ok", "Set-Cookie: n=1; path=/\r\n")}; });
   ProcessCookieJar().setCookie(server.url("/"), "stored", "1");
   HttpObjectOptions o;
   o.address = server.url("/");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/queue_window_thread.hpp"
-#include "text/clock.hpp"
 #include "support/text_fixed_clock.hpp"
+#include "text/clock.hpp"
 
 namespace jhc::test {
 namespace {
@@ -37,8 +37,7 @@ class ReadPageInBrowserTest : public ::testing::Test {
   OperationLog log{window, clock};
   StepBrowser browser;
   std::vector<std::chrono::milliseconds> waits;
-  BrowserReadContext context{browser, window, &log, "sec.example",
-                             [this](std::chrono::milliseconds d) {
+  BrowserReadContext context{browser, window, &log, "sec.example", [this](std::chrono::milliseconds d) {
                                waits.push_back(d);
                                ++browser.steps;
                              }};
@@ -50,10 +49,10 @@ TEST_F(ReadPageInBrowserTest, PassCounting) {
     int busyUntil;
     int expectedSteps;
   };
-  for (const Case& c : {Case{0, 0, 15},     // ready at once: still three passes
-                        Case{12, 0, 15},    // ready within the third pass
-                        Case{16, 0, 20},    // ready in the fourth
-                        Case{0, 33, 35},    // busy keeps it going
+  for (const Case& c : {Case{0, 0, 15},      // ready at once: still three passes
+                        Case{12, 0, 15},     // ready within the third pass
+                        Case{16, 0, 20},     // ready in the fourth
+                        Case{0, 33, 35},     // busy keeps it going
                         Case{-1, 0, 80}}) {  // never ready: sixteen passes
     browser.completeAtStep = c.completeAt;
     browser.busyUntilStep = c.busyUntil;

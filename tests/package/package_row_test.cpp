@@ -113,14 +113,14 @@ TEST(PackageRowTest, OrdinaryRowsAreLaidOutExactly) {
   const std::string q = "|*|";
   EXPECT_EQ(GatheredRow(r, PackageLayout::V4X),
             q + "T" + q + ",9," + q + q + ",0," + q + q + "," + q + q + "," + q + "1" + q +
-                ",1.50,0,3,7,0,,,,,,0,0,1,0,1," + q + q + ",," + q + q + ",," + q + q + ",,,0,0," + q + q +
-                ",200,,0," + q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + q + "," +
-                q + ";" + q + ",0," + q + "7" + q + ",7," + q + "http://127.0.0.1:8080/item.htm?id=7&" + q + "\r\n");
-  EXPECT_EQ(GatheredRow(r, PackageLayout::V5X),
-            q + "T" + q + ",9," + q + q + ",1," + q + q + "," + q + q + ",1,1.50,0,3,7,0,,,,0,0,1,0," + q + q + "," +
-                q + q + "," + q + q + ",0,0," + q + q + ",200,,0," + q + q + "," + q + q + "," + q + q + "," + q + q +
-                "," + q + q + "," + q + q + "," + q + q + ",0,7,0,2,,1,0,0,," + q + q + ",,," + q + q + "," + q + q +
-                "\r\n");
+                ",1.50,0,3,7,0,,,,,,0,0,1,0,1," + q + q + ",," + q + q + ",," + q + q + ",,,0,0," + q + q + ",200,,0," +
+                q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + q + "," + q + ";" + q +
+                ",0," + q + "7" + q + ",7," + q + "http://127.0.0.1:8080/item.htm?id=7&" + q + "\r\n");
+  EXPECT_EQ(GatheredRow(r, PackageLayout::V5X), q + "T" + q + ",9," + q + q + ",1," + q + q + "," + q + q +
+                                                    ",1,1.50,0,3,7,0,,,,0,0,1,0," + q + q + "," + q + q + "," + q + q +
+                                                    ",0,0," + q + q + ",200,,0," + q + q + "," + q + q + "," + q + q +
+                                                    "," + q + q + "," + q + q + "," + q + q + "," + q + q +
+                                                    ",0,7,0,2,,1,0,0,," + q + q + ",,," + q + q + "," + q + q + "\r\n");
 }
 
 TEST(PackageRowTest, FourXRowReadsBackCellByCell) {
@@ -128,25 +128,111 @@ TEST(PackageRowTest, FourXRowReadsBackCellByCell) {
   const ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::V4X), PackageLayout::V4X);
   ASSERT_TRUE(csv.ok) << csv.error;
   ASSERT_EQ(csv.rows.size(), 2u);
-  const std::vector<std::string> expected = {
-      r.title, r.cid, "", "0", r.province, r.city, "1", r.price, "0", r.quantity, "7", "0", "", "", "", "", "",
-      "0", "0", "1", "0", "1", "", "", "<p style=\"color:red\">好</p>", "", r.cateProps, "", "", "0", "0", "",
-      "200", "", "0", r.pictureList, "", r.skuProps, r.inputPids, r.inputValues, "", r.propAlias + ";", "0",
-      r.itemId, r.itemId, "http://127.0.0.1:8080/item.htm?id=520000000001&"};
+  const std::vector<std::string> expected = {r.title,
+                                             r.cid,
+                                             "",
+                                             "0",
+                                             r.province,
+                                             r.city,
+                                             "1",
+                                             r.price,
+                                             "0",
+                                             r.quantity,
+                                             "7",
+                                             "0",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "0",
+                                             "0",
+                                             "1",
+                                             "0",
+                                             "1",
+                                             "",
+                                             "",
+                                             "<p style=\"color:red\">好</p>",
+                                             "",
+                                             r.cateProps,
+                                             "",
+                                             "",
+                                             "0",
+                                             "0",
+                                             "",
+                                             "200",
+                                             "",
+                                             "0",
+                                             r.pictureList,
+                                             "",
+                                             r.skuProps,
+                                             r.inputPids,
+                                             r.inputValues,
+                                             "",
+                                             r.propAlias + ";",
+                                             "0",
+                                             r.itemId,
+                                             r.itemId,
+                                             "http://127.0.0.1:8080/item.htm?id=520000000001&"};
   ASSERT_EQ(expected.size(), kPackageCells4);
   EXPECT_EQ(csv.rows[1], expected);
 }
 
 TEST(PackageRowTest, FiveXRowReadsBackCellByCell) {
   const ItemRecord r = FullRecord();
-  const ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::V5X) + GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
+  const ParsedCsv csv =
+      RoundTrip(GatheredRow(r, PackageLayout::V5X) + GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
   ASSERT_TRUE(csv.ok) << csv.error;
   ASSERT_EQ(csv.rows.size(), 5u);
-  const std::vector<std::string> expected = {
-      r.title, r.cid, "", "1", r.province, r.city, "1", r.price, "0", r.quantity, "7", "0", "", "", "", "0", "0",
-      "1", "0", "", "<p style=\"color:red\">好</p>", r.cateProps, "0", "0", "", "200", "", "0", r.pictureList, "",
-      r.skuProps, r.inputPids, r.inputValues, "", r.propAlias, "0", r.itemId, "0", "2", "", "1", "0", "0",
-      r.foodParams, "", "", "", r.wirelessDesc, r.subtitle};
+  const std::vector<std::string> expected = {r.title,
+                                             r.cid,
+                                             "",
+                                             "1",
+                                             r.province,
+                                             r.city,
+                                             "1",
+                                             r.price,
+                                             "0",
+                                             r.quantity,
+                                             "7",
+                                             "0",
+                                             "",
+                                             "",
+                                             "",
+                                             "0",
+                                             "0",
+                                             "1",
+                                             "0",
+                                             "",
+                                             "<p style=\"color:red\">好</p>",
+                                             r.cateProps,
+                                             "0",
+                                             "0",
+                                             "",
+                                             "200",
+                                             "",
+                                             "0",
+                                             r.pictureList,
+                                             "",
+                                             r.skuProps,
+                                             r.inputPids,
+                                             r.inputValues,
+                                             "",
+                                             r.propAlias,
+                                             "0",
+                                             r.itemId,
+                                             "0",
+                                             "2",
+                                             "",
+                                             "1",
+                                             "0",
+                                             "0",
+                                             r.foodParams,
+                                             "",
+                                             "",
+                                             "",
+                                             r.wirelessDesc,
+                                             r.subtitle};
   ASSERT_EQ(expected.size(), kPackageCells5);
   EXPECT_EQ(csv.rows[3], expected);
   EXPECT_EQ(csv.rows[4], expected);
@@ -204,15 +290,14 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardValue{"TitleEndingInHalfMarker", &ItemRecord::title, "A|*", "A|*", 0, 0},
         AwkwardValue{"TitleWithTrailBar", &ItemRecord::title, "皘*|x皘", "皘*|x皘", 0, 0},
         AwkwardValue{"TitleWithLineBreak", &ItemRecord::title, "一\r\n二", "一\r\n二", 0, 0},
-        AwkwardValue{"DescriptionDoubledQuotes", &ItemRecord::description, "<a href=\"\"x\"\">", "<a href=\"x\">",
-                     24, 20},
+        AwkwardValue{"DescriptionDoubledQuotes", &ItemRecord::description, "<a href=\"\"x\"\">", "<a href=\"x\">", 24,
+                     20},
         AwkwardValue{"DescriptionWithMarker", &ItemRecord::description, "a|*|b", "a\"b", 24, 20},
         AwkwardValue{"DescriptionOnlyMarker", &ItemRecord::description, "|*|", "\"", 24, 20},
         AwkwardValue{"DescriptionEndingInHalfMarker", &ItemRecord::description, "a|*", "a|*", 24, 20},
         AwkwardValue{"DescriptionEndingInBar", &ItemRecord::description, "a|", "a|", 24, 20},
         AwkwardValue{"DescriptionEndingInLoneLeadByte", &ItemRecord::description, "好\xB0", "好", 24, 20},
-        AwkwardValue{"DescriptionWithLoneLeadBeforeQuote", &ItemRecord::description, "\x81\"\"x\"\"", "\"x\"", 24,
-                     20},
+        AwkwardValue{"DescriptionWithLoneLeadBeforeQuote", &ItemRecord::description, "\x81\"\"x\"\"", "\"x\"", 24, 20},
         AwkwardValue{"DescriptionWithLoneQuote", &ItemRecord::description, "5\" 屏", "5\" 屏", 24, 20},
         AwkwardValue{"DescriptionWithTripleQuote", &ItemRecord::description, "\"\"\"", "\"\"", 24, 20},
         AwkwardValue{"DescriptionWithLineBreaksAndCommas", &ItemRecord::description, "a,\r\nb", "a,\r\nb", 24, 20},
@@ -304,7 +389,8 @@ TEST(PackageFileTest, ReplacesAnExistingFileWhole) {
 TEST(PackageFileTest, MissingFolderIsReportedWithTheFileName) {
   TempDir dir;
   const auto path = dir / "no-such-folder" / "pkg.csv";
-  const PackageWriteResult result = WritePackageFile(GatheredRow(FullRecord(), PackageLayout::V5X), PackageLayout::V5X, path);
+  const PackageWriteResult result =
+      WritePackageFile(GatheredRow(FullRecord(), PackageLayout::V5X), PackageLayout::V5X, path);
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("no-such-folder/pkg.csv"), std::string::npos) << result.error;
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -312,7 +398,8 @@ TEST(PackageFileTest, MissingFolderIsReportedWithTheFileName) {
 
 TEST(PackageFileTest, MarkersBecomeQuotesOnlyAtCharacterBoundaries) {
   // B0 7C is one character whose trail byte is "|": it never starts a marker.
-  EXPECT_EQ(PackageFileText("皘*|,|*|x|*|\r\n", PackageLayout::V4X), PackageHeader(PackageLayout::V4X) + "皘*|,\"x\"\r\n");
+  EXPECT_EQ(PackageFileText("皘*|,|*|x|*|\r\n", PackageLayout::V4X),
+            PackageHeader(PackageLayout::V4X) + "皘*|,\"x\"\r\n");
   EXPECT_EQ(PackageFileText("|*||*||*|*|\r\n", PackageLayout::V5X), PackageHeader(PackageLayout::V5X) + "\"\"\"*|\r\n");
 }
 

@@ -9,16 +9,16 @@
 #include <optional>
 #include <vector>
 
+#include "collect/price_rule.hpp"
 #include "core/queue_window_thread.hpp"
+#include "support/core_recording_desktop.hpp"
+#include "support/core_scripted_dialogs.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
-#include "collect/price_rule.hpp"
-#include "text/fs_path.hpp"
-#include "support/core_scripted_dialogs.hpp"
-#include "support/core_recording_desktop.hpp"
 #include "support/text_fixed_clock.hpp"
+#include "text/fs_path.hpp"
 
 namespace jhc {
 namespace {
@@ -181,7 +181,6 @@ TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
   EXPECT_EQ(next.loadSettings(), SettingsLoad::Loaded);
   EXPECT_TRUE(next.settings().removeSaleProps());
 }
-
 
 // One item run twice, once with the seller's options off and once with a
 // price rule, title rules, a portable folder and the zip: the second package

@@ -35,8 +35,7 @@ TEST(CollectionSettingsTest, NotifiesRealChangesOnly) {
   s.setPackageVersion(PackageLayout::V4X);
   subscription.reset();
   s.setRemoveSaleProps(false);
-  EXPECT_EQ(seen, (std::vector<SettingsControl>{SettingsControl::RemoveSaleProps,
-                                                SettingsControl::PictureFailureChoice,
+  EXPECT_EQ(seen, (std::vector<SettingsControl>{SettingsControl::RemoveSaleProps, SettingsControl::PictureFailureChoice,
                                                 SettingsControl::PictureFailureChoice, SettingsControl::ReplacementLink,
                                                 SettingsControl::PackageLayout, SettingsControl::AppliedValues}));
   EXPECT_FALSE(s.pictureFailureChoice().has_value());

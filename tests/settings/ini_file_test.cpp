@@ -17,8 +17,9 @@ using test::WriteFileBytes;
 
 TEST(IniFileTest, ReadsValuesAndFallsBackToTheDefault) {
   TempDir dir;
-  WriteFileBytes(dir / "o.ini",
-                 "; comment\r\n[DL_PIC]\r\ndownload = 假 \r\nempty=\r\nquoted=\" 带空格 \"\r\n\r\n[SAVE]\r\ntype=4\r\n");
+  WriteFileBytes(
+      dir / "o.ini",
+      "; comment\r\n[DL_PIC]\r\ndownload = 假 \r\nempty=\r\nquoted=\" 带空格 \"\r\n\r\n[SAVE]\r\ntype=4\r\n");
   const IniFile ini(dir / "o.ini");
   struct Case {
     const char* section;
@@ -26,11 +27,11 @@ TEST(IniFileTest, ReadsValuesAndFallsBackToTheDefault) {
     const char* expected;
   };
   const Case cases[] = {
-      {"DL_PIC", "download", "假"},    // spaces around the value go
-      {"dl_pic", "DOWNLOAD", "假"},    // names ignore ASCII case
-      {"DL_PIC", "empty", ""},         // present but empty: not the default
+      {"DL_PIC", "download", "假"},      // spaces around the value go
+      {"dl_pic", "DOWNLOAD", "假"},      // names ignore ASCII case
+      {"DL_PIC", "empty", ""},           // present but empty: not the default
       {"DL_PIC", "quoted", " 带空格 "},  // one pair of quotes is dropped
-      {"DL_PIC", "type", "默认"},       // key of another section
+      {"DL_PIC", "type", "默认"},        // key of another section
       {"SAVE", "type", "4"},
       {"NOPE", "type", "默认"},
       {"DL_PIC", "missing", "默认"},
@@ -44,10 +45,10 @@ TEST(IniFileTest, WriteKeepsTheRestOfTheFile) {
   const auto path = dir / "o.ini";
   WriteFileBytes(path, "; 注释\r\n[DL_PIC]\r\ndownload=真\r\nfall=3\r\n\r\n[SAVE]\r\ntype=5\r\n");
   IniFile ini(path);
-  ASSERT_TRUE(ini.write("DL_PIC", "FALL", "1"));         // replaced in place, whatever the case
-  ASSERT_TRUE(ini.write("DL_PIC", "qcl", "2"));          // new key at the end of its section
+  ASSERT_TRUE(ini.write("DL_PIC", "FALL", "1"));  // replaced in place, whatever the case
+  ASSERT_TRUE(ini.write("DL_PIC", "qcl", "2"));   // new key at the end of its section
   ASSERT_TRUE(ini.write("SAVE", "type", "4"));
-  ASSERT_TRUE(ini.write("OTHER", "k", "值"));            // new section at the end
+  ASSERT_TRUE(ini.write("OTHER", "k", "值"));  // new section at the end
   EXPECT_EQ(ReadFileBytes(path),
             "; 注释\r\n[DL_PIC]\r\ndownload=真\r\nFALL=1\r\nqcl=2\r\n\r\n[SAVE]\r\ntype=4\r\n[OTHER]\r\nk=值\r\n");
   EXPECT_EQ(ini.read("DL_PIC", "fall"), "1");

@@ -29,7 +29,9 @@ TEST_P(ChooseOutputLocationTest, SetsTheBoxAndTheTwoValues) {
   int changes = 0;
   const Subscription subscription = location.subscribe([&] { ++changes; });
   const OutputChoice outcome = ChooseOutputLocation(location, dialogs);
-  EXPECT_EQ(outcome, !c.chosen ? OutputChoice::Cancelled : c.refused ? OutputChoice::BadFileName : OutputChoice::Chosen);
+  EXPECT_EQ(outcome, !c.chosen   ? OutputChoice::Cancelled
+                     : c.refused ? OutputChoice::BadFileName
+                                 : OutputChoice::Chosen);
 
   ASSERT_EQ(dialogs.fileChoices().size(), 1u);
   EXPECT_EQ(dialogs.fileChoices()[0].filter, "逗号分隔符文件(*.csv)|*.csv");
@@ -50,14 +52,14 @@ TEST_P(ChooseOutputLocationTest, SetsTheBoxAndTheTwoValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseOutputLocationTest,
-    ::testing::Values(
-        ChooseCase{"WithExtension", "/home/u/数据包/店铺一.csv", "/home/u/数据包/店铺一.csv", "/home/u/数据包/", "店铺一",
-                   false},
-        ChooseCase{"NoExtensionGetsCsv", "/home/u/out/pkg", "/home/u/out/pkg.csv", "/home/u/out/", "pkg", false},
-        ChooseCase{"CutAtTheLastDot", "/tmp/a.b.csv", "/tmp/a.b.csv", "/tmp/", "a.b", false},
-        ChooseCase{"DotInFolderOnly", "/home/u/my.dir/pkg", "", "/home/u/my.dir/", "", true},
-        ChooseCase{"NothingBeforeTheDot", "/tmp/.csv", "", "/tmp/", "", true},
-        ChooseCase{"Cancel", std::nullopt, kOutputPathHint, "", "", false}),
+    ::testing::Values(ChooseCase{"WithExtension", "/home/u/数据包/店铺一.csv", "/home/u/数据包/店铺一.csv",
+                                 "/home/u/数据包/", "店铺一", false},
+                      ChooseCase{"NoExtensionGetsCsv", "/home/u/out/pkg", "/home/u/out/pkg.csv", "/home/u/out/", "pkg",
+                                 false},
+                      ChooseCase{"CutAtTheLastDot", "/tmp/a.b.csv", "/tmp/a.b.csv", "/tmp/", "a.b", false},
+                      ChooseCase{"DotInFolderOnly", "/home/u/my.dir/pkg", "", "/home/u/my.dir/", "", true},
+                      ChooseCase{"NothingBeforeTheDot", "/tmp/.csv", "", "/tmp/", "", true},
+                      ChooseCase{"Cancel", std::nullopt, kOutputPathHint, "", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputLocationTest, StartsWithTheHint) {

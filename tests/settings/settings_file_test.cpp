@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/dialogs.hpp"
-#include "support/temp_dir.hpp"
 #include "support/core_scripted_dialogs.hpp"
+#include "support/temp_dir.hpp"
 
 namespace jhc {
 namespace {
@@ -73,68 +73,70 @@ Expected With(Expected e, auto change) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadSettingsTest,
-    ::testing::Values(
-        LoadCase{"NoFile", "", kDefaults},
-        LoadCase{"EmptySections", "[DL_PIC]\r\n[SAVE]\r\n", kDefaults},
-        LoadCase{"PictureSpaceOnlyWithoutDownload", "[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\n",
-                 With(kDefaults,
-                      [](Expected& e) {
-                        e.download = false;
-                        e.only = true;
-                        e.onlyEnabled = false;
-                        e.pictureMode = 2;
-                      })},
-        LoadCase{"DownloadOff", "[DL_PIC]\r\ndownload=假\r\ntaobao_only=假\r\n",
-                 With(kDefaults,
-                      [](Expected& e) {
-                        e.download = false;
-                        e.onlyEnabled = false;
-                        e.pictureMode = 0;
-                      })},
-        LoadCase{"DownloadNotExactlyTrue", "[DL_PIC]\r\ndownload=1\r\n",
-                 With(kDefaults,
-                      [](Expected& e) {
-                        e.download = false;
-                        e.onlyEnabled = false;
-                        e.pictureMode = 0;
-                      })},
-        LoadCase{"FallUnknownKeepsListAndMode", "[DL_PIC]\r\nfall=9\r\n",
-                 With(kDefaults,
-                      [](Expected& e) {
-                        e.failureChoice = std::nullopt;
-                        e.failureMode = 2;
-                      })},
-        LoadCase{"FallKeep", "[DL_PIC]\r\nfall=1\r\n", With(kDefaults,
-                                                            [](Expected& e) {
-                                                              e.failureChoice = 0;
-                                                              e.failureMode = 1;
-                                                            })},
-        LoadCase{"FallDelete", "[DL_PIC]\r\nfall=2\r\n", With(kDefaults,
-                                                              [](Expected& e) {
-                                                                e.failureChoice = 1;
-                                                                e.failureMode = 2;
-                                                              })},
-        LoadCase{"ZlyZeroChecks", "[DL_PIC]\r\nzly=0\r\nqccx=2\r\nxsby=1\r\nbmby=x\r\n",
-                 With(kDefaults,
-                      [](Expected& e) {
-                        e.custom = true;
-                        e.removeSku = true;
-                        e.removeAlias = true;
-                      })},
-        LoadCase{"QclLeave", "[DL_PIC]\r\nqcl=1\r\n", With(kDefaults, [](Expected& e) { e.link = LinkMode::Leave; })},
-        LoadCase{"QclReplace", "[DL_PIC]\r\nqcl=3\r\nqcllr=http://example.test/\r\n",
-                 With(kDefaults,
-                      [](Expected& e) {
-                        e.link = LinkMode::Replace;
-                        e.replacement = "http://example.test/";
-                      })},
-        LoadCase{"QclUnknownKeepsButtons", "[DL_PIC]\r\nqcl=7\r\n", kDefaults},
-        LoadCase{"Layout4", "[SAVE]\r\ntype=4\r\n", With(kDefaults,
-                                                        [](Expected& e) {
-                                                          e.four = true;
-                                                          e.version = 4;
-                                                        })},
-        LoadCase{"LayoutOtherIs5", "[SAVE]\r\ntype=6\r\n", kDefaults}),
+    ::testing::Values(LoadCase{"NoFile", "", kDefaults}, LoadCase{"EmptySections", "[DL_PIC]\r\n[SAVE]\r\n", kDefaults},
+                      LoadCase{"PictureSpaceOnlyWithoutDownload", "[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\n",
+                               With(kDefaults,
+                                    [](Expected& e) {
+                                      e.download = false;
+                                      e.only = true;
+                                      e.onlyEnabled = false;
+                                      e.pictureMode = 2;
+                                    })},
+                      LoadCase{"DownloadOff", "[DL_PIC]\r\ndownload=假\r\ntaobao_only=假\r\n",
+                               With(kDefaults,
+                                    [](Expected& e) {
+                                      e.download = false;
+                                      e.onlyEnabled = false;
+                                      e.pictureMode = 0;
+                                    })},
+                      LoadCase{"DownloadNotExactlyTrue", "[DL_PIC]\r\ndownload=1\r\n",
+                               With(kDefaults,
+                                    [](Expected& e) {
+                                      e.download = false;
+                                      e.onlyEnabled = false;
+                                      e.pictureMode = 0;
+                                    })},
+                      LoadCase{"FallUnknownKeepsListAndMode", "[DL_PIC]\r\nfall=9\r\n",
+                               With(kDefaults,
+                                    [](Expected& e) {
+                                      e.failureChoice = std::nullopt;
+                                      e.failureMode = 2;
+                                    })},
+                      LoadCase{"FallKeep", "[DL_PIC]\r\nfall=1\r\n",
+                               With(kDefaults,
+                                    [](Expected& e) {
+                                      e.failureChoice = 0;
+                                      e.failureMode = 1;
+                                    })},
+                      LoadCase{"FallDelete", "[DL_PIC]\r\nfall=2\r\n",
+                               With(kDefaults,
+                                    [](Expected& e) {
+                                      e.failureChoice = 1;
+                                      e.failureMode = 2;
+                                    })},
+                      LoadCase{"ZlyZeroChecks", "[DL_PIC]\r\nzly=0\r\nqccx=2\r\nxsby=1\r\nbmby=x\r\n",
+                               With(kDefaults,
+                                    [](Expected& e) {
+                                      e.custom = true;
+                                      e.removeSku = true;
+                                      e.removeAlias = true;
+                                    })},
+                      LoadCase{"QclLeave", "[DL_PIC]\r\nqcl=1\r\n",
+                               With(kDefaults, [](Expected& e) { e.link = LinkMode::Leave; })},
+                      LoadCase{"QclReplace", "[DL_PIC]\r\nqcl=3\r\nqcllr=http://example.test/\r\n",
+                               With(kDefaults,
+                                    [](Expected& e) {
+                                      e.link = LinkMode::Replace;
+                                      e.replacement = "http://example.test/";
+                                    })},
+                      LoadCase{"QclUnknownKeepsButtons", "[DL_PIC]\r\nqcl=7\r\n", kDefaults},
+                      LoadCase{"Layout4", "[SAVE]\r\ntype=4\r\n",
+                               With(kDefaults,
+                                    [](Expected& e) {
+                                      e.four = true;
+                                      e.version = 4;
+                                    })},
+                      LoadCase{"LayoutOtherIs5", "[SAVE]\r\ntype=6\r\n", kDefaults}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadSettingsTest, UnknownQclLeavesTheButtonsAsTheyWere) {
@@ -194,8 +196,8 @@ TEST_F(SaveFixture, NoFailureChoiceStopsAfterThePictureBoxes) {
   EXPECT_EQ(SaveSettings(s, ini, dialogs), SaveSettingsOutcome::NoFailureChoice);
   EXPECT_EQ(file(), "[DL_PIC]\r\ndownload=真\r\ntaobao_only=真\r\n");
   EXPECT_EQ(shown(), std::vector<std::string>{"请设置图片下载失败处理方式 / 信息："});
-  EXPECT_EQ(static_cast<int>(s.pictureMode()), 2);       // set before the stop
-  EXPECT_EQ(static_cast<int>(s.packageVersion()), 5);    // not reached
+  EXPECT_EQ(static_cast<int>(s.pictureMode()), 2);     // set before the stop
+  EXPECT_EQ(static_cast<int>(s.packageVersion()), 5);  // not reached
 }
 
 TEST_F(SaveFixture, EmptyReplacementLinkStopsAfterQcl) {

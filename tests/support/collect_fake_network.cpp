@@ -32,13 +32,14 @@ TransferOutcome FakeCollectNetwork::respond(const Request& request) {
   if (hook) hook(request);
   std::lock_guard lock(m_mutex);
   if (auto it = m_failures.find(request.address); it != m_failures.end()) return TransferOutcome::Failure(it->second);
-  if (auto it = m_via.find({request.via, request.address}); it != m_via.end()) return TransferOutcome::Success(it->second);
+  if (auto it = m_via.find({request.via, request.address}); it != m_via.end())
+    return TransferOutcome::Success(it->second);
   if (auto it = m_any.find(request.address); it != m_any.end()) return TransferOutcome::Success(it->second);
   return TransferOutcome::Failure(TransferFailure::Network);
 }
 
-TransferOutcome FakeCollectNetwork::download(std::string_view address, std::string_view method,
-                                             std::string_view body, AnswerKind kind) {
+TransferOutcome FakeCollectNetwork::download(std::string_view address, std::string_view method, std::string_view body,
+                                             AnswerKind kind) {
   return respond({Via::Download, std::string(address), std::string(method), std::string(body), {}, kind});
 }
 

@@ -23,7 +23,9 @@ class ScriptedDialogs final : public Dialogs {
   // the script runs out first.
   bool askPageRange(const PageRangeQuestion& question) override;
 
-  void answerPageRange(std::string start, std::string end) { m_pageRangeAnswers.emplace_back(std::move(start), std::move(end)); }
+  void answerPageRange(std::string start, std::string end) {
+    m_pageRangeAnswers.emplace_back(std::move(start), std::move(end));
+  }
   const std::vector<PageRangeQuestion>& pageRangeQuestions() const { return m_pageRangeQuestions; }
   // The messages the window showed, in order.
   const std::vector<std::string>& pageRangeMessages() const { return m_pageRangeMessages; }

@@ -27,10 +27,17 @@ std::string Unescaped(const std::string& text) {
       continue;
     }
     switch (text[++i]) {
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case 'n': out += '\n'; break;
-      default: out += text[i];
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      default:
+        out += text[i];
     }
   }
   return out;
@@ -72,10 +79,17 @@ std::filesystem::path SampleMarket::binary() {
 
 SampleMarket::SampleMarket(std::vector<std::string> extraArguments) {
   const std::filesystem::path ready = m_folder / "ready";
-  std::vector<std::string> arguments = {binary().string(), "--port",        "0",
-                                        "--tls-port",      "0",             "--write-config",
-                                        m_folder.path().string(), "--ready-file", ready.string(),
-                                        "--request-log",   requestLogFile().string()};
+  std::vector<std::string> arguments = {binary().string(),
+                                        "--port",
+                                        "0",
+                                        "--tls-port",
+                                        "0",
+                                        "--write-config",
+                                        m_folder.path().string(),
+                                        "--ready-file",
+                                        ready.string(),
+                                        "--request-log",
+                                        requestLogFile().string()};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -26,11 +26,11 @@ struct MarketRequest {
   std::string scheme;    // "http" or "https"
   std::string listener;  // the address:port the request came in on
   std::string method;
-  std::string target;    // path and query as sent
-  int status = 0;        // 0 when the connection was dropped or stalled
-  std::string fault;     // "-", "drop", "stall", "garbage" or "security"
-  std::string host;      // the Host header
-  std::string headers;   // every header as "Name: value" lines joined by "\n"
+  std::string target;   // path and query as sent
+  int status = 0;       // 0 when the connection was dropped or stalled
+  std::string fault;    // "-", "drop", "stall", "garbage" or "security"
+  std::string host;     // the Host header
+  std::string headers;  // every header as "Name: value" lines joined by "\n"
   std::string body;
 };
 

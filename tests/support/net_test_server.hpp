@@ -17,7 +17,7 @@
 namespace jhc::test {
 
 struct ReceivedRequest {
-  std::string raw;         // request line, header lines and body as received
+  std::string raw;  // request line, header lines and body as received
   std::string method;
   std::string target;      // as written on the request line
   std::string headerText;  // the header lines, each ended by CR LF

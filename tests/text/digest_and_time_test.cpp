@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "support/text_fixed_clock.hpp"
 #include "text/clock.hpp"
 #include "text/md5_hex.hpp"
-#include "support/text_fixed_clock.hpp"
 
 namespace jhc {
 namespace {
@@ -43,12 +43,9 @@ TEST(LogTimestamp, FourForms) {
     const char* expected;
   };
   const Case cases[] = {
-      {{2026, 3, 5, 14, 7, 9}, "2026年3月5日14时7分9秒"},
-      {{2026, 3, 5, 14, 7, 0}, "2026年3月5日14时7分"},
-      {{2026, 3, 5, 14, 0, 0}, "2026年3月5日14时"},
-      {{2026, 3, 5, 0, 0, 0}, "2026年3月5日"},
-      {{2026, 12, 31, 0, 0, 5}, "2026年12月31日0时0分5秒"},
-      {{2026, 12, 31, 9, 0, 5}, "2026年12月31日9时0分5秒"},
+      {{2026, 3, 5, 14, 7, 9}, "2026年3月5日14时7分9秒"},   {{2026, 3, 5, 14, 7, 0}, "2026年3月5日14时7分"},
+      {{2026, 3, 5, 14, 0, 0}, "2026年3月5日14时"},         {{2026, 3, 5, 0, 0, 0}, "2026年3月5日"},
+      {{2026, 12, 31, 0, 0, 5}, "2026年12月31日0时0分5秒"}, {{2026, 12, 31, 9, 0, 5}, "2026年12月31日9时0分5秒"},
   };
   for (const Case& c : cases) EXPECT_EQ(LogTimestamp(c.t), c.expected);
 }

@@ -84,8 +84,7 @@ TEST(PatternMatcher, SpeaksVbScriptNotBoostExtensions) {
 TEST(PatternMatcher, ReplaceUsesVbScriptCodes) {
   PatternMatcher m;
   ASSERT_TRUE(m.create("<a href=\"([^\"]*)\">(.*?)</a>"));
-  EXPECT_EQ(m.replace("x<a href=\"u\">t</a>y<a href=\"v\">s</a>", "[$2|$1|$$|\\n]"),
-            "x[t|u|$|\\n]y[s|v|$|\\n]");
+  EXPECT_EQ(m.replace("x<a href=\"u\">t</a>y<a href=\"v\">s</a>", "[$2|$1|$$|\\n]"), "x[t|u|$|\\n]y[s|v|$|\\n]");
   ASSERT_TRUE(m.create("b", Case::Ignore, true, /*global=*/false));
   EXPECT_EQ(m.replace("abcb", "($&)"), "a(b)cb");
 }
@@ -117,18 +116,14 @@ TEST(PatternMatcher, MultilineLinesEndAndStartOnlyAtALineFeed) {
     int count;
   };
   const EndCase cases[] = {
-      {"a$", "a\r\nb", true, 0},    // "\r" is part of the line
-      {"a\r$", "a\r\nb", true, 1},
-      {"a$", "a\nb", true, 1},
-      {"b$", "a\nb", true, 1},      // the end of the text ends a line too
-      {"^b$", "a\r\nb\r\n", true, 0},
-      {"(\\d+)$", "1\n22\r\n333", true, 2},
-      {"[$]", "a$b", true, 1},       // inside a class "$" is the character
-      {"\\$", "a$b", true, 1},
-      {"a$", "a\nb", false, 0},
-      {"^b", "a\rb", true, 0},      // nor does a line start after "\r"
-      {"^b", "a\r\nb", true, 1},
-      {"^a", "a", true, 1},
+      {"a$", "a\r\nb", true, 0},  // "\r" is part of the line
+      {"a\r$", "a\r\nb", true, 1},    {"a$", "a\nb", true, 1},
+      {"b$", "a\nb", true, 1},  // the end of the text ends a line too
+      {"^b$", "a\r\nb\r\n", true, 0}, {"(\\d+)$", "1\n22\r\n333", true, 2},
+      {"[$]", "a$b", true, 1},  // inside a class "$" is the character
+      {"\\$", "a$b", true, 1},        {"a$", "a\nb", false, 0},
+      {"^b", "a\rb", true, 0},  // nor does a line start after "\r"
+      {"^b", "a\r\nb", true, 1},      {"^a", "a", true, 1},
       {"[^a]b", "ab cb", true, 1},  // a class's "^" still negates
   };
   for (const EndCase& c : cases) {

@@ -28,8 +28,10 @@ Reply RandomReply(const ReceivedRequest& r) {
   if (roll < 10) return Reply::Stall();
   if (roll < 15) return Reply::Drop();
   Reply reply{HttpResponse(200, body)};
-  if (roll < 25) reply.delay = 150ms;  // later than the time-out
-  else if (roll < 45) reply.delay = std::chrono::milliseconds(roll % 10);
+  if (roll < 25)
+    reply.delay = 150ms;  // later than the time-out
+  else if (roll < 45)
+    reply.delay = std::chrono::milliseconds(roll % 10);
   return reply;
 }
 

@@ -88,11 +88,16 @@ ListingShape ParseListing(const std::filesystem::path& file, const Line& line, b
       shape.key = word;
     } else {
       const std::string name = word.substr(0, eq), value = word.substr(eq + 1);
-      if (name == "layout") shape.layout = ToInt(file, line, value, 1, 6);
-      else if (name == "pages") shape.pages = ToInt(file, line, value, 1, 10000);
-      else if (name == "per_page") shape.perPage = ToInt(file, line, value, 1, 200);
-      else if (name == "indicator") shape.indicator = ToInt(file, line, value, 1, 4);
-      else Fail(file, line.number, "unknown listing setting \"" + name + "\"");
+      if (name == "layout")
+        shape.layout = ToInt(file, line, value, 1, 6);
+      else if (name == "pages")
+        shape.pages = ToInt(file, line, value, 1, 10000);
+      else if (name == "per_page")
+        shape.perPage = ToInt(file, line, value, 1, 200);
+      else if (name == "indicator")
+        shape.indicator = ToInt(file, line, value, 1, 4);
+      else
+        Fail(file, line.number, "unknown listing setting \"" + name + "\"");
     }
     first = false;
   }
@@ -114,56 +119,84 @@ Item ParseItem(const std::filesystem::path& file) {
   for (const Line& line : sections[0].second) {
     const std::string& k = line.key;
     const std::string& v = line.value;
-    if (k == "id") item.id = v;
-    else if (k == "shop") item.shop = v;
-    else if (k == "mall") item.mall = ToBool(file, line);
-    else if (k == "title") item.title = v;
-    else if (k == "cid") item.cid = v;
-    else if (k == "price") item.price = v;
-    else if (k == "quantity") item.quantity = v;
-    else if (k == "location") item.location = v;
-    else if (k == "subtitle") item.subtitle = v;
+    if (k == "id")
+      item.id = v;
+    else if (k == "shop")
+      item.shop = v;
+    else if (k == "mall")
+      item.mall = ToBool(file, line);
+    else if (k == "title")
+      item.title = v;
+    else if (k == "cid")
+      item.cid = v;
+    else if (k == "price")
+      item.price = v;
+    else if (k == "quantity")
+      item.quantity = v;
+    else if (k == "location")
+      item.location = v;
+    else if (k == "subtitle")
+      item.subtitle = v;
     else if (k == "recognition") {
-      if (v == "itemId-double") item.recognition = Recognition::ItemIdDoubleQuote;
-      else if (v == "itemId-single") item.recognition = Recognition::ItemIdSingleQuote;
-      else if (v == "item_id") item.recognition = Recognition::ItemIdInput;
-      else if (v == "J_itemId") item.recognition = Recognition::JItemIdInput;
-      else Fail(file, line.number, "recognition is one of itemId-double, itemId-single, item_id, J_itemId");
+      if (v == "itemId-double")
+        item.recognition = Recognition::ItemIdDoubleQuote;
+      else if (v == "itemId-single")
+        item.recognition = Recognition::ItemIdSingleQuote;
+      else if (v == "item_id")
+        item.recognition = Recognition::ItemIdInput;
+      else if (v == "J_itemId")
+        item.recognition = Recognition::JItemIdInput;
+      else
+        Fail(file, line.number, "recognition is one of itemId-double, itemId-single, item_id, J_itemId");
     } else if (k == "title_tag") {
-      if (v == "plain") item.spacedTitleTag = false;
-      else if (v == "spaced") item.spacedTitleTag = true;
-      else Fail(file, line.number, "title_tag is plain or spaced");
-    } else if (k == "short_answer") item.shortAnswer = ToBool(file, line);
+      if (v == "plain")
+        item.spacedTitleTag = false;
+      else if (v == "spaced")
+        item.spacedTitleTag = true;
+      else
+        Fail(file, line.number, "title_tag is plain or spaced");
+    } else if (k == "short_answer")
+      item.shortAnswer = ToBool(file, line);
     else if (k == "prop") {
       const auto eq = v.find('=');
       if (eq == std::string::npos) Fail(file, line.number, "expected prop: NAME=VALUE");
       item.props.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (k == "option") {
       const auto f = SplitFields(v, '|');
-      if (f.size() < 3 || f.size() > 4) Fail(file, line.number, "expected option: PROPERTY | pid:vid | NAME [| SWATCH]");
+      if (f.size() < 3 || f.size() > 4)
+        Fail(file, line.number, "expected option: PROPERTY | pid:vid | NAME [| SWATCH]");
       item.options.push_back({f[0], f[1], f[2], f.size() == 4 ? f[3] : std::string()});
     } else if (k == "sku") {
       const auto f = SplitFields(v, '|');
       if (f.size() != 3) Fail(file, line.number, "expected sku: PATH | PRICE | STOCK");
       item.skus.push_back({f[0], f[1], f[2]});
-    } else if (k == "picture") item.pictures.push_back(v);
-    else if (k == "desc") item.descLines.push_back(v);
-    else if (k == "wireless") item.wirelessPages.push_back(v);
+    } else if (k == "picture")
+      item.pictures.push_back(v);
+    else if (k == "desc")
+      item.descLines.push_back(v);
+    else if (k == "wireless")
+      item.wirelessPages.push_back(v);
     else if (k == "produced") {
       const auto f = SplitFields(v, '|');
       if (f.size() != 2) Fail(file, line.number, "expected produced: FROM | TO");
       item.producedFrom = f[0];
       item.producedTo = f[1];
-    } else if (k == "scid") item.scids.push_back(v);
-    else if (k == "catid") item.catIds.push_back(v);
+    } else if (k == "scid")
+      item.scids.push_back(v);
+    else if (k == "catid")
+      item.catIds.push_back(v);
     else if (k == "listing_link") {
       if (v != "without-amp") Fail(file, line.number, "listing_link is without-amp");
       item.listingLinkWithoutAmp = true;
     } else if (k == "listing_price") {
-      if (v == "none") item.listingWithoutPrice = true;
-      else item.listingPrice = v;
-    } else if (k == "shop_listing") item.inShopListing = ToBool(file, line);
-    else Fail(file, line.number, "unknown key \"" + k + "\"");
+      if (v == "none")
+        item.listingWithoutPrice = true;
+      else
+        item.listingPrice = v;
+    } else if (k == "shop_listing")
+      item.inShopListing = ToBool(file, line);
+    else
+      Fail(file, line.number, "unknown key \"" + k + "\"");
   }
   if (item.id.empty() || item.id.find_first_not_of("0123456789") != std::string::npos)
     Fail(file, 0, "an item needs a numeric id");
@@ -176,8 +209,10 @@ Category ParseCategory(const std::filesystem::path& file) {
   Category category;
   const auto sections = ReadRecords(file);
   for (const Line& line : sections[0].second) {
-    if (line.key == "cid") category.cid = line.value;
-    else if (line.key == "name") category.name = line.value;
+    if (line.key == "cid")
+      category.cid = line.value;
+    else if (line.key == "name")
+      category.name = line.value;
     else if (line.key == "prop") {
       const auto f = SplitFields(line.value, '|');
       if (f.size() != 4) Fail(file, line.number, "expected prop: PID | NAME | PARENT_PID | PARENT_VID");
@@ -186,7 +221,8 @@ Category ParseCategory(const std::filesystem::path& file) {
       const auto f = SplitFields(line.value, '|');
       if (f.size() != 4) Fail(file, line.number, "expected value: PID | VID | PROPERTY NAME | VALUE");
       category.values.push_back({f[0], f[1], f[2], f[3]});
-    } else Fail(file, line.number, "unknown key \"" + line.key + "\"");
+    } else
+      Fail(file, line.number, "unknown key \"" + line.key + "\"");
   }
   if (category.cid.empty()) Fail(file, 0, "a category needs a cid");
   return category;
@@ -199,12 +235,18 @@ std::vector<Shop> ParseShops(const std::filesystem::path& file) {
     Shop shop;
     shop.key = sections[i].first;
     for (const Line& line : sections[i].second) {
-      if (line.key == "address") shop.address = line.value;
-      else if (line.key == "name") shop.name = line.value;
-      else if (line.key == "listing") shop.listing = ParseListing(file, line, false);
-      else if (line.key == "scid") shop.scids.push_back(ParseListing(file, line, true));
-      else if (line.key == "catid") shop.catIds.push_back(ParseListing(file, line, true));
-      else Fail(file, line.number, "unknown key \"" + line.key + "\"");
+      if (line.key == "address")
+        shop.address = line.value;
+      else if (line.key == "name")
+        shop.name = line.value;
+      else if (line.key == "listing")
+        shop.listing = ParseListing(file, line, false);
+      else if (line.key == "scid")
+        shop.scids.push_back(ParseListing(file, line, true));
+      else if (line.key == "catid")
+        shop.catIds.push_back(ParseListing(file, line, true));
+      else
+        Fail(file, line.number, "unknown key \"" + line.key + "\"");
     }
     if (shop.address.rfind("127.", 0) != 0 || shop.address == "127.0.0.1")
       Fail(file, 0, "shop " + shop.key + " needs a loopback address of its own");
@@ -265,7 +307,8 @@ Catalogue LoadCatalogue(const std::filesystem::path& folder) {
   }
   for (const auto& file : FilesIn(folder / "items")) {
     Item item = ParseItem(file);
-    if (catalogue.findItem(item.id)) throw std::runtime_error(file.string() + ": item " + item.id + " is defined twice");
+    if (catalogue.findItem(item.id))
+      throw std::runtime_error(file.string() + ": item " + item.id + " is defined twice");
     if (!catalogue.findShop(item.shop))
       throw std::runtime_error(file.string() + ": unknown shop \"" + item.shop + "\"");
     catalogue.items.push_back(std::move(item));

@@ -37,8 +37,8 @@ struct Item {
   std::string location;
   std::string subtitle;
   Recognition recognition = Recognition::ItemIdDoubleQuote;
-  bool spacedTitleTag = false;  // "<title >" instead of "<title>"
-  bool shortAnswer = false;     // no padding: the title stands before byte 5000
+  bool spacedTitleTag = false;                             // "<title >" instead of "<title>"
+  bool shortAnswer = false;                                // no padding: the title stands before byte 5000
   std::vector<std::pair<std::string, std::string>> props;  // mobile detail name, value
   std::vector<SaleOption> options;
   std::vector<Sku> skus;
@@ -47,8 +47,8 @@ struct Item {
   std::vector<std::string> wirelessPages;
   std::string producedFrom;  // food-safety production dates, may be empty
   std::string producedTo;
-  std::vector<std::string> scids;   // shop categories (scid=) the item is listed in
-  std::vector<std::string> catIds;  // categories (catId=) the item is listed in
+  std::vector<std::string> scids;      // shop categories (scid=) the item is listed in
+  std::vector<std::string> catIds;     // categories (catId=) the item is listed in
   bool listingLinkWithoutAmp = false;  // plain listing link ends with the id
   bool listingWithoutPrice = false;    // listing shows no price for this item
   std::string listingPrice;            // price text on listing pages (default: price)
@@ -56,8 +56,8 @@ struct Item {
 };
 
 struct ListingShape {
-  std::string key;   // scid or catId value; empty for the whole shop
-  int layout = 1;    // 1..6, the link layouts the listing knows
+  std::string key;  // scid or catId value; empty for the whole shop
+  int layout = 1;   // 1..6, the link layouts the listing knows
   int pages = 1;
   int perPage = 4;
   int indicator = 1;  // 1..4, the page-indicator forms
@@ -67,9 +67,9 @@ struct Shop {
   std::string key;
   std::string address;  // loopback address the shop host listens on, e.g. 127.0.1.1
   std::string name;
-  ListingShape listing;                // the shop's own search pages
-  std::vector<ListingShape> scids;     // shop categories by scid
-  std::vector<ListingShape> catIds;    // categories by catId
+  ListingShape listing;              // the shop's own search pages
+  std::vector<ListingShape> scids;   // shop categories by scid
+  std::vector<ListingShape> catIds;  // categories by catId
 };
 
 struct PropDef {

@@ -70,23 +70,40 @@ market::Options ParseOptions(int argc, char** argv) {
     }
     if (i + 1 >= argc) Usage(name + " needs a value");
     const std::string value = argv[++i];
-    if (name == "--host") options.host = value;
-    else if (name == "--port") options.port = IntArg(name, value, 0, 65535);
-    else if (name == "--tls-port") options.tlsPort = IntArg(name, value, 0, 65535);
-    else if (name == "--catalogue") options.catalogue = value;
-    else if (name == "--write-config") options.configDir = value;
-    else if (name == "--ready-file") options.readyFile = value;
-    else if (name == "--request-log") options.requestLog = value;
-    else if (name == "--latency-ms") options.knobs.latencyMs = IntArg(name, value, 0, 600000);
-    else if (name == "--drop-share") options.knobs.dropShare = ShareArg(name, value);
-    else if (name == "--stall-share") options.knobs.stallShare = ShareArg(name, value);
-    else if (name == "--stall-seconds") options.knobs.stallSeconds = IntArg(name, value, 0, 86400);
-    else if (name == "--garbage-share") options.knobs.garbageShare = ShareArg(name, value);
-    else if (name == "--security-share") options.knobs.securityShare = ShareArg(name, value);
-    else if (name == "--fault-match") options.knobs.faultMatch = value;
-    else if (name == "--seed") options.knobs.seed = static_cast<std::uint64_t>(IntArg(name, value, 0, 1 << 30));
-    else if (name == "--threads") options.threads = IntArg(name, value, 2, 512);
-    else Usage("unknown option " + name);
+    if (name == "--host")
+      options.host = value;
+    else if (name == "--port")
+      options.port = IntArg(name, value, 0, 65535);
+    else if (name == "--tls-port")
+      options.tlsPort = IntArg(name, value, 0, 65535);
+    else if (name == "--catalogue")
+      options.catalogue = value;
+    else if (name == "--write-config")
+      options.configDir = value;
+    else if (name == "--ready-file")
+      options.readyFile = value;
+    else if (name == "--request-log")
+      options.requestLog = value;
+    else if (name == "--latency-ms")
+      options.knobs.latencyMs = IntArg(name, value, 0, 600000);
+    else if (name == "--drop-share")
+      options.knobs.dropShare = ShareArg(name, value);
+    else if (name == "--stall-share")
+      options.knobs.stallShare = ShareArg(name, value);
+    else if (name == "--stall-seconds")
+      options.knobs.stallSeconds = IntArg(name, value, 0, 86400);
+    else if (name == "--garbage-share")
+      options.knobs.garbageShare = ShareArg(name, value);
+    else if (name == "--security-share")
+      options.knobs.securityShare = ShareArg(name, value);
+    else if (name == "--fault-match")
+      options.knobs.faultMatch = value;
+    else if (name == "--seed")
+      options.knobs.seed = static_cast<std::uint64_t>(IntArg(name, value, 0, 1 << 30));
+    else if (name == "--threads")
+      options.threads = IntArg(name, value, 2, 512);
+    else
+      Usage("unknown option " + name);
   }
   return options;
 }

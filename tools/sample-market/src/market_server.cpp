@@ -28,11 +28,20 @@ std::string Escaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -211,8 +220,9 @@ void MarketServer::bind() {
     makeServers();
   }
   if (m_port == 0) throw std::runtime_error("no free port for the marketplace");
-  m_tlsPort = m_options.tlsPort == 0 ? m_tlsServer->bind_to_any_port(m_options.host)
-                                     : (m_tlsServer->bind_to_port(m_options.host, m_options.tlsPort) ? m_options.tlsPort : -1);
+  m_tlsPort = m_options.tlsPort == 0
+                  ? m_tlsServer->bind_to_any_port(m_options.host)
+                  : (m_tlsServer->bind_to_port(m_options.host, m_options.tlsPort) ? m_options.tlsPort : -1);
   if (m_tlsPort <= 0) throw std::runtime_error("the TLS port cannot be bound");
 
   const std::string port = ":" + std::to_string(m_port);
@@ -289,8 +299,7 @@ void MarketServer::drop(httplib::Response& res) {
   // The headers go out, then the connection closes before the body: the
   // client sees a transfer that broke off.
   res.status = 200;
-  res.set_content_provider(
-      1024, "text/html", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+  res.set_content_provider(1024, "text/html", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
 }
 
 void MarketServer::handle(const httplib::Request& req, httplib::Response& res) {
@@ -331,8 +340,7 @@ void MarketServer::handle(const httplib::Request& req, httplib::Response& res) {
   logRequest(req, secure, listener, res.status, fault.empty() ? "-" : fault);
 }
 
-std::string MarketServer::route(const httplib::Request& req, httplib::Response& res, bool secure,
-                                std::string& fault) {
+std::string MarketServer::route(const httplib::Request& req, httplib::Response& res, bool secure, std::string& fault) {
   const std::string& path = req.path;
   const std::string address = req.local_addr;
   res.status = 200;
@@ -365,8 +373,9 @@ std::string MarketServer::route(const httplib::Request& req, httplib::Response& 
       return "text/javascript; charset=gbk";
     }
     if (path == "/") {
-      res.body = PlainPage("登录-淘宝网", "<form id=\"J_Login\"><input name=\"TPL_username\" /><input type=\"password\" "
-                                         "name=\"TPL_password\" /><button>登录</button></form>");
+      res.body = PlainPage("登录-淘宝网",
+                           "<form id=\"J_Login\"><input name=\"TPL_username\" /><input type=\"password\" "
+                           "name=\"TPL_password\" /><button>登录</button></form>");
       return kGbkHtml;
     }
     return notFound();
@@ -408,10 +417,12 @@ std::string MarketServer::route(const httplib::Request& req, httplib::Response& 
     const std::string marker = "\"item_num_id\":\"";
     const auto at = data.find(marker);
     const auto end = at == std::string::npos ? at : data.find('"', at + marker.size());
-    const Item* found =
-        end == std::string::npos ? nullptr : m_catalogue.findItem(data.substr(at + marker.size(), end - at - marker.size()));
+    const Item* found = end == std::string::npos
+                            ? nullptr
+                            : m_catalogue.findItem(data.substr(at + marker.size(), end - at - marker.size()));
     res.body = found ? WirelessDescription(*found, m_hosts)
-                     : "{\"api\":\"mtop.wdetail.getItemDescx\",\"v\":\"4.1\",\"ret\":[\"FAIL_SYS_ILLEGAL_ARGUMENT::参数错误\"],\"data\":{}}";
+                     : "{\"api\":\"mtop.wdetail.getItemDescx\",\"v\":\"4.1\",\"ret\":[\"FAIL_SYS_ILLEGAL_ARGUMENT::"
+                       "参数错误\"],\"data\":{}}";
     return kUtf8Json;
   }
   if (path == "/apitools/ajax_props.do" && req.get_param_value("act") == "props") {
@@ -513,8 +524,8 @@ void MarketServer::routeOpenPlatform(const httplib::Request& req, httplib::Respo
     if (name == "num_iid") numIid = value;
     if (!name.empty() && !value.empty()) signedPairs.emplace_back(name, value);
   }
-  const auto credential = std::find_if(m_credentials.begin(), m_credentials.end(),
-                                       [&](const Credential& c) { return c.appKey == appKey; });
+  const auto credential =
+      std::find_if(m_credentials.begin(), m_credentials.end(), [&](const Credential& c) { return c.appKey == appKey; });
   if (appKey.empty() || credential == m_credentials.end()) {
     res.body = OpenPlatformError(29, "Invalid app Key", "isv.appkey-not-exists");
     return;
@@ -525,10 +536,9 @@ void MarketServer::routeOpenPlatform(const httplib::Request& req, httplib::Respo
   }
   // The gateway signs the parameters sorted by name, byte by byte.
   std::stable_sort(signedPairs.begin(), signedPairs.end(), [](const auto& a, const auto& b) {
-    return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
-                                        [](char x, char y) {
-                                          return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-                                        });
+    return std::lexicographical_compare(
+        a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
   });
   std::string text = credential->appSecret;
   for (const auto& [name, value] : signedPairs) text += name + value;
@@ -577,8 +587,8 @@ void MarketServer::logRequest(const httplib::Request& req, bool secure, const st
   std::lock_guard lock(m_logMutex);
   std::ostream& log = m_logToStdout ? std::cout : static_cast<std::ostream&>(m_log);
   log << ++m_sequence << '\t' << (secure ? "https" : "http") << '\t' << listener << '\t' << req.method << '\t'
-        << Escaped(req.target) << '\t' << status << '\t' << fault << '\t' << Escaped(req.get_header_value("Host"))
-        << '\t' << Escaped(headers) << '\t' << Escaped(req.body) << '\n';
+      << Escaped(req.target) << '\t' << status << '\t' << fault << '\t' << Escaped(req.get_header_value("Host")) << '\t'
+      << Escaped(headers) << '\t' << Escaped(req.body) << '\n';
   log.flush();
 }
 

@@ -25,14 +25,14 @@ struct Response;
 namespace market {
 
 struct Knobs {
-  int latencyMs = 0;          // added to every answer
-  double dropShare = 0;       // share of requests whose connection closes mid-answer
-  double stallShare = 0;      // share of requests that get no answer until stallSeconds pass
-  double garbageShare = 0;    // share of requests answered with random bytes
-  double securityShare = 0;   // share of shop result-page reads shown the security check
-  int stallSeconds = 60;      // how long a stalled request is held before its connection closes
-  std::string faultMatch;     // faults touch only requests whose target contains this text
-  std::uint64_t seed = 1;     // garbage bytes are reproducible
+  int latencyMs = 0;         // added to every answer
+  double dropShare = 0;      // share of requests whose connection closes mid-answer
+  double stallShare = 0;     // share of requests that get no answer until stallSeconds pass
+  double garbageShare = 0;   // share of requests answered with random bytes
+  double securityShare = 0;  // share of shop result-page reads shown the security check
+  int stallSeconds = 60;     // how long a stalled request is held before its connection closes
+  std::string faultMatch;    // faults touch only requests whose target contains this text
+  std::uint64_t seed = 1;    // garbage bytes are reproducible
 };
 
 struct Credential {

@@ -17,15 +17,26 @@ std::string JsonText(const std::string& text, bool escapeSlash = false) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       case '/':
         out += escapeSlash ? "\\/" : "/";
         break;
-      default: out += c;
+      default:
+        out += c;
     }
   }
   return out;
@@ -48,17 +59,23 @@ std::string Padding() {
 
 std::string RecognitionScript(const Item& item) {
   switch (item.recognition) {
-    case Recognition::ItemIdDoubleQuote: return "  itemId:\"" + item.id + "\",\r\n";
-    case Recognition::ItemIdSingleQuote: return "  itemId:'" + item.id + "',\r\n";
-    default: return {};
+    case Recognition::ItemIdDoubleQuote:
+      return "  itemId:\"" + item.id + "\",\r\n";
+    case Recognition::ItemIdSingleQuote:
+      return "  itemId:'" + item.id + "',\r\n";
+    default:
+      return {};
   }
 }
 
 std::string RecognitionInput(const Item& item) {
   switch (item.recognition) {
-    case Recognition::ItemIdInput: return "<input type=\"hidden\" name=\"item_id\" value=\"" + item.id + "\"/>\r\n";
-    case Recognition::JItemIdInput: return "<input type=\"hidden\" id=\"J_itemId\" value='" + item.id + "'/>\r\n";
-    default: return {};
+    case Recognition::ItemIdInput:
+      return "<input type=\"hidden\" name=\"item_id\" value=\"" + item.id + "\"/>\r\n";
+    case Recognition::JItemIdInput:
+      return "<input type=\"hidden\" id=\"J_itemId\" value='" + item.id + "'/>\r\n";
+    default:
+      return {};
   }
 }
 
@@ -107,8 +124,7 @@ std::string SkuMapMall(const Item& item) {
     const auto dot = cents.find('.');
     if (dot != std::string::npos) cents.erase(dot, 1);
     out += (i ? "," : "") + std::string("\";") + sku.path + ";\":{\"oversold\":false,\"price\":\"" + sku.price +
-           "\",\"priceCent\":" + cents + ",\"skuId\":\"" + std::to_string(4100 + i) + "\",\"stock\":" + sku.stock +
-           "}";
+           "\",\"priceCent\":" + cents + ",\"skuId\":\"" + std::to_string(4100 + i) + "\",\"stock\":" + sku.stock + "}";
   }
   return out + "}\r\n";
 }
@@ -147,7 +163,8 @@ std::string ItemPage(const Item& item, const Hosts& hosts) {
     page += "\"itemPrice\":{\"reservePrice\":\"" + item.price + "\",\"quantity\":" + item.quantity +
             ",\"descUrl\":\"//" + m + "/itemdesc/" + item.id + ".js\"}\r\n";
   page += "});\r\n</script>\r\n</head>\r\n<body>\r\n";
-  if (item.mall) page += "<a class=\"tm-logo\" href=\"//" + hosts.mall + "/\" title=\"天猫Tmall.com\">天猫Tmall</a>\r\n";
+  if (item.mall)
+    page += "<a class=\"tm-logo\" href=\"//" + hosts.mall + "/\" title=\"天猫Tmall.com\">天猫Tmall</a>\r\n";
   page += RecognitionInput(item);
   page += "<div class=\"tb-detail-hd\">\r\n<h1>" + item.title + "</h1>\r\n";
   page += item.mall ? "<p>" + item.subtitle + "</p>\r\n" : "<p class=\"tb-subtitle\">" + item.subtitle + "</p>\r\n";
@@ -171,8 +188,9 @@ std::string ItemPage(const Item& item, const Hosts& hosts) {
 }
 
 std::string MissingItemPage() {
-  return Gbk("<!DOCTYPE html>\r\n<html><head><title>宝贝不存在</title></head>\r\n"
-             "<body><div class=\"error-notice\">很抱歉，您查看的宝贝不存在，可能已下架或者被转移。</div></body></html>\r\n");
+  return Gbk(
+      "<!DOCTYPE html>\r\n<html><head><title>宝贝不存在</title></head>\r\n"
+      "<body><div class=\"error-notice\">很抱歉，您查看的宝贝不存在，可能已下架或者被转移。</div></body></html>\r\n");
 }
 
 std::string MobileDetail(const Item& item, const Hosts& hosts) {
@@ -180,7 +198,8 @@ std::string MobileDetail(const Item& item, const Hosts& hosts) {
   for (const auto& [name, value] : item.props)
     props += (props.empty() ? "" : ",") + std::string("{\"name\":\"") + JsonText(name) + "\",\"value\":\"" +
              JsonText(value) + "\"}";
-  return "{\"api\":\"wdetail\",\"v\":\"5.0\",\"ret\":[\"SUCCESS::调用成功\"],\"data\":{\"itemInfoModel\":{\"itemId\":\"" +
+  return "{\"api\":\"wdetail\",\"v\":\"5.0\",\"ret\":[\"SUCCESS::调用成功\"],\"data\":{\"itemInfoModel\":{\"itemId\":"
+         "\"" +
          item.id + "\",\"title\":\"" + JsonText(item.title) + "\",\"location\":\"" + JsonText(item.location) +
          "\"},\"props\":[" + props + "],\"descInfo\":{\"briefDescUrl\":\"http://" + hosts.market +
          "/cache/wdesc/5.0?id=" + item.id + "\"}}}";
@@ -199,21 +218,22 @@ std::string WirelessDescription(const Item& item, const Hosts& hosts) {
   for (const std::string& page : item.wirelessPages)
     pages += (pages.empty() ? "\"" : ",\"") + JsonText(ExpandHosts(page, hosts.market)) + "\"";
   return "{\"api\":\"mtop.wdetail.getItemDescx\",\"v\":\"4.1\",\"ret\":[\"SUCCESS::调用成功\"],\"data\":{\"images\":[],"
-         "\"pages\":[" + pages + "]}}";
+         "\"pages\":[" +
+         pages + "]}}";
 }
 
 std::string CategoryProps(const Category* category, const std::string& cid) {
   std::string props, values;
   if (category) {
     for (const PropDef& p : category->props)
-      props += (props.empty() ? "" : ",") + std::string("{\"is_sale_prop\":false,\"name\":\"") + JsonText(p.name, true) +
-               "\",\"parent_pid\":" + p.parentPid + ",\"parent_vid\":" + p.parentVid + ",\"pid\":" + p.pid +
-               ",\"status\":\"normal\"}";
+      props += (props.empty() ? "" : ",") + std::string("{\"is_sale_prop\":false,\"name\":\"") +
+               JsonText(p.name, true) + "\",\"parent_pid\":" + p.parentPid + ",\"parent_vid\":" + p.parentVid +
+               ",\"pid\":" + p.pid + ",\"status\":\"normal\"}";
     int order = 0;
     for (const ValueDef& v : category->values)
-      values += (values.empty() ? "" : ",") + std::string("{\"is_parent\":false,\"name\":\"") + JsonText(v.alias, true) +
-                "\",\"name_alias\":\"" + JsonText(v.alias, true) + "\",\"pid\":" + v.pid + ",\"prop_name\":\"" +
-                JsonText(v.propName, true) + "\",\"sort_order\":" + std::to_string(order++) +
+      values += (values.empty() ? "" : ",") + std::string("{\"is_parent\":false,\"name\":\"") +
+                JsonText(v.alias, true) + "\",\"name_alias\":\"" + JsonText(v.alias, true) + "\",\"pid\":" + v.pid +
+                ",\"prop_name\":\"" + JsonText(v.propName, true) + "\",\"sort_order\":" + std::to_string(order++) +
                 ",\"status\":\"normal\",\"vid\":" + v.vid + "}";
   }
   return "{\"cid\":" + (cid.empty() ? std::string("0") : cid) + ",\"props\":[" + props + "],\"values\":[" + values +
@@ -224,9 +244,13 @@ std::string StockAnswer(const Item& item) {
   std::string skus;
   for (const Sku& sku : item.skus)
     skus += (skus.empty() ? "" : ",") + std::string("\";") + sku.path + ";\":{\"stock\": \"" + sku.stock + "\"}";
-  return Gbk("onSibRequestSuccess({\"code\":{\"code\":0,\"message\":\"SUCCESS\"},\"data\":{\"deliveryFee\":{\"data\":"
-             "{\"sendCity\":\"" + item.location + "\",\"serviceInfo\":{}}},\"dynStock\":{\"holdQuantity\":0,"
-             "\"stock\":        \"" + item.quantity + "\",\"sku\":{" + skus + "}}}});\r\n");
+  return Gbk(
+      "onSibRequestSuccess({\"code\":{\"code\":0,\"message\":\"SUCCESS\"},\"data\":{\"deliveryFee\":{\"data\":"
+      "{\"sendCity\":\"" +
+      item.location +
+      "\",\"serviceInfo\":{}}},\"dynStock\":{\"holdQuantity\":0,"
+      "\"stock\":        \"" +
+      item.quantity + "\",\"sku\":{" + skus + "}}}});\r\n");
 }
 
 namespace {
@@ -256,12 +280,13 @@ std::string ListingEntry(const Item& item, int layout, const Hosts& hosts) {
     case 3:
       return "<li class=\"item\">\n<a title=\"" + item.title + "\"  href=\"" + ItemLink(item, hosts, false, "") +
              "\" target=\"_blank\"><img src=\"//" + hosts.market + "/pic/jpeg/list-" + item.id +
-             ".jpg_160x160.jpg\"></a>\n" + (price ? "<div class=\"price\"><strong>" + ListingPrice(item) + " 元</strong></div>\n" : "") +
-             "</li>\n";
+             ".jpg_160x160.jpg\"></a>\n" +
+             (price ? "<div class=\"price\"><strong>" + ListingPrice(item) + " 元</strong></div>\n" : "") + "</li>\n";
     case 4:
       return "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" href=\"" +
              ItemLink(item, hosts, false, "&rn=4f5e&abbucket=3") + "\" target=\"_blank\">" + item.title + "</a>\n" +
-             (price ? "<p class=\"productPrice\"><span class=\"c-price\">" + ListingPrice(item) + "</span></p>\n" : "") +
+             (price ? "<p class=\"productPrice\"><span class=\"c-price\">" + ListingPrice(item) + "</span></p>\n"
+                    : "") +
              "</div>\n";
     case 5:
       return "<div class=product>\n<a class=item-name data-spm=d5 href=\"" +
@@ -278,10 +303,14 @@ std::string ListingEntry(const Item& item, int layout, const Hosts& hosts) {
 std::string Indicator(int form, int page, int pages) {
   const std::string text = std::to_string(page) + "/" + std::to_string(pages);
   switch (form) {
-    case 1: return "<span class=\"page-info\">" + text + "</span>";
-    case 2: return "<span class=page-info>" + text + "</span>";
-    case 3: return "<b class=\"ui-page-s-len\">" + text + "</b>";
-    default: return "<b class=ui-page-s-len>" + text + "</b>";
+    case 1:
+      return "<span class=\"page-info\">" + text + "</span>";
+    case 2:
+      return "<span class=page-info>" + text + "</span>";
+    case 3:
+      return "<b class=\"ui-page-s-len\">" + text + "</b>";
+    default:
+      return "<b class=ui-page-s-len>" + text + "</b>";
   }
 }
 
@@ -289,8 +318,10 @@ std::string Indicator(int form, int page, int pages) {
 
 std::string ListingPage(const Shop& shop, const ListingShape& shape, const std::vector<const Item*>& items, int page,
                         const Hosts& hosts) {
-  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
-                    "charset=gbk\" />\n<title>" + shop.name + "-淘宝网</title>\n</head>\n<body>\n";
+  std::string out =
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+      "charset=gbk\" />\n<title>" +
+      shop.name + "-淘宝网</title>\n</head>\n<body>\n";
   out += "<div class=\"search-result\">共搜索到<span> " + std::to_string(items.size()) +
          " </span>个符合条件的商品。</div>\n";
   out += "<div class=\"pagination-mini\">" + Indicator(shape.indicator, page, shape.pages) + "</div>\n";
@@ -303,9 +334,11 @@ std::string ListingPage(const Shop& shop, const ListingShape& shape, const std::
       const std::size_t index = (static_cast<std::size_t>(page - 1) * shape.perPage + k) % items.size();
       out += ListingEntry(*items[index], shape.layout, hosts);
     }
-  out += "</div>\n<div class=\"pagination\"><a class=\"prev\" href=\"#\">上一页</a><a class=\"next\" href=\"#\">下一页</a>"
-         "<span>共" + std::to_string(shape.pages) + "页，到第</span><input name=\"pageNum\" value=\"" +
-         std::to_string(page) + "\" />页<button>确定</button></div>\n</body>\n</html>\n";
+  out +=
+      "</div>\n<div class=\"pagination\"><a class=\"prev\" href=\"#\">上一页</a><a class=\"next\" href=\"#\">下一页</a>"
+      "<span>共" +
+      std::to_string(shape.pages) + "页，到第</span><input name=\"pageNum\" value=\"" + std::to_string(page) +
+      "\" />页<button>确定</button></div>\n</body>\n</html>\n";
   return Gbk(out);
 }
 
@@ -393,8 +426,7 @@ std::string Png(const std::string& rgb) {
   Put16(zlib, static_cast<unsigned>(~raw.size() & 0xffff));
   zlib += raw;
   Put32Be(zlib, Adler32(raw));
-  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) +
-         PngChunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) + PngChunk("IEND", "");
 }
 
 std::string Gif(const std::string& version, const std::string& rgb) {
@@ -461,9 +493,9 @@ std::string PictureBytes(const std::string& kind, const std::string& seed) {
 
 std::string PictureContentType(const std::string& kind) {
   static const std::map<std::string, std::string> types = {
-      {"jpeg", "image/jpeg"}, {"png", "image/png"},   {"gif87", "image/gif"},  {"gif89", "image/gif"},
-      {"bmp", "image/bmp"},   {"tiff-ii", "image/tiff"}, {"tiff-mm", "image/tiff"}, {"webp", "image/webp"},
-      {"placeholder", "image/gif"}};
+      {"jpeg", "image/jpeg"},    {"png", "image/png"},   {"gif87", "image/gif"},
+      {"gif89", "image/gif"},    {"bmp", "image/bmp"},   {"tiff-ii", "image/tiff"},
+      {"tiff-mm", "image/tiff"}, {"webp", "image/webp"}, {"placeholder", "image/gif"}};
   const auto it = types.find(kind);
   return it == types.end() ? "application/octet-stream" : it->second;
 }
