@@ -1,36 +1,11 @@
 #include "collect/price_rule.hpp"
 
+#include "text/seller_texts.hpp"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace jhc {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Decimal text with up to `scale` decimals as an integer of that scale.
-std::optional<long long> ParseScaled(std::string_view text, int scale) {
-  if (text.empty() || text.size() > 15) return std::nullopt;
-  long long whole = 0;
-  std::size_t i = 0;
-  while (i < text.size() && IsDigit(text[i])) whole = whole * 10 + (text[i++] - '0');
-  if (i == 0) return std::nullopt;
-  long long fraction = 0;
-  int decimals = 0;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i]) && decimals < scale) {
-      fraction = fraction * 10 + (text[i++] - '0');
-      ++decimals;
-    }
-    if (decimals == 0) return std::nullopt;
-  }
-  if (i != text.size()) return std::nullopt;
-  long long factor = 1;
-  for (int d = 0; d < scale; ++d) factor *= 10;
-  for (int d = decimals; d < scale; ++d) fraction *= 10;
-  return whole * factor + fraction;
-}
 
 long long CeilTo(long long fen, long long step, long long offset) {
   // The smallest value >= fen that is offset more than a multiple of step.
@@ -41,7 +16,7 @@ long long CeilTo(long long fen, long long step, long long offset) {
 
 long long Apply(const PriceRule& rule, long long fen) {
   // Percent in hundredths of a percent, so "12.5" is exact.
-  const long long basisPoints = ParseScaled(rule.percent, 2).value_or(0);
+  const long long basisPoints = ParseHundredths(rule.percent).value_or(0);
   const long long fixed = ParseYuan(rule.fixed).value_or(0);
   const long long floor = ParseYuan(rule.floor).value_or(0);
   // fen * (1 + percent/100), rounded half up to whole fen.
@@ -64,13 +39,9 @@ long long Apply(const PriceRule& rule, long long fen) {
 
 }  // namespace
 
-std::optional<long long> ParseYuan(std::string_view text) { return ParseScaled(text, 2); }
+std::optional<long long> ParseYuan(std::string_view text) { return ParseHundredths(text); }
 
-std::string FormatYuan(long long fen) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%lld.%02lld", fen / 100, fen % 100);
-  return buffer;
-}
+std::string FormatYuan(long long fen) { return FormatHundredths(fen); }
 
 std::string ApplyPriceRule(const PriceRule& rule, std::string_view price) {
   if (!rule.enabled) return std::string(price);

@@ -35,16 +35,6 @@ struct ZipCloser {
 
 }  // namespace
 
-std::optional<std::string> NormaliseWindowsFolder(std::string_view folder) {
-  std::string text = ForwardSlashes(Trim(folder));
-  while (text.size() > 3 && text.back() == '/') text.pop_back();
-  const bool drive = text.size() >= 3 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
-                     text[1] == ':' && text[2] == '/';
-  if (!drive) return std::nullopt;
-  if (text.size() == 3) text.pop_back();
-  return text;
-}
-
 std::optional<std::string> PortablePictureAddress(std::string_view windowsFolder, std::string_view localPackageFolder,
                                                   std::string_view localFile) {
   const auto folder = NormaliseWindowsFolder(windowsFolder);

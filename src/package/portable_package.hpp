@@ -7,12 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace jhc {
+#include "text/seller_texts.hpp"
 
-// The Windows folder as the seller types it ("D:\淘宝助理数据包\", "D:/x"),
-// normalised to "D:/淘宝助理数据包" (forward slashes, no trailing one), or
-// nothing when it is not an absolute drive path. GBK.
-std::optional<std::string> NormaliseWindowsFolder(std::string_view folder);
+namespace jhc {
 
 // The reference Taobao Assistant reads for a picture file: "FILE:///" + the
 // Windows folder + the file's path below the local package folder, with

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "text/gbk.hpp"
+#include "text/seller_texts.hpp"
 
 namespace jhc {
 namespace {
@@ -24,25 +25,9 @@ constexpr RoundingName kRoundingNames[] = {{PriceRounding::None, "none"},
                                            {PriceRounding::Point9, "0.9"},
                                            {PriceRounding::Point99, "0.99"}};
 
-bool IsAmount(std::string_view text) {
-  // Up to two decimals, no sign: the same form the price rule computes with.
-  std::size_t i = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  if (i == 0 || i > 9) return false;
-  if (i == text.size()) return true;
-  if (text[i] != '.') return false;
-  const std::size_t decimals = text.size() - i - 1;
-  if (decimals == 0 || decimals > 2) return false;
-  for (std::size_t j = i + 1; j < text.size(); ++j)
-    if (text[j] < '0' || text[j] > '9') return false;
-  return true;
-}
+bool IsAmount(std::string_view text) { return ParseHundredths(text).has_value(); }
 
-bool IsWindowsDrivePath(std::string_view folder) {
-  const std::string text = Trim(folder);
-  return text.size() >= 3 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
-         text[1] == ':' && (text[2] == '\\' || text[2] == '/');
-}
+bool IsWindowsDrivePath(std::string_view folder) { return NormaliseWindowsFolder(folder).has_value(); }
 
 }  // namespace
 
