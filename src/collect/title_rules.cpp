@@ -6,26 +6,13 @@
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
+#include "text/replace_many.hpp"
 
 namespace jhc {
 namespace {
 
 // A rules file is a few lines; anything bigger is not one.
 constexpr std::size_t kMaxRulesFileBytes = 1 << 20;
-
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t hit = FindGbkFromBoundary(text, from, at);
-    if (hit == std::string::npos) break;
-    out.append(text.substr(at, hit - at));
-    out.append(to);
-    at = hit + from.size();
-  }
-  out.append(text.substr(at));
-  return out;
-}
 
 std::string StripLineEnd(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
@@ -85,7 +72,7 @@ std::string CutGbk(std::string_view text, std::size_t limit) {
 
 std::string ApplyTitleRules(const TitleRules& rules, std::string_view title) {
   std::string text(title);
-  for (const TitleRule& rule : rules.rules) text = ReplaceAll(text, rule.from, rule.to);
+  for (const TitleRule& rule : rules.rules) text = ReplaceMany(text, {{rule.from, rule.to}});
   // A removed word may leave doubled or edge spaces behind.
   std::string squeezed;
   for (char c : Trim(text)) {
