@@ -23,8 +23,8 @@
 #include "app/log_pane.hpp"
 #include "app/settings_page.hpp"
 #include "qt/qt_text.hpp"
-#include "settings/settings_page_texts.hpp"
 #include "shell/close_box.hpp"
+#include "shell/settings_page_texts.hpp"
 
 namespace jhc {
 namespace {

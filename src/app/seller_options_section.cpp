@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "qt/qt_text.hpp"
-#include "settings/seller_option_texts.hpp"
+#include "shell/seller_option_texts.hpp"
 
 namespace jhc {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "collect/collect_environment.hpp"
-#include "core/collection_modes.hpp"
+#include "settings/description_modes.hpp"
 #include "settings/startup_config.hpp"
 
 namespace jhc {

@@ -6,7 +6,7 @@
 
 #include "collect/collect_environment.hpp"
 #include "collect/picture_namer.hpp"
-#include "core/collection_modes.hpp"
+#include "package/package_layout.hpp"
 
 namespace jhc {
 
