@@ -113,7 +113,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   CliDialogs dialogs(console, options.pages);
   NoDesktop desktop;
   AppSession session(SessionSeams{window, dialogs, desktop, SystemClock(), env.browser, env.browserWaitStep,
-                                  CliDesktopFolder, [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
+                                  CliDesktopFolder, [] { return PathToGbk(CacheFolder()); }, DataFolder()},
                      config);
   session.loadSettings();
   if (auto problem = ApplySellerArguments(options, session.sellerOptions())) {
