@@ -44,7 +44,7 @@ std::filesystem::path ResolveOwnPagesFolder(const std::filesystem::path& program
     return !folder.empty() && std::filesystem::is_regular_file(folder / "help.htm", ec);
   };
   if (!programFolder.empty()) {
-    const std::filesystem::path installed =
+    std::filesystem::path installed =
         (programFolder.parent_path() / "share" / "juhuocang" / "pages").lexically_normal();
     if (holdsPages(installed)) return installed;
   }
