@@ -15,7 +15,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/share/pages/ DESTINATION ${CMAKE_INSTALL
 install(FILES ${PROJECT_SOURCE_DIR}/docs/startup.example.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/juhuocang)
 install(FILES ${PROJECT_SOURCE_DIR}/share/juhuocang.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-set(jhc_icon_svg ${PROJECT_SOURCE_DIR}/src/app/resources/program_icon.svg)
+set(jhc_icon_svg ${PROJECT_SOURCE_DIR}/src/app/widgets/resources/program_icon.svg)
 install(FILES ${jhc_icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME juhuocang.svg)
 
 # The bitmap sizes menus ask for, drawn from the same picture at build time.
