@@ -13,19 +13,14 @@
 #include "support/core_scripted_dialogs.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
 namespace {
 
-class ListingOnMarket : public testing::Test {
+class ListingOnMarket : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
-
   ListingOnMarket()
       : m_clock(LocalDateTime{2026, 12, 31, 0, 0, 0, 0}),
         m_log(m_window, m_clock),
@@ -57,7 +52,6 @@ class ListingOnMarket : public testing::Test {
     }
   }
 
-  static SampleMarket* s_market;
   QueueWindowThread m_window;
   FixedClock m_clock;
   OperationLog m_log;
@@ -68,8 +62,6 @@ class ListingOnMarket : public testing::Test {
   BrowserReadContext m_browserContext;
   ItemListing m_listing;
 };
-
-SampleMarket* ListingOnMarket::s_market = nullptr;
 
 struct MarketListingCase {
   const char* name;
