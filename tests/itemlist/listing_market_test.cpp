@@ -11,6 +11,7 @@
 #include "itemlist/add_to_list.hpp"
 #include "itemlist/item_page_sources.hpp"
 #include "support/core_scripted_dialogs.hpp"
+#include "support/itemlist_listing_rig.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
 #include "support/market_suite.hpp"
@@ -231,16 +232,11 @@ TEST(ListingOnLockedMarket, LockedPagesYieldNothingAndTheLoopGoesOn) {
   // Every second shop search answers the security-check page: the counting
   // read and pages 2, 4, ... 12 get through.
   SampleMarket market({"--security-share", "0.5"});
-  QueueWindowThread window;
-  FixedClock clock(LocalDateTime{2026, 12, 31, 0, 0, 0, 0});
-  OperationLog log(window, clock);
-  ItemList list;
-  ScriptedDialogs dialogs;
-  LoopbackPageBrowser browser;
-  BrowserReadContext context{browser, window, &log, market.securityHost(), [](std::chrono::milliseconds) {}};
-  ItemListing listing(list, log, window, dialogs, WebItemPageSources(window, context),
-                      ItemListingHosts{market.marketHost(), market.mallHost()});
-  listing.addToList("http://" + market.shopHost("shop-a") + "/", CollectionMode::Shop);
+  ListingRig rig(market.securityHost(), ItemListingHosts{market.marketHost(), market.mallHost()});
+  const LoopbackPageBrowser& browser = rig.browser;
+  const OperationLog& log = rig.log;
+  const ItemList& list = rig.list;
+  rig.listing.addToList("http://" + market.shopHost("shop-a") + "/", CollectionMode::Shop);
   EXPECT_EQ(browser.navigations().size(), 13u);
   EXPECT_EQ(market.requestsTo("search.htm").size(), 13u);
   std::size_t locked = 0;
