@@ -43,7 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PriceCase{"FloorBelowPriceLeavesIt", "0", "0", PriceRounding::None, "5", "8", "8.00"},
                     PriceCase{"RangeBothEnds", "10", "0", PriceRounding::None, "0", "10.00-20.00", "11.00-22.00"},
                     PriceCase{"NotAnAmountUnchanged", "10", "0", PriceRounding::None, "0", "面议", "面议"},
-                    PriceCase{"EmptyUnchanged", "10", "0", PriceRounding::None, "0", "", ""}),
+                    PriceCase{"EmptyUnchanged", "10", "0", PriceRounding::None, "0", "", ""},
+                    // The bounds at their largest, on the largest price text
+                    // that reads as an amount: the result is exact.
+                    PriceCase{"LargestRuleOnLargestPrice", "1000", "1000000", PriceRounding::Point99, "1000000",
+                              "999999999999999", "11000000000999989.99"},
+                    PriceCase{"FloorAtItsBound", "0", "0", PriceRounding::None, "1000000", "1", "1000000.00"},
+                    // A rule past its bounds (refused before a run) changes no price.
+                    PriceCase{"PercentPastItsBoundUnchanged", "999999999999999", "0", PriceRounding::None, "0", "10.00",
+                              "10.00"},
+                    PriceCase{"FixedPastItsBoundUnchanged", "0", "1000000.01", PriceRounding::None, "0", "10-20",
+                              "10-20"}),
     [](const testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 
 TEST(PriceRule, DisabledLeavesEveryByte) {
