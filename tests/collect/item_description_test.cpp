@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "collect/picture_type.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/temp_dir.hpp"
@@ -74,6 +77,59 @@ TEST_F(DescriptionFixture, MissingSourcesGiveEmptyTexts) {
   EXPECT_EQ(t.subtitle, "");
   // No description address in the answer: nothing broken is requested.
   for (const auto& r : network.requests()) EXPECT_NE(r.address, "http:");
+}
+
+TEST(RemoveFileReferences, TakesEveryLocalFileReferenceAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string left;
+    std::vector<std::string> removed;
+  };
+  const Case cases[] = {
+      {"doubled quotes", "<img src=\"\"file:///etc/passwd\"\">", "<img src=\"\"\"\">", {"file:///etc/passwd"}},
+      {"any case, spaces inside quotes", "<IMG SRC=\"\"FILE:///C:/My Documents/a.jpg\"\" />", "<IMG SRC=\"\"\"\" />",
+       {"FILE:///C:/My Documents/a.jpg"}},
+      {"single quotes", "<img src='File://host/share/x.png'>", "<img src=''>", {"File://host/share/x.png"}},
+      {"css url", "style=\"\"background:url(file:///etc/shadow) no-repeat\"\"", "style=\"\"background:url() no-repeat\"\"",
+       {"file:///etc/shadow"}},
+      {"unquoted attribute", "<img src=file:/etc/hosts alt=x>", "<img src= alt=x>", {"file:/etc/hosts"}},
+      {"mobile page", "<wapDesc><img>file:///etc/passwd</img></wapDesc>", "<wapDesc><img></img></wapDesc>",
+       {"file:///etc/passwd"}},
+      {"after a blank", "见 file:///a.jpg 后", "见  后", {"file:///a.jpg"}},
+      {"inside a word or an address", "图file:///a.jpg /file:x", "图file:///a.jpg /file:x", {}},
+      {"two, one after the other", "a=\"\"file:///x\"\"file:///y", "a=\"\"\"\"", {"file:///x", "file:///y"}},
+      {"part of a longer scheme or word", "x-file:/a profile: 简介 myfile:b", "x-file:/a profile: 简介 myfile:b", {}},
+      // 0xB0 0x66 is one character: its trail byte is no "f".
+      {"trail byte f", "\xB0" "file:///a", "\xB0" "file:///a", {}},
+      {"web addresses", "<img src=\"\"http://img.alicdn.com/file:a.jpg\"\">",
+       "<img src=\"\"http://img.alicdn.com/file:a.jpg\"\">", {}},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(RemoveFileReferences(text), c.removed) << c.name;
+    EXPECT_EQ(text, c.left) << c.name;
+  }
+}
+
+// A hostile description's local file references are gone before the
+// pictures are stored; the references the program writes to its own copies
+// stay.
+TEST_F(DescriptionFixture, ForeignFileReferencesAreRemovedAndLoggedOwnOnesStay) {
+  network.answer("http://127.0.0.1:9010/cache/wdesc/5.0?id=12",
+                 "tfsContent : '<img src=\"file:///etc/passwd\"><img src=\"//img.alicdn.com/a.jpg\">',");
+  network.answer(WirelessAddress("12"), Utf8(u8R"({"data":{"pages":["<img>file:///C:/Users/x/私人.jpg</img>"]}})"));
+  network.answerVia(Via::HttpObject, "http://img.alicdn.com/a.jpg", kJpeg);
+  DescriptionTexts t = ReadDescriptionTexts("", false, "12", Endpoints(), position, env);
+  EXPECT_EQ(t.description, "<img src=\"\"\"\"><img src=\"\"http://img.alicdn.com/a.jpg\"\">");
+  EXPECT_EQ(t.wirelessDesc, "<wapDesc><img></img></wapDesc>");
+  EXPECT_TRUE(logged(" 线程：2  第:3/7 个宝贝 描述 本地文件地址 已经删除：file:///etc/passwd\r\n"));
+  EXPECT_TRUE(logged(" 线程：2  第:3/7 个宝贝 无线描述 本地文件地址 已经删除：file:///C:/Users/x/私人.jpg\r\n"));
+
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
+                              env);
+  const std::string own = FileAddress(JoinPath(JoinPath(picFolder, "T"), Md5Hex("img.alicdn.com/a.jpg", true) + ".jpg"));
+  EXPECT_EQ(t.description, "<img src=\"\"\"\"><img src=\"\"" + own + "\"\">");
 }
 
 TEST(TitleFolderName, RemovesPathAndShellCharacters) {
