@@ -174,8 +174,8 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   const std::string w = std::to_string(position.worker);
   for (const auto& [text, part] : {std::pair{&out.description, "描述"}, std::pair{&out.wirelessDesc, "无线描述"}})
     for (const std::string& reference : RemoveFileReferences(*text))
-      env.log(" 线程：" + w + "  第:" + Position(position) + " 个宝贝 " + part + " 本地文件地址 已经删除：" + reference +
-              "\r\n");
+      env.log(" 线程：" + w + "  第:" + Position(position) + " 个宝贝 " + part + " 本地文件地址 已经删除：" +
+              reference + "\r\n");
   env.log("线程：" + std::to_string(position.worker) + "  成功获取 第：" + Position(position) +
           "  个宝贝   描述信息！\r\n");
   return out;

@@ -28,8 +28,8 @@ std::string NormaliseWirelessDescription(std::string_view wirelessDesc);
 
 // Removes every "file:" reference (any letter case) from text and gives them
 // back in order. A reference starts at "file:" where an address can start
-// (at the text's start or after a quote, "(", "=", ">" or a blank) and runs to the quote that opened it (the description's
-// quotes are doubled), to ")" after "(", or otherwise to a blank, a quote,
+// (at the text's start or after a quote, "(", "=", ">" or a blank) and runs to the quote that opened it (the
+// description's quotes are doubled), to ")" after "(", or otherwise to a blank, a quote,
 // "<" or ">". Texts from the marketplace name local files only to have the
 // seller's machine hand them over as pictures: the program's own references
 // are written after this, to the files it stored.

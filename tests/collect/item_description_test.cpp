@@ -88,22 +88,35 @@ TEST(RemoveFileReferences, TakesEveryLocalFileReferenceAndNothingElse) {
   };
   const Case cases[] = {
       {"doubled quotes", "<img src=\"\"file:///etc/passwd\"\">", "<img src=\"\"\"\">", {"file:///etc/passwd"}},
-      {"any case, spaces inside quotes", "<IMG SRC=\"\"FILE:///C:/My Documents/a.jpg\"\" />", "<IMG SRC=\"\"\"\" />",
+      {"any case, spaces inside quotes",
+       "<IMG SRC=\"\"FILE:///C:/My Documents/a.jpg\"\" />",
+       "<IMG SRC=\"\"\"\" />",
        {"FILE:///C:/My Documents/a.jpg"}},
       {"single quotes", "<img src='File://host/share/x.png'>", "<img src=''>", {"File://host/share/x.png"}},
-      {"css url", "style=\"\"background:url(file:///etc/shadow) no-repeat\"\"", "style=\"\"background:url() no-repeat\"\"",
+      {"css url",
+       "style=\"\"background:url(file:///etc/shadow) no-repeat\"\"",
+       "style=\"\"background:url() no-repeat\"\"",
        {"file:///etc/shadow"}},
       {"unquoted attribute", "<img src=file:/etc/hosts alt=x>", "<img src= alt=x>", {"file:/etc/hosts"}},
-      {"mobile page", "<wapDesc><img>file:///etc/passwd</img></wapDesc>", "<wapDesc><img></img></wapDesc>",
+      {"mobile page",
+       "<wapDesc><img>file:///etc/passwd</img></wapDesc>",
+       "<wapDesc><img></img></wapDesc>",
        {"file:///etc/passwd"}},
       {"after a blank", "见 file:///a.jpg 后", "见  后", {"file:///a.jpg"}},
       {"inside a word or an address", "图file:///a.jpg /file:x", "图file:///a.jpg /file:x", {}},
       {"two, one after the other", "a=\"\"file:///x\"\"file:///y", "a=\"\"\"\"", {"file:///x", "file:///y"}},
       {"part of a longer scheme or word", "x-file:/a profile: 简介 myfile:b", "x-file:/a profile: 简介 myfile:b", {}},
       // 0xB0 0x66 is one character: its trail byte is no "f".
-      {"trail byte f", "\xB0" "file:///a", "\xB0" "file:///a", {}},
-      {"web addresses", "<img src=\"\"http://img.alicdn.com/file:a.jpg\"\">",
-       "<img src=\"\"http://img.alicdn.com/file:a.jpg\"\">", {}},
+      {"trail byte f",
+       "\xB0"
+       "file:///a",
+       "\xB0"
+       "file:///a",
+       {}},
+      {"web addresses",
+       "<img src=\"\"http://img.alicdn.com/file:a.jpg\"\">",
+       "<img src=\"\"http://img.alicdn.com/file:a.jpg\"\">",
+       {}},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
@@ -128,7 +141,8 @@ TEST_F(DescriptionFixture, ForeignFileReferencesAreRemovedAndLoggedOwnOnesStay) 
 
   LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
                               env);
-  const std::string own = FileAddress(JoinPath(JoinPath(picFolder, "T"), Md5Hex("img.alicdn.com/a.jpg", true) + ".jpg"));
+  const std::string own =
+      FileAddress(JoinPath(JoinPath(picFolder, "T"), Md5Hex("img.alicdn.com/a.jpg", true) + ".jpg"));
   EXPECT_EQ(t.description, "<img src=\"\"\"\"><img src=\"\"" + own + "\"\">");
 }
 

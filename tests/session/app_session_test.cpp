@@ -194,8 +194,8 @@ TEST_F(SessionOnMarket, AnOptionsFileOverItsLimitGivesTheDefaultsAndSaysSo) {
   const auto file = m_dir.path() / "options" / "options.ini";
   StartupConfig config = Config();
   config.limits.optionsFileBytes = kMebibyte;
-  test::WriteFileBytes(file, "[SAVE]\r\ntype=4\r\n[PRICE]\r\non=真\r\npercent=10\r\n;" + std::string(kMebibyte, 'x') +
-                                 "\r\n");
+  test::WriteFileBytes(
+      file, "[SAVE]\r\ntype=4\r\n[PRICE]\r\non=真\r\npercent=10\r\n;" + std::string(kMebibyte, 'x') + "\r\n");
   AppSession session(seams(), config);
   const SettingsLoad load = session.loadSettings();
   EXPECT_EQ(load.result, SettingsLoadResult::TooLarge);
