@@ -77,6 +77,23 @@ const char* FileReferenceEnds(char before) {
   }
 }
 
+// The longest prefix of a GBK name, cut between characters, whose name on the
+// disk fits kTitleFolderMaxBytes.
+std::string CutToDiskName(std::string name) {
+  if (GbkToUtf8(name).size() <= kTitleFolderMaxBytes) return name;
+  std::size_t end = 0;
+  std::size_t diskBytes = 0;
+  while (end < name.size()) {
+    const std::size_t length = GbkCharLength(name, end);
+    const std::size_t charBytes = GbkToUtf8(std::string_view(name).substr(end, length)).size();
+    if (diskBytes + charBytes > kTitleFolderMaxBytes) break;
+    diskBytes += charBytes;
+    end += length;
+  }
+  name.resize(end);
+  return name;
+}
+
 }  // namespace
 
 std::string TitleFolderName(std::string_view title) {
@@ -84,7 +101,7 @@ std::string TitleFolderName(std::string_view title) {
   std::string name;
   for (char c : title)
     if (static_cast<unsigned char>(c) >= 0x20) name += c;
-  return ReplaceMany(name, {{"/", ""},
+  name = ReplaceMany(name, {{"/", ""},
                             {"\\", ""},
                             {".", ""},
                             {"%", ""},
@@ -97,6 +114,7 @@ std::string TitleFolderName(std::string_view title) {
                             {">", ""},
                             {"<", ""},
                             {"|", ""}});
+  return CutToDiskName(std::move(name));
 }
 
 std::string NormaliseDescription(std::string_view description) {

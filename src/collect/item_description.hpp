@@ -1,6 +1,7 @@
 #pragma once
 // The item's description, selling-point line and mobile description, and the
 // local copies of their pictures.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,13 @@ struct DescriptionTexts {
   std::string wirelessDesc;  // "<wapDesc>" + pages + "</wapDesc>"
 };
 
+// The longest title folder name, in the bytes of its name on the disk
+// (UTF-8): file systems take 255, and a Chinese character takes three.
+inline constexpr std::size_t kTitleFolderMaxBytes = 200;
+
 // The title folder name: the title without the characters a folder name
-// cannot hold or that would let it climb out of the picture folder.
+// cannot hold or that would let it climb out of the picture folder, cut at
+// a character so that its name on the disk fits kTitleFolderMaxBytes.
 std::string TitleFolderName(std::string_view title);
 
 // Quotes doubled, protocol-relative and https addresses made http, backslashes

@@ -8,6 +8,7 @@
 #include "collect/picture_type.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/temp_dir.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/md5_hex.hpp"
 
@@ -152,6 +153,37 @@ TEST(TitleFolderName, RemovesPathAndShellCharacters) {
   EXPECT_EQ(TitleFolderName("新款 连衣裙"), "新款连衣裙");
 }
 
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// A folder name over the file system's 255 bytes cannot be made; the name is
+// cut to 200 bytes on the disk (a Chinese character is two bytes of GBK and
+// three of UTF-8), between characters.
+TEST(TitleFolderName, LongTitlesAreCutAtACharacterToFitTheDisk) {
+  const std::string dress = "裙";
+  struct Case {
+    std::string title;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {Repeat(dress, 100), Repeat(dress, 66)},
+      {"A" + Repeat(dress, 100), "A" + Repeat(dress, 66)},
+      {"AB" + Repeat(dress, 100), "AB" + Repeat(dress, 66)},
+      {"ABC" + Repeat(dress, 100), "ABC" + Repeat(dress, 65)},
+      {"新款 " + Repeat(dress, 100), "新款" + Repeat(dress, 64)},
+      {std::string(300, 'a'), std::string(200, 'a')},
+      {Repeat(dress, 66), Repeat(dress, 66)},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = TitleFolderName(c.title);
+    EXPECT_EQ(folder, c.folder) << GbkToUtf8(c.title);
+    EXPECT_LE(GbkToPath(folder).native().size(), kTitleFolderMaxBytes);
+  }
+}
+
 DescriptionTexts WithPicture(const std::string& address) {
   DescriptionTexts t;
   t.description = "<IMG class=\"\"p\"\" src=\"\"http://" + address + "\"\" /> and again http://" + address;
@@ -181,6 +213,19 @@ TEST_F(DescriptionFixture, DownloadedPictureIsSavedAndReferencedLocally) {
                                FileAddress(JoinPath(folder, Md5Hex("img.alicdn.com/bg.png", true) + ".png"))),
             std::string::npos);
   EXPECT_TRUE(logged(" 线程：2  正在下载第:3/7 个宝贝 描述图片 1/1\r\n"));
+}
+
+TEST_F(DescriptionFixture, PicturesOfAnItemWithAVeryLongTitleAreStored) {
+  const std::string address = "img.alicdn.com/long.jpg";
+  network.answerVia(Via::HttpObject, "http://" + address, kJpeg);
+  const std::string title = Repeat("夏季新款连衣裙", 15);  // 105 characters, 315 bytes on the disk
+  DescriptionTexts t = WithPicture(address);
+  LocalizeDescriptionPictures(t, title, picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
+                              env);
+  const std::string file = JoinPath(JoinPath(picFolder, TitleFolderName(title)), Md5Hex(address, true) + ".jpg");
+  EXPECT_EQ(test::ReadFileBytes(GbkToPath(file)), kJpeg);
+  EXPECT_NE(t.description.find("src=\"\"" + FileAddress(file) + "\"\""), std::string::npos) << t.description;
+  EXPECT_EQ(t.description.find("http://" + address), std::string::npos);
 }
 
 TEST_F(DescriptionFixture, CopyThatCannotBeWrittenKeepsTheAddress) {
