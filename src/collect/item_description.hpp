@@ -3,6 +3,7 @@
 // local copies of their pictures.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "collect/collect_environment.hpp"
 #include "core/collection_modes.hpp"
@@ -43,6 +44,13 @@ struct DescriptionPictureOptions {
   // of the package in that folder instead of this machine's files.
   std::string portableFolder;
 };
+
+// The first tries of the pictures of the description's image tags, then of
+// the mobile description's, the skipped ones left out, in the order
+// LocalizeDescriptionPictures takes them; the pictures of the description's
+// backgrounds it queues itself when it comes to them.
+std::vector<PictureRequest> DescriptionPictureRequests(const DescriptionTexts& texts,
+                                                       const DescriptionPictureOptions& options);
 
 // Downloads the description pictures into picFolder + "/" + title folder and
 // points the texts at them; failed pictures are kept or removed by the mode.
