@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 #include "shell/main_window_texts.hpp"
 
 namespace jhc {

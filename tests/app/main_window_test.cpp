@@ -13,10 +13,10 @@
 #include "app/item_list_view.hpp"
 #include "app/log_pane.hpp"
 #include "app/main_window.hpp"
-#include "app/qt_text.hpp"
 #include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "core/queue_window_thread.hpp"
+#include "qt/qt_text.hpp"
 #include "settings/settings_page_texts.hpp"
 
 namespace jhc {
