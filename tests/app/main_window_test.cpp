@@ -106,7 +106,7 @@ void MainWindowTest::runControlsSwitchTheButtons() {
   f.controls.setRunning();
   for (const Expect& e : table) QCOMPARE(f.main.runButton(e.button)->isEnabled(), e.running);
   QVERIFY(!f.main.itemListView()->isEnabled());
-  f.controls.setPauseCaption(kResumeCaption);
+  f.controls.setPause(PauseState::Paused);
   QCOMPARE(f.main.runButton(RunButton::Pause)->text(), u"继续"_qs);
 
   f.controls.setIdle();
