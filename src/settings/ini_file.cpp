@@ -11,6 +11,7 @@
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
 #include "text/read_limits.hpp"
+#include "text/text_file_encoding.hpp"
 
 namespace jhc {
 namespace {
@@ -57,7 +58,9 @@ struct Document {
   bool endsWithBreak = true;  // the last line had a line end
 };
 
-Document Parse(const std::string& bytes) {
+// A file saved as UTF-8 is read as its GBK text, and written back as GBK.
+Document Parse(const std::string& fileBytes) {
+  const std::string bytes = TextFileToGbk(fileBytes);
   Document doc;
   doc.crlf = bytes.empty() || bytes.find("\r\n") != std::string::npos || bytes.find('\n') == std::string::npos;
   std::size_t start = 0;
