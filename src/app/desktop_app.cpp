@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -14,7 +13,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/browser/browser_cookie_sync.hpp"
 #include "app/browser/extra_ca_trust.hpp"
@@ -36,27 +34,14 @@
 #include "app/widgets/qt_dialogs.hpp"
 #include "app/widgets/splash_window.hpp"
 #include "collect/pin_first_processor.hpp"
+#include "qt/desktop_folder.hpp"
 #include "session/app_session.hpp"
-#include "settings/data_folder.hpp"
+#include "settings/startup.hpp"
 #include "shell/skin_sliders.hpp"
 #include "shell/startup_sequence.hpp"
-#include "text/fs_path.hpp"
 
 namespace jhc {
 namespace {
-
-std::filesystem::path AbsolutePath(const std::string& utf8) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(utf8), ec);
-  return ec ? std::filesystem::path(utf8) : absolute.lexically_normal();
-}
-
-std::string DesktopFolder() {
-  QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  if (desktop.isEmpty()) desktop = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-  const QByteArray utf8 = desktop.toUtf8();
-  return PathToGbk(std::filesystem::path(std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
-}
 
 // Waits while the window keeps handling its events.
 void WaitWithEvents(std::chrono::milliseconds duration) {
@@ -143,14 +128,15 @@ struct DesktopApp::Parts final : public StartupWindow {
     caTrust.reset();
   }
 
-  void build(const StartupConfig& config) {
+  void build(const Startup& startup) {
+    const StartupConfig& config = *startup.load.config;
     caTrust = std::make_unique<ExtraCaTrust>(config.caFile);
     readerPage = std::make_unique<QWebEnginePage>(&profile);
     caTrust->watch(readerPage.get());
     pageBrowser = std::make_unique<WebEngineBrowser>(readerPage.get());
     session = std::make_unique<AppSession>(
         SessionSeams{window, dialogs, desktop, SystemClock(), pageBrowser.get(), BrowserStepOverride(window),
-                     DesktopFolder, [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
+                     DesktopFolderGbk, [folder = startup.programFolderGbk] { return folder; }, startup.dataFolder},
         config);
     AppSession& s = *session;
     // The embedded browsers take the same proxy as the requests.
@@ -325,26 +311,12 @@ DesktopApp::~DesktopApp() = default;
 
 int DesktopApp::start() {
   Parts& p = *m_parts;
-  StartupConfigLoad load;
-  if (p.arguments.dataDir) {
-    const DataDirUse use = UseDataDir(AbsolutePath(*p.arguments.dataDir));
-    if (!use.ok) {
-      // Refused like a configuration that cannot be read, and as the CLI says it.
-      load.error.kind = StartupConfigError::Kind::Unreadable;
-      load.error.file = use.optionsFolder;
-      load.error.message = "--data-dir: cannot create " + PathToGbk(use.optionsFolder) + ": " + use.error;
-    }
-  }
   // The configuration is read before the window is made: the window's panes
   // and the session need it. Start-up shows a refusal in its own order.
-  if (load.error.message.empty()) {
-    const std::filesystem::path configFile =
-        p.arguments.configFile ? AbsolutePath(*p.arguments.configFile) : DefaultStartupConfigPath();
-    load = LoadStartupConfig(configFile);
-  }
-  if (load.ok()) p.build(*load.config);
+  const Startup startup = LoadStartup(p.arguments);
+  if (startup.load.ok()) p.build(startup);
   StartupInputs inputs;
-  inputs.receiveConfig = [&load] { return load; };
+  inputs.receiveConfig = [&startup] { return startup.load; };
   inputs.skinFile = EmbeddedSkinFileBytes();
   const StartupResult result = RunStartup(p, p.skin, p.shell, p.dialogs, p.waiter, inputs);
   return result.started() ? 0 : result.exitCode;
