@@ -8,6 +8,7 @@
 
 #include "app/browser/web_engine_setup.hpp"
 #include "app/desktop_app.hpp"
+#include "app/qt_translations.hpp"
 #include "settings/startup_arguments.hpp"
 
 namespace {
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("juhuocang"));
+  const jhc::QtTranslationsLoad translations = jhc::LoadChineseQtTranslations(app);
+  if (!translations.missing.isEmpty())
+    std::fprintf(stderr, "juhuocang: Qt's Chinese texts %s are not in %s: Qt's own dialogs stay in English\n",
+                 qPrintable(translations.missing.join(QStringLiteral(", "))), qPrintable(translations.folder));
   // The window hides to the tray; only the exit question ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   jhc::DesktopApp desktop(arguments);
