@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "core/dialogs.hpp"
-#include "core/signal.hpp"
 #include "core/operation_log.hpp"
+#include "core/signal.hpp"
 #include "core/window_thread.hpp"
 #include "itemlist/collection_mode.hpp"
 #include "itemlist/item_list.hpp"

@@ -17,7 +17,7 @@ long long DaysFromCivil(int year, int month, int day) {
 }
 
 long long Seconds(const LocalDateTime& t) {
-  return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600LL + t.minute * 60LL + t.second;
 }
 
 }  // namespace

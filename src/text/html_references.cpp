@@ -23,10 +23,10 @@ constexpr NamedReference kNamedReferences[] = {
 constexpr std::size_t kLongestName = 32;
 
 // What 0x80 to 0x9F stand for in a numeric reference (0 where the code point stays).
-constexpr std::array<char32_t, 32> kWindows1252 = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kWindows1252 = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -109,7 +109,8 @@ Decoded Named(std::string_view text, std::size_t at) {
   std::size_t end = at + 1;
   while (end < text.size() && end - at - 1 < kLongestName && IsAsciiAlnum(text[end])) ++end;
   if (end < text.size() && text[end] == ';') {
-    if (const NamedReference* r = FindName(text.substr(at + 1, end - at))) return {end + 1 - at, GbkOf(r->first, r->second)};
+    if (const NamedReference* r = FindName(text.substr(at + 1, end - at)))
+      return {end + 1 - at, GbkOf(r->first, r->second)};
   }
   for (std::size_t n = end - at - 1; n >= 2; --n)
     if (const NamedReference* r = FindName(text.substr(at + 1, n))) return {n + 1, GbkOf(r->first, r->second)};

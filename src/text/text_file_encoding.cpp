@@ -60,7 +60,8 @@ bool IsValidUtf8(std::string_view bytes) {
 
 TextFileEncoding DetectTextFileEncoding(std::string_view bytes) {
   if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) return TextFileEncoding::Utf8;
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return TextFileEncoding::Gbk;
   if (IsValidUtf8(bytes)) return TextFileEncoding::Utf8;
   return IsValidGbk(bytes) ? TextFileEncoding::Gbk : TextFileEncoding::Neither;

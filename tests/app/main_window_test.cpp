@@ -2,10 +2,10 @@
 // the names every control carries, the run controls switching what may be
 // pressed, the close box, the address box events and the bound texts.
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>

@@ -133,9 +133,9 @@ TEST(RunStatus, FollowsASessionThroughAListingAndARun) {
   }
   told.clear();
   ASSERT_EQ(session.generatePackage(), GenerateResult::Started);
-  ASSERT_TRUE(window.runUntil([&] { return !session.isRunning() && !told.empty() && told.back().kind ==
-                                                                                        RunStatusKind::Idle; },
-                              std::chrono::seconds(60)));
+  ASSERT_TRUE(
+      window.runUntil([&] { return !session.isRunning() && !told.empty() && told.back().kind == RunStatusKind::Idle; },
+                      std::chrono::seconds(60)));
   long last = 0;
   bool sawEveryItem = false;
   for (std::size_t i = 0; i + 1 < told.size(); ++i) {

@@ -29,7 +29,9 @@ TEST(DecodeHtmlReferences, ReadsReferencesAsABrowserReadsText) {
       {"two characters", "&NotEqualTilde;", "&#8770;&#824;"},
       {"out of range, surrogate, zero", "&#1114112;&#xD800;&#0;&#99999999999;", "&#65533;&#65533;&#65533;&#65533;"},
       // Code page 936 writes the euro sign as the one byte 0x80.
-      {"0x80 to 0x9F as Windows-1252", "&#128;&#150;&#129;", "\x80" "–&#129;"},
+      {"0x80 to 0x9F as Windows-1252", "&#128;&#150;&#129;",
+       "\x80"
+       "–&#129;"},
       {"full-width space", "&#12288;", "　"},
       // 0x81 0x26 is no character: the byte stays, the reference after it is read.
       {"bytes that are not GBK stay", "\x81&lt;\xFF", "\x81<\xFF"},
@@ -69,7 +71,9 @@ TEST(TextFileEncoding, TellsGbkFromUtf8) {
       {"encoded surrogate", "\xED\xA0\x80", TextFileEncoding::Gbk},
   };
   for (const EncodingCase& c : cases) EXPECT_EQ(DetectTextFileEncoding(c.bytes), c.encoding) << c.name;
-  EXPECT_EQ(TextFileToGbk("\xEF\xBB\xBF" "download=\xE7\x9C\x9F"), "download=真");
+  EXPECT_EQ(TextFileToGbk("\xEF\xBB\xBF"
+                          "download=\xE7\x9C\x9F"),
+            "download=真");
   EXPECT_EQ(TextFileToGbk("download=真"), "download=真");
   EXPECT_EQ(TextFileToGbk("caf\xE9"), "caf\xE9");
 }

@@ -280,13 +280,14 @@ std::string ListingEntry(const Item& item, int layout, const Hosts& hosts) {
                     : "") +
              "</dd>\n</dl>\n";
     case 3:
-      return "<li class=\"item\">\n<a title=\"" + ListingTitle(item) + "\"  href=\"" + ItemLink(item, hosts, false, "") +
-             "\" target=\"_blank\"><img src=\"//" + hosts.market + "/pic/jpeg/list-" + item.id +
-             ".jpg_160x160.jpg\"></a>\n" +
+      return "<li class=\"item\">\n<a title=\"" + ListingTitle(item) + "\"  href=\"" +
+             ItemLink(item, hosts, false, "") + "\" target=\"_blank\"><img src=\"//" + hosts.market +
+             "/pic/jpeg/list-" + item.id + ".jpg_160x160.jpg\"></a>\n" +
              (price ? "<div class=\"price\"><strong>" + ListingPrice(item) + " 元</strong></div>\n" : "") + "</li>\n";
     case 4:
       return "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" href=\"" +
-             ItemLink(item, hosts, false, "&rn=4f5e&abbucket=3") + "\" target=\"_blank\">" + ListingTitle(item) + "</a>\n" +
+             ItemLink(item, hosts, false, "&rn=4f5e&abbucket=3") + "\" target=\"_blank\">" + ListingTitle(item) +
+             "</a>\n" +
              (price ? "<p class=\"productPrice\"><span class=\"c-price\">" + ListingPrice(item) + "</span></p>\n"
                     : "") +
              "</div>\n";
