@@ -14,13 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/browser/browser_cookie_sync.hpp"
-#include "app/browser/extra_ca_trust.hpp"
-#include "app/browser/qt_window_thread.hpp"
-#include "app/browser/web_engine_browser.hpp"
-#include "app/browser/web_engine_setup.hpp"
 #include "app/main_window.hpp"
-#include "app/qt_text.hpp"
 #include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "app/skin/qt_skin_host.hpp"
@@ -35,12 +29,20 @@
 #include "app/widgets/splash_window.hpp"
 #include "collect/pin_first_processor.hpp"
 #include "qt/desktop_folder.hpp"
+#include "qt/qt_text.hpp"
 #include "session/app_session.hpp"
+#include "settings/data_folder.hpp"
 #include "settings/startup.hpp"
 #include "shell/run_status.hpp"
 #include "shell/skin_sliders.hpp"
 #include "shell/startup_sequence.hpp"
 #include "text/codepage.hpp"
+#include "text/fs_path.hpp"
+#include "webengine/browser_cookie_sync.hpp"
+#include "webengine/extra_ca_trust.hpp"
+#include "webengine/qt_window_thread.hpp"
+#include "webengine/web_engine_browser.hpp"
+#include "webengine/web_engine_setup.hpp"
 
 namespace jhc {
 namespace {
@@ -139,7 +141,8 @@ struct DesktopApp::Parts final : public StartupWindow {
     pageBrowser = std::make_unique<WebEngineBrowser>(readerPage.get());
     session = std::make_unique<AppSession>(
         SessionSeams{window, dialogs, desktop, SystemClock(), pageBrowser.get(), BrowserStepOverride(window),
-                     DesktopFolderGbk, [folder = startup.programFolderGbk] { return folder; }, startup.dataFolder},
+                     DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder,
+                     startup.ownPagesFolder},
         config);
     AppSession& s = *session;
     // The embedded browsers take the same proxy as the requests.
@@ -217,8 +220,7 @@ struct DesktopApp::Parts final : public StartupWindow {
     QObject::connect(w, &MainWindow::importRequested, w, [&s] { s.importList(); });
     QObject::connect(w, &MainWindow::exportRequested, w, [&s] { s.exportList(); });
     QObject::connect(w->settingsPage(), &SettingsPage::saveRequested, w, [&s] { s.saveSettings(); });
-    QObject::connect(w, &MainWindow::chatRequested, w,
-                     [this, &s] { desktop.openAddress(s.config().endpoints.value("VendorChatPage")); });
+    QObject::connect(w, &MainWindow::chatRequested, w, [&s] { s.openPage(OwnPage::Chat); });
     QObject::connect(w, &MainWindow::loginRequested, w, [this, &s] {
       LoginWindow login(&profile, s.config().endpoints.marketplaceLoginHost, main.get());
       caTrust->watch(login.browser()->page());
@@ -282,12 +284,15 @@ struct DesktopApp::Parts final : public StartupWindow {
   void processPendingEvents() override { window.processPendingEvents(); }
   void loadAnnouncementPanes() override {
     if (!main) return;
-    const EndpointSettings& endpoints = session->config().endpoints;
-    const auto load = [](QWebEngineView* pane, const std::string& address) {
-      if (pane != nullptr && IsOpenableAddress(address)) pane->load(QUrl(QtText(address)));
+    const auto load = [](QWebEngineView* pane, const PageSource& page) {
+      if (pane == nullptr) return;
+      if (IsOpenableAddress(page.address))
+        pane->load(QUrl(QtText(page.address)));
+      else if (page.address.empty() && !page.file.empty())
+        pane->load(QUrl::fromLocalFile(QString::fromStdString(page.file.string())));
     };
-    load(main->helpPane(), endpoints.value("HelpAnnouncementPage"));
-    load(main->sidePane(), endpoints.value("SideAnnouncementPage"));
+    load(main->helpPane(), session->page(OwnPage::Help));
+    load(main->sidePane(), session->page(OwnPage::Notice));
   }
   void setHelpPaneHeight(int height) override {
     if (main) main->setHelpPaneHeight(height);

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <variant>
 
-#include "app/browser/web_engine_setup.hpp"
 #include "app/desktop_app.hpp"
 #include "app/qt_translations.hpp"
 #include "settings/startup_arguments.hpp"
+#include "webengine/web_engine_setup.hpp"
 
 namespace {
 
@@ -48,6 +48,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("juhuocang"));
+  // Task bars and docks find the program's entry and icon by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("juhuocang"));
   const jhc::QtTranslationsLoad translations = jhc::LoadChineseQtTranslations(app);
   if (!translations.missing.isEmpty())
     std::fprintf(stderr, "juhuocang: Qt's Chinese texts %s are not in %s: Qt's own dialogs stay in English\n",

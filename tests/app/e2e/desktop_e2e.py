@@ -197,7 +197,7 @@ def case_keyboard_run(app_binary, market_binary, folder):
     display = xdisplay.Display()
     # Answers a little late, so the run lasts long enough to watch its progress.
     os.makedirs(os.path.join(folder, "market"))
-    slow = Market(market_binary, os.path.join(folder, "market"), ["--latency-ms", "150"])
+    slow = Market(market_binary, os.path.join(folder, "market"), ["--latency-ms", "300"])
     desktop = None
     try:
         desktop = Desktop(app_binary, slow, folder)
@@ -233,9 +233,14 @@ def case_keyboard_run(app_binary, market_binary, folder):
         desktop.press(dialog, [n for n in names if n.startswith("取消")][0])
         wait_for("the file dialog to close", lambda: not showing(dialog), 10)
 
+        # The status bar's parts are there while idle, hidden and empty.
+        def named(role, name):
+            return next((n for n in walk(main) if n.getRole() == role and n.name == name), None)
+        bar = wait_for("the progress bar", lambda: named(pyatspi.ROLE_PROGRESS_BAR, "进度"), 30)
+        status = wait_for("the status text", lambda: named(pyatspi.ROLE_LABEL, "状态"), 30)
+        if showing(bar) or status.description:
+            raise Failure("the status bar is not empty before the run: %r" % status.description)
         desktop.press(main, "生成数据包")
-        bar = desktop.find(main, pyatspi.ROLE_PROGRESS_BAR, "进度", 30)
-        status = desktop.find(main, pyatspi.ROLE_LABEL, "状态")
         seen = set()
         texts = set()
         def run_over():
