@@ -21,10 +21,13 @@ function(jhc_domain name)
 endfunction()
 
 # Gives target the include folder that shows the headers of the current
-# source folder, and only those, as "<name>/header.hpp".
+# source folder, and only those, as "<name>/header.hpp" (name may be a path,
+# "app/widgets").
 function(jhc_own_headers target name)
-  set(tree ${PROJECT_BINARY_DIR}/layers/${name})
-  file(MAKE_DIRECTORY ${tree})
+  string(REPLACE "/" "-" tree_name ${name})
+  set(tree ${PROJECT_BINARY_DIR}/layers/${tree_name})
+  get_filename_component(parent ${tree}/${name} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
   if(NOT EXISTS ${tree}/${name})
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${tree}/${name} SYMBOLIC)
   endif()

@@ -14,13 +14,7 @@
 #include <QWebEngineView>
 #include <cstdlib>
 
-#include "app/browser/browser_cookie_sync.hpp"
-#include "app/browser/extra_ca_trust.hpp"
-#include "app/browser/qt_window_thread.hpp"
-#include "app/browser/web_engine_browser.hpp"
-#include "app/browser/web_engine_setup.hpp"
 #include "app/main_window.hpp"
-#include "app/qt_text.hpp"
 #include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "app/skin/qt_skin_host.hpp"
@@ -35,10 +29,16 @@
 #include "app/widgets/splash_window.hpp"
 #include "collect/pin_first_processor.hpp"
 #include "qt/desktop_folder.hpp"
+#include "qt/qt_text.hpp"
 #include "session/app_session.hpp"
 #include "settings/startup.hpp"
 #include "shell/skin_sliders.hpp"
 #include "shell/startup_sequence.hpp"
+#include "webengine/browser_cookie_sync.hpp"
+#include "webengine/extra_ca_trust.hpp"
+#include "webengine/qt_window_thread.hpp"
+#include "webengine/web_engine_browser.hpp"
+#include "webengine/web_engine_setup.hpp"
 
 namespace jhc {
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <variant>
 
-#include "app/browser/web_engine_setup.hpp"
 #include "app/desktop_app.hpp"
 #include "settings/startup_arguments.hpp"
+#include "webengine/web_engine_setup.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 #include "settings/settings_page_texts.hpp"
 
 namespace jhc {

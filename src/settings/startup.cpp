@@ -32,8 +32,7 @@ Startup LoadStartup(const StartupArguments& arguments) {
   }
   startup.dataFolder = DataFolder();
   startup.dataFolderGbk = PathToGbk(startup.dataFolder);
-  startup.configFile =
-      arguments.configFile ? AbsoluteArgumentPath(*arguments.configFile) : DefaultStartupConfigPath();
+  startup.configFile = arguments.configFile ? AbsoluteArgumentPath(*arguments.configFile) : DefaultStartupConfigPath();
   startup.load = LoadStartupConfig(startup.configFile);
   if (!startup.load.ok())
     startup.refusal = startup.load.error.kind == StartupConfigError::Kind::Unreadable && !arguments.configFile

@@ -11,8 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/qt_text.hpp"
 #include "app/settings_page.hpp"
+#include "qt/qt_text.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_page_texts.hpp"
 #include "support/core_scripted_dialogs.hpp"

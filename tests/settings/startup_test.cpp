@@ -62,8 +62,7 @@ TEST_F(StartupTest, RefusalsSayWhichStepRefused) {
       {"data_dir_not_made", (dir / "plain-file").string(), (dir / "startup.ini").string(), StartupRefusal::DataDir,
        "--data-dir: cannot create "},
       {"no_default_config", (dir / "fresh").string(), std::nullopt, StartupRefusal::DefaultConfig, ""},
-      {"given_config_missing", (dir / "fresh").string(), (dir / "missing.ini").string(), StartupRefusal::Config,
-       ""},
+      {"given_config_missing", (dir / "fresh").string(), (dir / "missing.ini").string(), StartupRefusal::Config, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

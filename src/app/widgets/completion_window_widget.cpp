@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 
 namespace jhc {
 
