@@ -124,6 +124,8 @@ struct LayoutCase {
   PackageLayout layout;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
 class ListingOff : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ListingOff, PackageCellsAreThoseOfBefore) {
