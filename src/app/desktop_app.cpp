@@ -31,9 +31,11 @@
 #include "qt/desktop_folder.hpp"
 #include "qt/qt_text.hpp"
 #include "session/app_session.hpp"
+#include "settings/data_folder.hpp"
 #include "settings/startup.hpp"
 #include "shell/skin_sliders.hpp"
 #include "shell/startup_sequence.hpp"
+#include "text/fs_path.hpp"
 #include "webengine/browser_cookie_sync.hpp"
 #include "webengine/extra_ca_trust.hpp"
 #include "webengine/qt_window_thread.hpp"
@@ -136,7 +138,8 @@ struct DesktopApp::Parts final : public StartupWindow {
     pageBrowser = std::make_unique<WebEngineBrowser>(readerPage.get());
     session = std::make_unique<AppSession>(
         SessionSeams{window, dialogs, desktop, SystemClock(), pageBrowser.get(), BrowserStepOverride(window),
-                     DesktopFolderGbk, [folder = startup.programFolderGbk] { return folder; }, startup.dataFolder},
+                     DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder,
+                     startup.ownPagesFolder},
         config);
     AppSession& s = *session;
     // The embedded browsers take the same proxy as the requests.
@@ -210,8 +213,7 @@ struct DesktopApp::Parts final : public StartupWindow {
     QObject::connect(w, &MainWindow::importRequested, w, [&s] { s.importList(); });
     QObject::connect(w, &MainWindow::exportRequested, w, [&s] { s.exportList(); });
     QObject::connect(w->settingsPage(), &SettingsPage::saveRequested, w, [&s] { s.saveSettings(); });
-    QObject::connect(w, &MainWindow::chatRequested, w,
-                     [this, &s] { desktop.openAddress(s.config().endpoints.value("VendorChatPage")); });
+    QObject::connect(w, &MainWindow::chatRequested, w, [&s] { s.openPage(OwnPage::Chat); });
     QObject::connect(w, &MainWindow::loginRequested, w, [this, &s] {
       LoginWindow login(&profile, s.config().endpoints.marketplaceLoginHost, main.get());
       caTrust->watch(login.browser()->page());
@@ -275,12 +277,15 @@ struct DesktopApp::Parts final : public StartupWindow {
   void processPendingEvents() override { window.processPendingEvents(); }
   void loadAnnouncementPanes() override {
     if (!main) return;
-    const EndpointSettings& endpoints = session->config().endpoints;
-    const auto load = [](QWebEngineView* pane, const std::string& address) {
-      if (pane != nullptr && IsOpenableAddress(address)) pane->load(QUrl(QtText(address)));
+    const auto load = [](QWebEngineView* pane, const PageSource& page) {
+      if (pane == nullptr) return;
+      if (IsOpenableAddress(page.address))
+        pane->load(QUrl(QtText(page.address)));
+      else if (page.address.empty() && !page.file.empty())
+        pane->load(QUrl::fromLocalFile(QString::fromStdString(page.file.string())));
     };
-    load(main->helpPane(), endpoints.value("HelpAnnouncementPage"));
-    load(main->sidePane(), endpoints.value("SideAnnouncementPage"));
+    load(main->helpPane(), session->page(OwnPage::Help));
+    load(main->sidePane(), session->page(OwnPage::Notice));
   }
   void setHelpPaneHeight(int height) override {
     if (main) main->setHelpPaneHeight(height);

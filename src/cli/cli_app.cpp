@@ -9,6 +9,7 @@
 #include "core/desktop.hpp"
 #include "qt/desktop_folder.hpp"
 #include "session/app_session.hpp"
+#include "settings/data_folder.hpp"
 #include "settings/startup.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
@@ -111,10 +112,9 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   if (env.useBrowserProxy && !config.proxy.empty()) env.useBrowserProxy(config.proxy);
   CliDialogs dialogs(console, options.pages);
   NoDesktop desktop;
-  AppSession session(
-      SessionSeams{window, dialogs, desktop, SystemClock(), env.browser, env.browserWaitStep, DesktopFolderGbk,
-                   [folder = startup.programFolderGbk] { return folder; }, startup.dataFolder},
-      std::move(config));
+  AppSession session(SessionSeams{window, dialogs, desktop, SystemClock(), env.browser, env.browserWaitStep,
+                                  DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder},
+                     std::move(config));
   session.loadSettings();
   if (options.layout) {
     // As if chosen on the settings page and saved, for this run only.

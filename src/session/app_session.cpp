@@ -28,7 +28,7 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
   SetReadLimits(m_config.limits);
   m_listing.setSkipDuplicates([this] { return m_sellerOptions.values().skipDuplicates; });
   m_runOutcome = m_run.subscribeOutcome([this](const RunOutcome& outcome) { finishOutcome(outcome); });
-  m_completion.setHelpPages(m_config.endpoints.value("FailureHelpPage"), m_config.endpoints.value("UploadHelpPage"));
+  m_completion.setHelpPages(page(OwnPage::WhyFailed), page(OwnPage::UploadHelp));
 }
 
 AppSession::~AppSession() = default;
@@ -86,7 +86,7 @@ bool AppSession::copyItemName() {
 bool AppSession::openItemInBrowser() { return OpenItemInBrowser(m_list, m_seams.desktop); }
 
 bool AppSession::openListInExcel() {
-  const std::string folder = m_seams.programFolder ? m_seams.programFolder() : std::string();
+  const std::string folder = m_seams.cacheFolder ? m_seams.cacheFolder() : std::string();
   return OpenListInExcel(m_list, folder, m_seams.desktop, m_seams.window);
 }
 
@@ -113,7 +113,25 @@ SettingsLoad AppSession::loadSettings() {
   const bool there = std::filesystem::is_regular_file(file, ec);
   LoadSettings(IniFile(file), m_settings);
   m_sellerOptions.setValues(ReadSellerOptions(IniFile(file)));
-  return there ? SettingsLoad::Loaded : SettingsLoad::Defaults;
+  if (!there) return {SettingsLoadResult::Defaults, {}};
+  std::string bytes;
+  const std::size_t limit = CurrentReadLimits().optionsFileBytes;
+  SettingsLoad load;
+  switch (ReadFileUpTo(file, limit, bytes)) {
+    case FileReadResult::Ok:
+      return {SettingsLoadResult::Loaded, {}};
+    case FileReadResult::TooLarge:
+      load = {SettingsLoadResult::TooLarge, "配置文件过大（超过 " + std::to_string(limit / kMebibyte) +
+                                                " MB），未读取，本次使用默认设置：" + PathToGbk(file)};
+      break;
+    case FileReadResult::Unreadable:
+      load = {SettingsLoadResult::Unreadable, "无法读取配置文件，本次使用默认设置：" + PathToGbk(file)};
+      break;
+  }
+  // The seller's saved options are not in force: said where the seller looks.
+  m_log.appendLog("  " + load.reason + "\r\n");
+  m_seams.dialogs.messageBox(load.reason, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
+  return load;
 }
 
 SaveSettingsOutcome AppSession::saveSettings() {

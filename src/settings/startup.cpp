@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "settings/data_folder.hpp"
+#include "settings/own_pages.hpp"
 #include "text/fs_path.hpp"
 
 namespace jhc {
@@ -16,7 +17,7 @@ std::filesystem::path AbsoluteArgumentPath(const std::string& utf8) {
 
 Startup LoadStartup(const StartupArguments& arguments) {
   Startup startup;
-  startup.programFolderGbk = PathToGbk(ProgramFolder());
+  startup.ownPagesFolder = OwnPagesFolder();
   if (arguments.dataDir) {
     const DataDirUse use = UseDataDir(AbsoluteArgumentPath(*arguments.dataDir));
     if (!use.ok) {

@@ -19,12 +19,12 @@ enum class StartupRefusal {
 };
 
 struct Startup {
-  std::filesystem::path dataFolder;  // absolute
-  bool dataFolderCreated = false;    // --data-dir made DIR/options just now
-  std::string dataFolderGbk;         // for messages
-  std::string programFolderGbk;      // where the list workbook is written
-  std::filesystem::path configFile;  // absolute: --config FILE or the data folder's startup.ini
-  StartupConfigLoad load;            // the configuration, or the refusal with its text
+  std::filesystem::path dataFolder;      // absolute
+  bool dataFolderCreated = false;        // --data-dir made DIR/options just now
+  std::string dataFolderGbk;             // for messages
+  std::filesystem::path ownPagesFolder;  // our pages, for those the configuration names none; may be empty
+  std::filesystem::path configFile;      // absolute: --config FILE or the data folder's startup.ini
+  StartupConfigLoad load;                // the configuration, or the refusal with its text
   StartupRefusal refusal = StartupRefusal::None;
 };
 

@@ -11,6 +11,7 @@
 
 #include "collect/price_rule.hpp"
 #include "core/queue_window_thread.hpp"
+#include "settings/data_folder.hpp"
 #include "support/core_recording_desktop.hpp"
 #include "support/core_scripted_dialogs.hpp"
 #include "support/itemlist_loopback_browser.hpp"
@@ -47,7 +48,7 @@ class SessionOnMarket : public ::testing::Test {
                         browser,
                         [this](std::chrono::milliseconds) { ++m_waitSteps; },
                         [this] { return PathToGbk(m_dir.path() / "desktop"); },
-                        [this] { return PathToGbk(m_dir.path() / "program"); },
+                        [this] { return PathToGbk(m_dir.path() / "cache"); },
                         m_dir.path() / "options"};
   }
 
@@ -163,28 +164,106 @@ TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
   EXPECT_EQ(list.countText(), "0");
 
   list.append({"t", "", "http://item.example/9", "9"});
-  std::filesystem::create_directories(m_dir.path() / "program");
+  std::filesystem::create_directories(m_dir.path() / "cache");
   EXPECT_TRUE(session.openListInExcel());
-  EXPECT_EQ(m_desktop.openedFiles(), (std::vector<std::string>{PathToGbk(m_dir.path() / "program" / "temp.xls")}));
+  EXPECT_EQ(m_desktop.openedFiles(), (std::vector<std::string>{PathToGbk(m_dir.path() / "cache" / "temp.xls")}));
 
   m_dialogs.answerSave(PathToGbk(m_dir.path() / ".csv"));
   EXPECT_EQ(session.chooseOutputLocation(), OutputChoice::BadFileName);
   EXPECT_EQ(session.chooseOutputLocation(), OutputChoice::Cancelled);
 
   // Settings live in the data folder the seams name.
-  EXPECT_EQ(session.loadSettings(), SettingsLoad::Defaults);
+  EXPECT_EQ(session.loadSettings().result, SettingsLoadResult::Defaults);
   std::filesystem::create_directories(m_dir.path() / "options");
   session.settings().setRemoveSaleProps(true);
   EXPECT_EQ(session.saveSettings(), SaveSettingsOutcome::Saved);
   EXPECT_TRUE(std::filesystem::is_regular_file(m_dir.path() / "options" / "options.ini"));
   AppSession next(seams(), Config());
-  EXPECT_EQ(next.loadSettings(), SettingsLoad::Loaded);
+  const std::size_t messages = m_dialogs.messages().size();
+  const SettingsLoad loaded = next.loadSettings();
+  EXPECT_EQ(loaded.result, SettingsLoadResult::Loaded);
+  EXPECT_TRUE(loaded.reason.empty());
   EXPECT_TRUE(next.settings().removeSaleProps());
+  EXPECT_EQ(m_dialogs.messages().size(), messages) << "a file read as it is says nothing";
+}
+
+// An options file over its read limit is not read: the page shows the
+// defaults and the seller is told, in a message box and the log, which file
+// was left out and why.
+TEST_F(SessionOnMarket, AnOptionsFileOverItsLimitGivesTheDefaultsAndSaysSo) {
+  std::filesystem::create_directories(m_dir.path() / "options");
+  const auto file = m_dir.path() / "options" / "options.ini";
+  StartupConfig config = Config();
+  config.limits.optionsFileBytes = kMebibyte;
+  test::WriteFileBytes(
+      file, "[SAVE]\r\ntype=4\r\n[PRICE]\r\non=真\r\npercent=10\r\n;" + std::string(kMebibyte, 'x') + "\r\n");
+  AppSession session(seams(), config);
+  const SettingsLoad load = session.loadSettings();
+  EXPECT_EQ(load.result, SettingsLoadResult::TooLarge);
+  EXPECT_NE(load.reason.find("超过 1 MB"), std::string::npos) << load.reason;
+  EXPECT_NE(load.reason.find(PathToGbk(file)), std::string::npos) << load.reason;
+  EXPECT_EQ(session.settings().packageVersion(), PackageLayout::V5X) << "the default layout, not the file's";
+  EXPECT_FALSE(session.sellerOptions().values().price.enabled);
+  ASSERT_EQ(m_dialogs.messages().size(), 1u);
+  EXPECT_EQ(m_dialogs.messages()[0].text, load.reason);
+  m_window.runUntil([&] { return session.log().text().find(load.reason) != std::string::npos; },
+                    std::chrono::seconds(5));
+  EXPECT_NE(session.log().text().find("  " + load.reason + "\r\n"), std::string::npos);
+
+  // Within the limit the same file is read as it is.
+  test::WriteFileBytes(file, "[SAVE]\r\ntype=4\r\n");
+  AppSession next(seams(), config);
+  EXPECT_EQ(next.loadSettings().result, SettingsLoadResult::Loaded);
+  EXPECT_EQ(next.settings().packageVersion(), PackageLayout::V4X);
+  EXPECT_EQ(m_dialogs.messages().size(), 1u);
 }
 
 // One item run twice, once with the seller's options off and once with a
 // price rule, title rules, a portable folder and the zip: the second package
 // differs from the first exactly where the options say.
+// Installed, the program writes nothing into its own folder: the workbook
+// goes to the user's cache folder, through the seam both front ends give.
+TEST_F(SessionOnMarket, TheListWorkbookIsWrittenUnderTheCacheFolder) {
+  ::setenv("XDG_CACHE_HOME", (m_dir.path() / "xdg-cache").c_str(), 1);
+  SessionSeams withCache = seams();
+  withCache.cacheFolder = [] { return PathToGbk(CacheFolder()); };
+  AppSession session(std::move(withCache), Config());
+  session.itemList().append({"t", "1.00", "http://item.example/9", "9"});
+  EXPECT_TRUE(session.openListInExcel());
+  const std::filesystem::path workbook = m_dir.path() / "xdg-cache" / "juhuocang" / "temp.xls";
+  EXPECT_EQ(m_desktop.openedFiles(), std::vector<std::string>{PathToGbk(workbook)});
+  // A compound file, as the spreadsheet program expects.
+  EXPECT_EQ(test::ReadFileBytes(workbook).substr(0, 4), "\xD0\xCF\x11\xE0");
+  EXPECT_FALSE(std::filesystem::exists(ProgramFolder() / "temp.xls"));
+}
+
+// A page the configuration names is used at its address; one it leaves out
+// is our own file, in the panes, behind the chat button and in "复制完成！".
+TEST_F(SessionOnMarket, PagesAreTheConfiguredOnesElseOurOwnFiles) {
+  std::filesystem::create_directories(m_dir.path() / "pages");
+  test::WriteFileBytes(m_dir.path() / "pages" / "help.htm", "<!DOCTYPE html>");
+  test::WriteFileBytes(m_dir.path() / "pages" / "chat.htm", "<!DOCTYPE html>");
+  test::WriteFileBytes(m_dir.path() / "pages" / "why-failed.htm", "<!DOCTYPE html>");
+  SessionSeams withPages = seams();
+  withPages.ownPagesFolder = m_dir.path() / "pages";
+  {
+    AppSession configured(withPages, Config());
+    EXPECT_EQ(configured.page(OwnPage::Help).address, s_market->baseUrl() + "/vendor/help.htm");
+    EXPECT_EQ(configured.completion().whyFailedPage().address, s_market->baseUrl() + "/vendor/why-failed.htm");
+  }
+  StartupConfig config = Config();
+  for (const char* name : {"HelpAnnouncementPage", "VendorChatPage", "FailureHelpPage", "UploadHelpPage"})
+    config.endpoints.byName.erase(name);
+  AppSession own(withPages, std::move(config));
+  EXPECT_EQ(own.page(OwnPage::Help).file, m_dir.path() / "pages" / "help.htm");
+  EXPECT_EQ(own.page(OwnPage::Notice).address, s_market->baseUrl() + "/vendor/notice.htm");
+  EXPECT_EQ(own.completion().whyFailedPage().file, m_dir.path() / "pages" / "why-failed.htm");
+  EXPECT_TRUE(own.completion().uploadHelpPage().empty());  // not configured, no file
+  EXPECT_TRUE(own.openPage(OwnPage::Chat));
+  EXPECT_EQ(m_desktop.openedFiles(), std::vector<std::string>{PathToGbk(m_dir.path() / "pages" / "chat.htm")});
+  EXPECT_TRUE(m_desktop.openedAddresses().empty());
+}
+
 TEST_F(SessionOnMarket, SellerOptionsChangeExactlyTheirCells) {
   std::filesystem::create_directories(m_dir.path() / "options");
   test::WriteFileBytes(m_dir.path() / "options" / "title-rules.txt", "修身显瘦\r\n2015夏季=>2027\r\n");

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "settings/data_folder.hpp"
+#include "settings/own_pages.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
 
@@ -43,7 +44,7 @@ TEST_F(StartupTest, DataDirIsMadeThenItsStartupIniIsRead) {
   EXPECT_EQ(startup.dataFolderGbk, PathToGbk(dir / "options"));
   EXPECT_EQ(startup.configFile, dir / "options" / "startup.ini");
   EXPECT_EQ(startup.load.config->configFile, startup.configFile);
-  EXPECT_EQ(startup.programFolderGbk, PathToGbk(ProgramFolder()));
+  EXPECT_EQ(startup.ownPagesFolder, OwnPagesFolder());
 }
 
 TEST_F(StartupTest, RefusalsSayWhichStepRefused) {
