@@ -166,7 +166,7 @@ class QtSkinHostTest : public QObject {
   }
 
   void aFixedSizeWindowHasNoMaximiseButton() {
-    if (skin::EmbeddedSkinLibrary().empty()) QSKIP("built without the skin library");
+    if (EmbeddedSkinLibrary().empty()) QSKIP("built without the skin library");
     TestWindow w;
     w.window.setFixedSize(900, 700);
     QtSkinHost host(w.Resolver());
