@@ -1,6 +1,7 @@
 #include "collect/item_description.hpp"
 
 #include <system_error>
+#include <utility>
 
 #include "collect/picture_type.hpp"
 #include "package/portable_package.hpp"
@@ -53,6 +54,46 @@ std::string PictureReference(const std::string& fullPath, std::string_view picFo
   return fileAddress ? FileAddress(fullPath) : fullPath;
 }
 
+// Whether an address can start after the byte `before` (0 at the text's
+// start, 1 after a double-byte character): after a quote, "(", "=", ">" or a blank, as
+// attribute values, style addresses and mobile pages hold them.
+bool AddressCanStartAfter(char before) {
+  constexpr std::string_view kStarts("\"'(=> \t\r\n");
+  return before == '\0' || kStarts.find(before) != std::string_view::npos;
+}
+
+// The bytes that end a "file:" reference after the byte `before`. Every one
+// is below 0x40, so no trail byte of a GBK character is taken for one.
+const char* FileReferenceEnds(char before) {
+  switch (before) {
+    case '"':
+      return "\"<>\r\n";
+    case '\'':
+      return "'<>\r\n";
+    case '(':
+      return ")\"'<>\r\n";
+    default:
+      return " \t\r\n\"'<>";
+  }
+}
+
+// The longest prefix of a GBK name, cut between characters, whose name on the
+// disk fits kTitleFolderMaxBytes.
+std::string CutToDiskName(std::string name) {
+  if (GbkToUtf8(name).size() <= kTitleFolderMaxBytes) return name;
+  std::size_t end = 0;
+  std::size_t diskBytes = 0;
+  while (end < name.size()) {
+    const std::size_t length = GbkCharLength(name, end);
+    const std::size_t charBytes = GbkToUtf8(std::string_view(name).substr(end, length)).size();
+    if (diskBytes + charBytes > kTitleFolderMaxBytes) break;
+    diskBytes += charBytes;
+    end += length;
+  }
+  name.resize(end);
+  return name;
+}
+
 }  // namespace
 
 std::string TitleFolderName(std::string_view title) {
@@ -60,7 +101,7 @@ std::string TitleFolderName(std::string_view title) {
   std::string name;
   for (char c : title)
     if (static_cast<unsigned char>(c) >= 0x20) name += c;
-  return ReplaceMany(name, {{"/", ""},
+  name = ReplaceMany(name, {{"/", ""},
                             {"\\", ""},
                             {".", ""},
                             {"%", ""},
@@ -73,6 +114,7 @@ std::string TitleFolderName(std::string_view title) {
                             {">", ""},
                             {"<", ""},
                             {"|", ""}});
+  return CutToDiskName(std::move(name));
 }
 
 std::string NormaliseDescription(std::string_view description) {
@@ -86,6 +128,26 @@ std::string NormaliseWirelessDescription(std::string_view wirelessDesc) {
 std::string FileAddress(std::string_view fullPath) {
   // A POSIX path brings its own leading slash.
   return (fullPath.starts_with("/") ? "file://" : "file:///") + std::string(fullPath);
+}
+
+std::vector<std::string> RemoveFileReferences(std::string& text) {
+  std::vector<std::string> removed;
+  // The byte before the current character, when it is a single byte.
+  char before = '\0';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t length = GbkCharLength(text, i);
+    if (length == 1 && AddressCanStartAfter(before) && StartsWithNoCase(std::string_view(text).substr(i), "file:")) {
+      std::size_t end = text.find_first_of(FileReferenceEnds(before), i + 5);
+      if (end == std::string::npos) end = text.size();
+      removed.push_back(text.substr(i, end - i));
+      text.erase(i, end - i);
+      continue;
+    }
+    before = length == 1 ? text[i] : '\x01';
+    i += length;
+  }
+  return removed;
 }
 
 std::string DescriptionSourceAddress(std::string_view itemAnswer, bool isMall, std::string_view mobileDetailHost,
@@ -127,6 +189,11 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   const std::string pages = ReplaceMany(TextBetween(mobile, "pages#引号:[#引号", "#引号]"), {{",", ""}});
   out.description = NormaliseDescription(description);
   out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages + "</wapDesc>");
+  const std::string w = std::to_string(position.worker);
+  for (const auto& [text, part] : {std::pair{&out.description, "描述"}, std::pair{&out.wirelessDesc, "无线描述"}})
+    for (const std::string& reference : RemoveFileReferences(*text))
+      env.log(" 线程：" + w + "  第:" + Position(position) + " 个宝贝 " + part + " 本地文件地址 已经删除：" +
+              reference + "\r\n");
   env.log("线程：" + std::to_string(position.worker) + "  成功获取 第：" + Position(position) +
           "  个宝贝   描述信息！\r\n");
   return out;

@@ -523,6 +523,10 @@ TEST(CliSellerOptions, FlagsReachTheRunAndBadValuesExitTwo) {
   r = run({"--price-percent", "-3", item});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(Has(r.err, "加价百分比")) << r.err;
+  // A percentage that would overflow the price arithmetic is refused, not run.
+  r = run({"--price-percent", "999999999999999", item});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(Has(r.err, "加价百分比必须是0到1000之间的数字")) << r.err;
 
   const std::string csv = (dir / "marked.csv").string();
   r = run({"--price-percent", "10", "--price-round", "yuan", "--zip", "--portable-folder", "D:\\packages\\", "-o", csv,
