@@ -20,9 +20,12 @@ std::string Position(const ItemPosition& p) {
   return std::to_string(p.itemNumber) + "/" + std::to_string(p.totalItems);
 }
 
-struct PicturePass {
+// One pass over a text for its pictures: the pattern, the text, and whether
+// the stored copy is named by a file address.
+struct PicturePattern {
+  enum class Text { Description, Wireless };
   const char* pattern;
-  std::string* text;
+  Text text;
   bool fileAddress;
 };
 
@@ -31,9 +34,13 @@ struct Download {
   std::string type;
 };
 
-Download DownloadPicture(std::string_view address, const std::string& name, CollectEnvironment& env) {
+// The first try may come from the item's picture queue; a retry is sent anew.
+enum class Try { First, Again };
+
+Download DownloadPicture(const std::string& address, const std::string& name, Try attempt, CollectEnvironment& env) {
   Download d;
-  d.bytes = env.fetchWithHttpObject(address);
+  d.bytes = attempt == Try::First ? env.picture({PictureRequest::Via::HttpObject, address}).body
+                                  : env.fetchWithHttpObject(address);
   d.type = PictureType(d.bytes);
   // An unknown type (or tiff) is often a cut answer of the request object.
   if (name.size() + 1 + d.type.size() > 20) {
@@ -52,6 +59,37 @@ std::string PictureReference(const std::string& fullPath, std::string_view picFo
     if (auto address = PortablePictureAddress(portableFolder, packageFolder, fullPath)) return *address;
   }
   return fileAddress ? FileAddress(fullPath) : fullPath;
+}
+
+const PicturePattern kPicturePasses[] = {
+    {"<IMG .*?src=\"\"http://(.*?)\".*?>", PicturePattern::Text::Description, true},
+    {"\\<img\\>http://(.*?)\\<\\/img\\>", PicturePattern::Text::Wireless, false},
+    {"background=\"\"http://(.*?)\"\"", PicturePattern::Text::Description, true},
+};
+
+std::vector<PatternMatch> PassMatches(const std::string& subject, const PicturePattern& pass) {
+  PatternOptions patternOptions;
+  return MatchAll(subject, pass.pattern, patternOptions);
+}
+
+bool Skipped(const DescriptionPictureOptions& options, std::string_view address) {
+  return options.pictureMode == PictureMode::PictureSpaceOnly && FindGbk(address, "taobao") == std::string::npos;
+}
+
+std::string FetchAddress(std::string_view address) {
+  return ReplaceMany("http://" + std::string(address), {{"amp;", ""}});
+}
+
+// The first tries of one pass's pictures over its text as it stands, the
+// skipped ones left out.
+std::vector<PictureRequest> PassRequests(const std::string& subject, const PicturePattern& pass,
+                                         const DescriptionPictureOptions& options) {
+  std::vector<PictureRequest> requests;
+  for (const PatternMatch& match : PassMatches(subject, pass)) {
+    const std::string address = MatchGroupText(subject, match, 1);
+    if (!Skipped(options, address)) requests.push_back({PictureRequest::Via::HttpObject, FetchAddress(address)});
+  }
+  return requests;
 }
 
 // Whether an address can start after the byte `before` (0 at the text's
@@ -95,6 +133,20 @@ std::string CutToDiskName(std::string name) {
 }
 
 }  // namespace
+
+std::vector<PictureRequest> DescriptionPictureRequests(const DescriptionTexts& texts,
+                                                       const DescriptionPictureOptions& options) {
+  std::vector<PictureRequest> requests;
+  if (options.pictureMode == PictureMode::None) return requests;
+  // The third pass reads the description as the first pass leaves it, so its
+  // pictures are known only when it comes.
+  for (const PicturePattern& pass : {kPicturePasses[0], kPicturePasses[1]}) {
+    auto more = PassRequests(pass.text == PicturePattern::Text::Description ? texts.description : texts.wirelessDesc,
+                             pass, options);
+    requests.insert(requests.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+  return requests;
+}
 
 std::string TitleFolderName(std::string_view title) {
   // No control byte in a file name, whatever the page held.
@@ -203,22 +255,18 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
                                  const DescriptionPictureOptions& options, const ItemPosition& position,
                                  CollectEnvironment& env) {
   if (options.pictureMode == PictureMode::None) return;
-  const PicturePass passes[] = {
-      {"<IMG .*?src=\"\"http://(.*?)\".*?>", &texts.description, true},
-      {"\\<img\\>http://(.*?)\\<\\/img\\>", &texts.wirelessDesc, false},
-      {"background=\"\"http://(.*?)\"\"", &texts.description, true},
-  };
   const std::string w = std::to_string(position.worker);
   const std::string at = Position(position);
   int passNumber = 0;
-  for (const PicturePass& pass : passes) {
+  for (const PicturePattern& pass : kPicturePasses) {
     ++passNumber;
     if (env.stopped()) return;
-    std::string& text = *pass.text;
-    PatternOptions patternOptions;
+    std::string& text = pass.text == PicturePattern::Text::Description ? texts.description : texts.wirelessDesc;
     const std::string subject = text;
-    const std::vector<PatternMatch> matches = MatchAll(subject, pass.pattern, patternOptions);
+    const std::vector<PatternMatch> matches = PassMatches(subject, pass);
     if (matches.empty()) continue;
+    // The item's queue holds the first two passes' pictures from the start.
+    if (passNumber == 3 && env.pictureQueue()) env.pictureQueue()->addNext(PassRequests(subject, pass, options));
     const std::string folder = JoinPath(picFolder, TitleFolderName(title));
     std::error_code ec;
     std::filesystem::create_directories(GbkToPath(folder), ec);
@@ -228,15 +276,15 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
       const std::string i = std::to_string(m + 1);
       const std::string address = MatchGroupText(subject, matches[m], 1);
       const std::string original = "http://" + address;
-      if (options.pictureMode == PictureMode::PictureSpaceOnly && FindGbk(address, "taobao") == std::string::npos) {
+      if (Skipped(options, address)) {
         env.log(" 线程：" + w + "  正在下载第:" + at + " 个宝贝 描述图片 " + i + "/" + k +
                 "  非淘宝空间图片 已跳过\r\n");
         continue;
       }
       env.log(" 线程：" + w + "  正在下载第:" + at + " 个宝贝 描述图片 " + i + "/" + k + "\r\n");
-      const std::string fetchAddress = ReplaceMany(original, {{"amp;", ""}});
+      const std::string fetchAddress = FetchAddress(address);
       const std::string name = Md5Hex(address, true);
-      Download d = DownloadPicture(fetchAddress, name, env);
+      Download d = DownloadPicture(fetchAddress, name, Try::First, env);
       bool failed = IsFailedPictureDownload(d.bytes);
       auto store = [&] {
         const std::string fullPath = JoinPath(folder, name + "." + d.type);
@@ -266,7 +314,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
           break;
         case PictureFailureMode::RetryThenRemove:
           env.log(" 线程：" + w + "  第:" + at + " 个宝贝 描述图片 字节集为0 正在重新下载 " + i + "/" + k + "\r\n");
-          d = DownloadPicture(fetchAddress, name, env);
+          d = DownloadPicture(fetchAddress, name, Try::Again, env);
           if (env.stopped()) return;
           failed = IsFailedPictureDownload(d.bytes);
           if (!failed) {

@@ -62,6 +62,13 @@ struct DescriptionPictureOptions {
   std::string portableFolder;
 };
 
+// The first tries of the pictures of the description's image tags, then of
+// the mobile description's, the skipped ones left out, in the order
+// LocalizeDescriptionPictures takes them; the pictures of the description's
+// backgrounds it queues itself when it comes to them.
+std::vector<PictureRequest> DescriptionPictureRequests(const DescriptionTexts& texts,
+                                                       const DescriptionPictureOptions& options);
+
 // Downloads the description pictures into picFolder + "/" + title folder and
 // points the texts at them; failed pictures are kept or removed by the mode.
 // picFolder is GBK text (OutputFolder + PackageName).
