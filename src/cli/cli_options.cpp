@@ -2,16 +2,10 @@
 
 #include "settings/option_table.hpp"
 #include "settings/startup_config.hpp"
+#include "text/all_digits.hpp"
 
 namespace jhc {
 namespace {
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 // An option whose value is kept as given.
 OptionRow TextRow(char shortName, std::string_view longName, std::optional<std::string>& field, std::string_view help) {
