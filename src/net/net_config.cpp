@@ -33,6 +33,11 @@ void SetProxy(std::string hostPort) {
   Config().proxy = std::move(hostPort);
 }
 
+void SetConnectionReuse(ConnectionReuse reuse) {
+  std::lock_guard lock(ConfigMutex());
+  Config().reuse = reuse;
+}
+
 void SetCaFile(std::string path) {
   std::lock_guard lock(ConfigMutex());
   Config().caFile = std::move(path);

@@ -7,6 +7,13 @@
 
 namespace jhc {
 
+// Whether requests take kept-alive connections from the process's pool
+// (and resume TLS sessions), or each opens a new connection of its own.
+enum class ConnectionReuse { Kept, NewPerRequest };
+
+// The key-exchange groups a secure request offers, in order of preference.
+inline constexpr const char* kDefaultTlsGroups = "X25519:P-256";
+
 struct NetConfig {
   // A PEM bundle of extra trusted certificate authorities, added to the
   // system's; empty for none. Certificate checks are never switched off.
@@ -15,6 +22,9 @@ struct NetConfig {
   // secure (CONNECT); empty: direct. A request given a proxy of its own
   // keeps it.
   std::string proxy;
+  ConnectionReuse reuse = ConnectionReuse::NewPerRequest;
+  // OpenSSL group names joined by ":"; empty: the TLS library's own list.
+  std::string tlsGroups = kDefaultTlsGroups;
 };
 
 // Replaces the configuration; requests started afterwards use it.
@@ -23,5 +33,6 @@ NetConfig CurrentNetConfig();
 // Shorthand for the one setting most callers have.
 void SetCaFile(std::string path);
 void SetProxy(std::string hostPort);
+void SetConnectionReuse(ConnectionReuse reuse);
 
 }  // namespace jhc
