@@ -187,7 +187,7 @@ class HopTransfer final : public LoopTransfer {
 
   SlistPtr headerList;
   std::string postBody;
-  SharedX509Store trust;  // what the handshake verifies against, held for the transfer's length
+  SharedX509Store trust;    // what the handshake verifies against, held for the transfer's length
   std::size_t maxBody = 0;  // 0: no cap
   std::chrono::milliseconds idleLimit{0};
 
@@ -196,8 +196,8 @@ class HopTransfer final : public LoopTransfer {
     if (m_resendRefused) result.retryOnFreshConnection = true;
     // No answer byte on a kept-alive connection and nothing libcurl sent
     // again: the connection had died, so one more try on a new one is safe.
-    if (code != CURLE_OK && code != CURLE_ABORTED_BY_CALLBACK && code != CURLE_OPERATION_TIMEDOUT &&
-        !result.tooLarge && m_headerLines == 0 && m_sentOnKeptConnection && !m_resent)
+    if (code != CURLE_OK && code != CURLE_ABORTED_BY_CALLBACK && code != CURLE_OPERATION_TIMEDOUT && !result.tooLarge &&
+        m_headerLines == 0 && m_sentOnKeptConnection && !m_resent)
       result.retryOnFreshConnection = true;
     if (code == CURLE_OK) {
       curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &result.status);

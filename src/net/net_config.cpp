@@ -38,6 +38,11 @@ void SetConnectionReuse(ConnectionReuse reuse) {
   Config().reuse = reuse;
 }
 
+void SetTlsGroups(std::string groups) {
+  std::lock_guard lock(ConfigMutex());
+  Config().tlsGroups = groups.empty() ? std::string(kDefaultTlsGroups) : std::move(groups);
+}
+
 void SetCaFile(std::string path) {
   std::lock_guard lock(ConfigMutex());
   Config().caFile = std::move(path);

@@ -5,11 +5,9 @@
 #include <cstddef>
 #include <string>
 
-namespace jhc {
+#include "core/connection_reuse.hpp"
 
-// Whether requests take kept-alive connections from the process's pool
-// (and resume TLS sessions), or each opens a new connection of its own.
-enum class ConnectionReuse { Kept, NewPerRequest };
+namespace jhc {
 
 // The key-exchange groups a secure request offers, in order of preference.
 inline constexpr const char* kDefaultTlsGroups = "X25519:P-256";
@@ -22,7 +20,7 @@ struct NetConfig {
   // secure (CONNECT); empty: direct. A request given a proxy of its own
   // keeps it.
   std::string proxy;
-  ConnectionReuse reuse = ConnectionReuse::NewPerRequest;
+  ConnectionReuse reuse = ConnectionReuse::Kept;
   // OpenSSL group names joined by ":"; empty: the TLS library's own list.
   std::string tlsGroups = kDefaultTlsGroups;
 };
@@ -34,5 +32,7 @@ NetConfig CurrentNetConfig();
 void SetCaFile(std::string path);
 void SetProxy(std::string hostPort);
 void SetConnectionReuse(ConnectionReuse reuse);
+// Empty text keeps the default list.
+void SetTlsGroups(std::string groups);
 
 }  // namespace jhc
