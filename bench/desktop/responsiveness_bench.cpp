@@ -17,7 +17,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/browser/qt_window_thread.hpp"
 #include "app/log_pane.hpp"
 #include "app/main_window.hpp"
 #include "collect/pin_first_processor.hpp"
@@ -28,6 +27,7 @@
 #include "support/market_sample_market.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
+#include "webengine/qt_window_thread.hpp"
 
 namespace jhc {
 namespace {

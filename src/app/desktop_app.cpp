@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -14,15 +13,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <cstdlib>
-#include <filesystem>
 
-#include "app/browser/browser_cookie_sync.hpp"
-#include "app/browser/extra_ca_trust.hpp"
-#include "app/browser/qt_window_thread.hpp"
-#include "app/browser/web_engine_browser.hpp"
-#include "app/browser/web_engine_setup.hpp"
 #include "app/main_window.hpp"
-#include "app/qt_text.hpp"
 #include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "app/skin/qt_skin_host.hpp"
@@ -36,27 +28,22 @@
 #include "app/widgets/qt_dialogs.hpp"
 #include "app/widgets/splash_window.hpp"
 #include "collect/pin_first_processor.hpp"
+#include "qt/desktop_folder.hpp"
+#include "qt/qt_text.hpp"
 #include "session/app_session.hpp"
 #include "settings/data_folder.hpp"
+#include "settings/startup.hpp"
 #include "shell/skin_sliders.hpp"
 #include "shell/startup_sequence.hpp"
 #include "text/fs_path.hpp"
+#include "webengine/browser_cookie_sync.hpp"
+#include "webengine/extra_ca_trust.hpp"
+#include "webengine/qt_window_thread.hpp"
+#include "webengine/web_engine_browser.hpp"
+#include "webengine/web_engine_setup.hpp"
 
 namespace jhc {
 namespace {
-
-std::filesystem::path AbsolutePath(const std::string& utf8) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(utf8), ec);
-  return ec ? std::filesystem::path(utf8) : absolute.lexically_normal();
-}
-
-std::string DesktopFolder() {
-  QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  if (desktop.isEmpty()) desktop = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-  const QByteArray utf8 = desktop.toUtf8();
-  return PathToGbk(std::filesystem::path(std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
-}
 
 // Waits while the window keeps handling its events.
 void WaitWithEvents(std::chrono::milliseconds duration) {
@@ -143,14 +130,16 @@ struct DesktopApp::Parts final : public StartupWindow {
     caTrust.reset();
   }
 
-  void build(const StartupConfig& config) {
+  void build(const Startup& startup) {
+    const StartupConfig& config = *startup.load.config;
     caTrust = std::make_unique<ExtraCaTrust>(config.caFile);
     readerPage = std::make_unique<QWebEnginePage>(&profile);
     caTrust->watch(readerPage.get());
     pageBrowser = std::make_unique<WebEngineBrowser>(readerPage.get());
     session = std::make_unique<AppSession>(
         SessionSeams{window, dialogs, desktop, SystemClock(), pageBrowser.get(), BrowserStepOverride(window),
-                     DesktopFolder, [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
+                     DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder,
+                     startup.ownPagesFolder},
         config);
     AppSession& s = *session;
     // The embedded browsers take the same proxy as the requests.
@@ -224,8 +213,7 @@ struct DesktopApp::Parts final : public StartupWindow {
     QObject::connect(w, &MainWindow::importRequested, w, [&s] { s.importList(); });
     QObject::connect(w, &MainWindow::exportRequested, w, [&s] { s.exportList(); });
     QObject::connect(w->settingsPage(), &SettingsPage::saveRequested, w, [&s] { s.saveSettings(); });
-    QObject::connect(w, &MainWindow::chatRequested, w,
-                     [this, &s] { desktop.openAddress(s.config().endpoints.value("VendorChatPage")); });
+    QObject::connect(w, &MainWindow::chatRequested, w, [&s] { s.openPage(OwnPage::Chat); });
     QObject::connect(w, &MainWindow::loginRequested, w, [this, &s] {
       LoginWindow login(&profile, s.config().endpoints.marketplaceLoginHost, main.get());
       caTrust->watch(login.browser()->page());
@@ -289,12 +277,15 @@ struct DesktopApp::Parts final : public StartupWindow {
   void processPendingEvents() override { window.processPendingEvents(); }
   void loadAnnouncementPanes() override {
     if (!main) return;
-    const EndpointSettings& endpoints = session->config().endpoints;
-    const auto load = [](QWebEngineView* pane, const std::string& address) {
-      if (pane != nullptr && IsOpenableAddress(address)) pane->load(QUrl(QtText(address)));
+    const auto load = [](QWebEngineView* pane, const PageSource& page) {
+      if (pane == nullptr) return;
+      if (IsOpenableAddress(page.address))
+        pane->load(QUrl(QtText(page.address)));
+      else if (page.address.empty() && !page.file.empty())
+        pane->load(QUrl::fromLocalFile(QString::fromStdString(page.file.string())));
     };
-    load(main->helpPane(), endpoints.value("HelpAnnouncementPage"));
-    load(main->sidePane(), endpoints.value("SideAnnouncementPage"));
+    load(main->helpPane(), session->page(OwnPage::Help));
+    load(main->sidePane(), session->page(OwnPage::Notice));
   }
   void setHelpPaneHeight(int height) override {
     if (main) main->setHelpPaneHeight(height);
@@ -325,26 +316,12 @@ DesktopApp::~DesktopApp() = default;
 
 int DesktopApp::start() {
   Parts& p = *m_parts;
-  StartupConfigLoad load;
-  if (p.arguments.dataDir) {
-    const DataDirUse use = UseDataDir(AbsolutePath(*p.arguments.dataDir));
-    if (!use.ok) {
-      // Refused like a configuration that cannot be read, and as the CLI says it.
-      load.error.kind = StartupConfigError::Kind::Unreadable;
-      load.error.file = use.optionsFolder;
-      load.error.message = "--data-dir: cannot create " + PathToGbk(use.optionsFolder) + ": " + use.error;
-    }
-  }
   // The configuration is read before the window is made: the window's panes
   // and the session need it. Start-up shows a refusal in its own order.
-  if (load.error.message.empty()) {
-    const std::filesystem::path configFile =
-        p.arguments.configFile ? AbsolutePath(*p.arguments.configFile) : DefaultStartupConfigPath();
-    load = LoadStartupConfig(configFile);
-  }
-  if (load.ok()) p.build(*load.config);
+  const Startup startup = LoadStartup(p.arguments);
+  if (startup.load.ok()) p.build(startup);
   StartupInputs inputs;
-  inputs.receiveConfig = [&load] { return load; };
+  inputs.receiveConfig = [&startup] { return startup.load; };
   inputs.skinFile = EmbeddedSkinFileBytes();
   const StartupResult result = RunStartup(p, p.skin, p.shell, p.dialogs, p.waiter, inputs);
   return result.started() ? 0 : result.exitCode;

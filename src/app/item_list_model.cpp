@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 
 namespace jhc {
 

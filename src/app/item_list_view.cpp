@@ -5,7 +5,7 @@
 #include <QItemSelectionModel>
 #include <algorithm>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 #include "shell/main_window_texts.hpp"
 
 namespace jhc {

@@ -4,7 +4,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 #include "shell/main_window_texts.hpp"
 
 namespace jhc {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <variant>
 
-#include "app/browser/web_engine_setup.hpp"
 #include "app/desktop_app.hpp"
 #include "settings/startup_arguments.hpp"
+#include "webengine/web_engine_setup.hpp"
 
 namespace {
 
@@ -47,6 +47,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("juhuocang"));
+  // Task bars and docks find the program's entry and icon by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("juhuocang"));
   // The window hides to the tray; only the exit question ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   jhc::DesktopApp desktop(arguments);

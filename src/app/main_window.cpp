@@ -21,8 +21,8 @@
 
 #include "app/item_list_view.hpp"
 #include "app/log_pane.hpp"
-#include "app/qt_text.hpp"
 #include "app/settings_page.hpp"
+#include "qt/qt_text.hpp"
 #include "settings/settings_page_texts.hpp"
 #include "shell/close_box.hpp"
 

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 #include "settings/seller_option_texts.hpp"
 
 namespace jhc {

@@ -12,7 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 #include "settings/settings_page_texts.hpp"
 
 namespace jhc {
@@ -101,12 +101,15 @@ void SettingsPage::build() {
   auto* generationRow = new QHBoxLayout(generation);
   m_layout4x = new QRadioButton(QtText(kLayout4xCaption), generation);
   m_layout5x = new QRadioButton(QtText(kLayout5xCaption), generation);
+  m_layoutCurrent = new QRadioButton(QtText(kLayoutCurrentCaption), generation);
   auto* layoutGroup = new QButtonGroup(generation);
   layoutGroup->addButton(m_layout4x);
   layoutGroup->addButton(m_layout5x);
+  layoutGroup->addButton(m_layoutCurrent);
   m_save = new QPushButton(QtText(kSaveSettingsCaption), generation);
   generationRow->addWidget(m_layout4x);
   generationRow->addWidget(m_layout5x);
+  generationRow->addWidget(m_layoutCurrent);
   generationRow->addStretch();
   generationRow->addWidget(m_save);
   sections->addWidget(generation);
@@ -134,7 +137,14 @@ void SettingsPage::connectControls() {
   connect(m_customSaleProps, &QCheckBox::toggled, this, [&s](bool on) { s.setCollectCustomSaleProps(on); });
   connect(m_removeSaleProps, &QCheckBox::toggled, this, [&s](bool on) { s.setRemoveSaleProps(on); });
   connect(m_removeAliases, &QCheckBox::toggled, this, [&s](bool on) { s.setRemoveSalePropAliases(on); });
-  connect(m_layout4x, &QRadioButton::toggled, this, [&s](bool on) { s.setLayout4xChecked(on); });
+  const auto chooses = [this, &s](QRadioButton* button, PackageLayout layout) {
+    connect(button, &QRadioButton::toggled, this, [&s, layout](bool on) {
+      if (on) s.setCheckedLayout(layout);
+    });
+  };
+  chooses(m_layout4x, PackageLayout::V4X);
+  chooses(m_layout5x, PackageLayout::V5X);
+  chooses(m_layoutCurrent, PackageLayout::Current);
   connect(m_save, &QPushButton::clicked, this, &SettingsPage::saveRequested);
 }
 
@@ -193,8 +203,9 @@ void SettingsPage::show(SettingsControl control) {
       check(m_removeAliases, s.removeSalePropAliases());
       break;
     case SettingsControl::PackageLayout:
-      check(m_layout4x, s.layout4xChecked());
-      check(m_layout5x, s.layout5xChecked());
+      check(m_layout4x, s.checkedLayout() == PackageLayout::V4X);
+      check(m_layout5x, s.checkedLayout() == PackageLayout::V5X);
+      check(m_layoutCurrent, s.checkedLayout() == PackageLayout::Current);
       break;
     case SettingsControl::AppliedValues:
       break;

@@ -45,6 +45,7 @@ class SettingsPage final : public QWidget {
   QCheckBox* m_removeSaleProps = nullptr;
   QCheckBox* m_removeAliases = nullptr;
   QRadioButton* m_layout4x = nullptr;
+  QRadioButton* m_layoutCurrent = nullptr;
   QRadioButton* m_layout5x = nullptr;
   QPushButton* m_save = nullptr;
   Subscription m_subscription;

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 #include "shell/shell_model.hpp"
 
 namespace jhc {

@@ -7,9 +7,10 @@
 #include "cli/cli_dialogs.hpp"
 #include "cli/cli_run.hpp"
 #include "core/desktop.hpp"
+#include "qt/desktop_folder.hpp"
 #include "session/app_session.hpp"
 #include "settings/data_folder.hpp"
-#include "settings/startup_config.hpp"
+#include "settings/startup.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
@@ -29,16 +30,7 @@ CollectionMode ToCollectionMode(CliMode mode) {
   return CollectionMode::SingleItem;
 }
 
-// A path from the command line, made absolute against the working folder so
-// the package folder does not depend on where a later step runs.
-std::filesystem::path AbsoluteArgPath(const std::string& utf8) {
-  std::filesystem::path path(utf8);
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return ec ? path : absolute.lexically_normal();
-}
-
-std::string ArgPathGbk(const std::string& utf8) { return PathToGbk(AbsoluteArgPath(utf8)); }
+std::string ArgPathGbk(const std::string& utf8) { return PathToGbk(AbsoluteArgumentPath(utf8)); }
 
 // A terminal has no clipboard or shell to hand things to.
 class NoDesktop final : public Desktop {
@@ -85,36 +77,26 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   CliConsole& console = env.console;
   WindowThread& window = env.window;
 
-  if (options.dataDir) {
-    const DataDirUse use = UseDataDir(AbsoluteArgPath(*options.dataDir));
-    if (!use.ok) {
-      console.error("--data-dir: cannot create " + PathToGbk(use.optionsFolder) + ": " + use.error);
-      return kExitUsage;
-    }
-    if (use.created)
-      console.error("--data-dir: created " + PathToGbk(use.optionsFolder) +
-                    " for options.ini, the category cache and startup.ini");
-  }
-
-  const std::filesystem::path configFile =
-      options.configFile ? AbsoluteArgPath(*options.configFile) : DefaultStartupConfigPath();
-  StartupConfigLoad load = LoadStartupConfig(configFile);
-  if (!load.ok()) {
-    console.error(load.error.message);
-    if (load.error.kind == StartupConfigError::Kind::Unreadable && !options.configFile)
+  const Startup startup = LoadStartup(options);
+  if (startup.dataFolderCreated)
+    console.error("--data-dir: created " + startup.dataFolderGbk +
+                  " for options.ini, the category cache and startup.ini");
+  if (startup.refusal != StartupRefusal::None) {
+    console.error(startup.load.error.message);
+    if (startup.refusal == StartupRefusal::DefaultConfig)
       console.error("give the start-up configuration with --config FILE, or put startup.ini into the data folder " +
-                    PathToGbk(DataFolder()) + " (--data-dir DIR)");
-    if (options.noArguments) console.errorText(CliUsageText());
+                    startup.dataFolderGbk + " (--data-dir DIR)");
+    if (startup.refusal != StartupRefusal::DataDir && options.noArguments) console.errorText(CliUsageText());
     return kExitUsage;
   }
-  StartupConfig config = std::move(*load.config);
+  StartupConfig config = *startup.load.config;
   if (options.proxy) config.proxy = *ParseProxyAddress(*options.proxy);
   if (env.useBrowserProxy && !config.proxy.empty()) env.useBrowserProxy(config.proxy);
   CliDialogs dialogs(console, options.pages);
   NoDesktop desktop;
   AppSession session(SessionSeams{window, dialogs, desktop, SystemClock(), env.browser, env.browserWaitStep,
-                                  CliDesktopFolder, [] { return PathToGbk(ProgramFolder()); }, DataFolder()},
-                     config);
+                                  DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder},
+                     std::move(config));
   session.loadSettings();
   if (auto problem = ApplySellerArguments(options, session.sellerOptions())) {
     console.error(*problem);
@@ -129,13 +111,14 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   }
 
   if (options.importFile) {
-    const std::filesystem::path file = AbsoluteArgPath(*options.importFile);
+    const std::filesystem::path file = AbsoluteArgumentPath(*options.importFile);
+    const std::string fileGbk = PathToGbk(file);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-      console.error("--import: no list file " + PathToGbk(file));
+      console.error("--import: no list file " + fileGbk);
       return kExitUsage;
     }
-    dialogs.answerNextFile(PathToGbk(file));
+    dialogs.answerNextFile(fileGbk);
     if (session.importList().result != ListFileResult::Done) return kExitUsage;
   }
 

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "settings/startup_arguments.hpp"
+
 namespace jhc {
 
 enum class CliMode { Single, List, Shop };
@@ -20,9 +22,9 @@ struct CliPageRange {
   std::string end;
 };
 
-struct CliOptions {
-  std::optional<std::string> configFile;
-  std::optional<std::string> dataDir;
+// The start-up arguments (-c, -d, --help, --version) mean what they mean
+// for the desktop program; the rest is the terminal's own.
+struct CliOptions : StartupArguments {
   CliMode mode = CliMode::Single;
   std::optional<CliPageRange> pages;
   std::optional<std::string> importFile;
@@ -31,8 +33,6 @@ struct CliOptions {
   bool listOnly = false;
   CliBrowser browser = CliBrowser::Web;
   bool quiet = false;
-  bool help = false;
-  bool version = false;
   std::vector<std::string> addresses;
   // The seller's options for this run, over those of options.ini. Any price
   // option switches the price rule on.

@@ -1,22 +1,12 @@
 #include "cli/cli_run.hpp"
 
-#include <QStandardPaths>
 #include <atomic>
-#include <filesystem>
 #include <optional>
 
 #include "cli/cli_interrupt.hpp"
 #include "collect/pin_first_processor.hpp"
-#include "text/fs_path.hpp"
 
 namespace jhc {
-
-std::string CliDesktopFolder() {
-  QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  if (desktop.isEmpty()) desktop = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-  const QByteArray utf8 = desktop.toUtf8();
-  return PathToGbk(std::filesystem::path(std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
-}
 
 int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
   CliConsole& console = env.console;

@@ -13,7 +13,4 @@ namespace jhc {
 // exit code.
 int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env);
 
-// The user's desktop folder (GBK), where the default package folder goes.
-std::string CliDesktopFolder();
-
 }  // namespace jhc

@@ -26,9 +26,9 @@
 #include <QTimer>
 #include <QtGlobal>
 
-#include "app/browser/offscreen_browser.hpp"
-#include "app/browser/qt_window_thread.hpp"
-#include "app/browser/web_engine_setup.hpp"
+#include "webengine/offscreen_browser.hpp"
+#include "webengine/qt_window_thread.hpp"
+#include "webengine/web_engine_setup.hpp"
 #endif
 #include "cli/cli_app.hpp"
 #include "cli/cli_console.hpp"

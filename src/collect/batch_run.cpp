@@ -50,15 +50,27 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-void CleanLinks(std::vector<GatheredRow>& rows, const LiveOptions& live) {
-  if (live.linkMode == LinkMode::Remove)
-    RemoveLinks(rows);
-  else
-    ReplaceLinks(rows, live.replacementLink);
-}
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view needle) {
-  return FindGbk(text, needle, 0, Case::Ignore) != std::string_view::npos;
+// The gathered rows cleaned by the live settings, joined for the file.
+std::string CleanedRows(std::vector<GatheredRow> rows, const LiveOptions& live, const RunEnding& ending,
+                        OperationLog& log) {
+  std::string text = JoinRows(rows);
+  if (ending.promotion == PromotionStep::BySettings && live.removePromotionTables &&
+      FindGbk(text, "TABLE", 0, Case::Ignore) != std::string::npos) {
+    log.appendLog("  根据设置，正在进行去除促销表格处理……\r\n");
+    RemovePromotionTables(rows);
+    text = JoinRows(rows);
+    log.appendLog("  促销表格处理完毕\r\n");
+  }
+  if (live.linkMode != LinkMode::Leave && FindGbk(text, "href", 0, ending.linkSearch) != std::string::npos) {
+    log.appendLog("  根据设置，正在进行描述超链接处理……\r\n");
+    if (live.linkMode == LinkMode::Remove)
+      RemoveLinks(rows);
+    else
+      ReplaceLinks(rows, live.replacementLink);
+    text = JoinRows(rows);
+    log.appendLog("  描述超链接处理完毕\r\n");
+  }
+  return text;
 }
 
 // The folder part (separator included) and the name before its first ".".
@@ -77,8 +89,8 @@ std::vector<FailedItem> InListOrder(std::vector<FailedItem> failed) {
   return failed;
 }
 
-void LogFailedItems(OperationLog& log, std::vector<FailedItem> failed, long total) {
-  failed = InListOrder(std::move(failed));
+// failed in list order.
+void LogFailedItems(OperationLog& log, const std::vector<FailedItem>& failed, long total) {
   for (const FailedItem& f : failed)
     log.appendLog("  失败 第：" + Count(f.itemNumber) + "/" + Count(total) + " 个宝贝  ID：" + f.itemId +
                   "  失败步骤：" + std::string(FailedStepText(f.step)) + "\r\n");
@@ -294,7 +306,10 @@ void BatchRun::worker(int w) {
         m_state.rows.push_back(std::move(*row));
         m_state.doneItems += 1;
       } else {
-        m_state.failed.push_back({n, job.itemId, stopNow ? FailedStep::Stopped : collected.failedStep});
+        // A collector that names no step failed at the title, the one
+        // failure every item can have.
+        m_state.failed.push_back(
+            {n, job.itemId, stopNow ? FailedStep::Stopped : collected.failedStep.value_or(FailedStep::Title)});
       }
     }
     if (gotRow)
@@ -322,7 +337,7 @@ void BatchRun::worker(int w) {
       if (last) m_finishing = true;
     }
   }
-  if (last) finishPackage(w, n);
+  if (last) endRun({RunEnd::Completed, Case::Ignore, PromotionStep::BySettings, LastTaken{w, n}});
   {
     std::lock_guard lock(m_runLock);
     m_exitedWorkers += 1;
@@ -330,60 +345,79 @@ void BatchRun::worker(int w) {
   m_wake.notify_all();
 }
 
-void BatchRun::finishPackage(int w, long n) {
-  long total = 0, done = 0, failed = 0;
-  std::vector<GatheredRow> rows;
-  std::vector<FailedItem> failedItems;
+void BatchRun::nameItemsNotTaken() {
+  long first = 0, last = 0;
   {
     std::lock_guard lock(m_runLock);
-    m_state.failedItems = m_state.totalItems - m_state.doneItems;
-    total = m_state.totalItems;
-    done = m_state.doneItems;
-    failed = m_state.failedItems;
-    rows = m_state.rows;
-    failedItems = m_state.failed;
+    first = m_state.nextItem + 1;
+    last = m_state.totalItems;
   }
-  const LiveOptions live = ReadLiveOptions(m_parts.window, m_parts.settings);
-  OperationLog& log = m_parts.log;
-
-  std::string text = JoinRows(rows);
-  if (live.removePromotionTables && ContainsIgnoringCase(text, "TABLE")) {
-    log.appendLog("  根据设置，正在进行去除促销表格处理……\r\n");
-    RemovePromotionTables(rows);
-    text = JoinRows(rows);
-    log.appendLog("  促销表格处理完毕\r\n");
-  }
-  if (live.linkMode != LinkMode::Leave && ContainsIgnoringCase(text, "href")) {
-    log.appendLog("  根据设置，正在进行描述超链接处理……\r\n");
-    CleanLinks(rows, live);
-    text = JoinRows(rows);
-    log.appendLog("  描述超链接处理完毕\r\n");
-  }
-  LogFailedItems(log, std::move(failedItems), total);
-  log.appendLog("  线程：" + std::to_string(w) + " 第：" + Count(n) + "/" + Count(total) + " 个宝贝 下载完成！成功： " +
-                Count(done) + " 失败：" + Count(failed) + " 正在写文件...\r\n");
-  writeAndClose(text, total, done, failed, RunEnd::Completed);
+  if (first > last) return;
+  std::vector<FailedItem> notTaken;
+  m_parts.window.call([&] {
+    for (long n = first; n <= last; ++n) {
+      const std::size_t row = static_cast<std::size_t>(n - 1);
+      notTaken.push_back(
+          {n, row < m_parts.list.rowCount() ? m_parts.list.cell(row, ItemColumn::ItemId) : "", FailedStep::NotStarted});
+    }
+  });
+  std::lock_guard lock(m_runLock);
+  m_state.failed.insert(m_state.failed.end(), notTaken.begin(), notTaken.end());
 }
 
-void BatchRun::writeAndClose(const std::string& rows, long total, long done, long failed, RunEnd end) {
-  std::string path, outputFolder, picFolder;
-  std::vector<FailedItem> failures;
+void BatchRun::endRun(const RunEnding& ending) {
+  OperationLog& log = m_parts.log;
+  const bool writes = ending.end != RunEnd::StoppedWithoutWriting;
+  // Items no worker took are failed too, so the named failures add up.
+  if (writes) nameItemsNotTaken();
+
+  // What the run gathered; no worker changes it any more.
+  RunOutcome outcome;
+  outcome.end = ending.end;
+  std::vector<GatheredRow> rows;
+  std::string outputFolder, picFolder;
   {
     std::lock_guard lock(m_runLock);
-    path = m_csvPath;
+    outcome.totalItems = m_state.totalItems;
+    outcome.doneItems = m_state.doneItems;
+    outcome.failedItems = m_state.totalItems - m_state.doneItems;
+    if (writes) m_state.failedItems = outcome.failedItems;
+    outcome.failures = InListOrder(m_state.failed);
+    rows = m_state.rows;
     outputFolder = m_outputFolder;
     picFolder = m_picFolder;
-    failures = InListOrder(m_state.failed);
+    if (writes) outcome.csvPath = m_csvPath;
   }
+  const long total = outcome.totalItems;
+
+  if (!writes) {
+    // The list, the gathered rows and the pictures stay as they are.
+    m_parts.window.call([&] {
+      m_parts.controls.setIdle();
+      m_signals->outcome.emit(outcome);
+    });
+    return;
+  }
+
+  const std::string text = CleanedRows(std::move(rows), ReadLiveOptions(m_parts.window, m_parts.settings), ending, log);
+  LogFailedItems(log, outcome.failures, total);
+  if (ending.lastTaken)
+    log.appendLog("  线程：" + std::to_string(ending.lastTaken->worker) + " 第：" + Count(ending.lastTaken->item) +
+                  "/" + Count(total) + " 个宝贝 下载完成！成功： " + Count(outcome.doneItems) + " 失败：" +
+                  Count(outcome.failedItems) + " 正在写文件...\r\n");
+
   const PackageWriteResult written =
-      WritePackageFile(rows, m_parts.settings.packageVersion(), GbkToPath(path), GbkToPath(picFolder));
+      WritePackageFile(text, m_parts.settings.packageVersion(), GbkToPath(outcome.csvPath), GbkToPath(picFolder));
   // A failed write is said so, and the collected rows stay in the list so
   // that nothing gathered in this run is lost without a trace.
   if (written.ok)
-    m_parts.log.appendLog(" 文件写成功！\r\n");
+    log.appendLog(" 文件写成功！\r\n");
   else
-    m_parts.log.appendLog(" 文件写入失败！" + written.error + "\r\n");
-  m_parts.log.appendLog(" 数据包存放位置" + path + "\r\n");
+    log.appendLog(" 文件写入失败！" + written.error + "\r\n");
+  log.appendLog(" 数据包存放位置" + outcome.csvPath + "\r\n");
+  outcome.written = written.ok;
+  if (!written.ok) outcome.error = written.error;
+
   m_parts.window.call([&] {
     {
       // Idle from here on: a new run may start as soon as the buttons allow it.
@@ -394,21 +428,21 @@ void BatchRun::writeAndClose(const std::string& rows, long total, long done, lon
     // The collected rows go by position, not by title: a failed row with the
     // same title as a collected one must stay for the next try.
     if (written.ok) RemoveSelectedRows(m_parts.list);
-    m_parts.completion.open({total, done, failed, outputFolder});
+    m_parts.completion.open({total, outcome.doneItems, outcome.failedItems, outputFolder});
     m_parts.controls.setIdle();
-    m_signals->outcome.emit(RunOutcome{end, written.ok, path, written.ok ? std::string() : written.error, total, done,
-                                       failed, std::move(failures)});
+    m_signals->outcome.emit(outcome);
   });
 }
 
 void BatchRun::pauseResume() {
-  const bool pause = m_parts.controls.state().pauseCaption == kPauseCaption;
+  const PauseState next =
+      m_parts.controls.state().pause == PauseState::Paused ? PauseState::NotPaused : PauseState::Paused;
   {
     std::lock_guard lock(m_runLock);
-    m_state.pauseRequested = pause;
+    m_state.pauseRequested = next == PauseState::Paused;
   }
   m_wake.notify_all();
-  m_parts.controls.setPauseCaption(pause ? kResumeCaption : kPauseCaption);
+  m_parts.controls.setPause(next);
 }
 
 void BatchRun::stopRun() {
@@ -433,53 +467,16 @@ void BatchRun::stopRun() {
   m_parts.collector.stopTransfers();
   waitForWorkers();
   bool finishedAnyway = false;
-  long total = 0, done = 0, failed = 0;
-  std::vector<GatheredRow> rows;
-  std::vector<FailedItem> failedItems;
   {
     std::lock_guard lock(m_runLock);
     // The last worker was already writing the package: that is the ending.
     finishedAnyway = m_finishing;
     m_running = false;
-    if (!finishedAnyway && answer == MessageAnswer::Yes) {
-      // Items no worker took are failed too, so the named failures add up.
-      for (long n = m_state.nextItem + 1; n <= m_state.totalItems; ++n) {
-        const std::size_t row = static_cast<std::size_t>(n - 1);
-        m_state.failed.push_back({n, row < m_parts.list.rowCount() ? m_parts.list.cell(row, ItemColumn::ItemId) : "",
-                                  FailedStep::NotStarted});
-      }
-      m_state.failedItems = m_state.totalItems - m_state.doneItems;
-      total = m_state.totalItems;
-      done = m_state.doneItems;
-      failed = m_state.failedItems;
-      rows = m_state.rows;
-      failedItems = m_state.failed;
-    }
   }
   joinWorkers();
   if (finishedAnyway) return;
-  if (answer != MessageAnswer::Yes) {
-    m_parts.controls.setIdle();
-    RunOutcome outcome;
-    outcome.end = RunEnd::StoppedWithoutWriting;
-    {
-      std::lock_guard lock(m_runLock);
-      outcome.totalItems = m_state.totalItems;
-      outcome.doneItems = m_state.doneItems;
-      outcome.failedItems = m_state.totalItems - m_state.doneItems;
-      outcome.failures = InListOrder(m_state.failed);
-    }
-    m_signals->outcome.emit(outcome);
-    return;
-  }
-  const LiveOptions live = m_parts.settings.liveOptions();
-  if (live.linkMode != LinkMode::Leave && FindGbk(JoinRows(rows), "href") != std::string::npos) {
-    m_parts.log.appendLog("  根据设置，正在进行描述超链接处理……\r\n");
-    CleanLinks(rows, live);
-    m_parts.log.appendLog("  描述超链接处理完毕\r\n");
-  }
-  LogFailedItems(m_parts.log, std::move(failedItems), total);
-  writeAndClose(JoinRows(rows), total, done, failed, RunEnd::Stopped);
+  endRun({answer == MessageAnswer::Yes ? RunEnd::Stopped : RunEnd::StoppedWithoutWriting, Case::Sensitive,
+          PromotionStep::Skipped, std::nullopt});
 }
 
 }  // namespace jhc

@@ -28,6 +28,7 @@
 #include "settings/credential_list.hpp"
 #include "settings/output_location.hpp"
 #include "text/clock.hpp"
+#include "text/letter_case.hpp"
 
 namespace jhc {
 
@@ -149,6 +150,29 @@ struct RunOutcome {
   std::string zipError;
 };
 
+// The steps in which the ways a run ends differ. Everything else about the
+// end (the totals, the failed items, the write, the outcome) is the same.
+enum class PromotionStep {
+  BySettings,  // "去除促销表格" decides
+  Skipped,     // never run
+};
+// The worker that brought the run to its end and the last item it took.
+struct LastTaken {
+  int worker = 0;
+  long item = 0;
+};
+struct RunEnding {
+  RunEnd end = RunEnd::Completed;
+  // The finish looks for "href" ignoring case, "停止" -> "是" with the case
+  // respected: a stop writes links of another case as they are.
+  Case linkSearch = Case::Ignore;
+  // Only the finish removes promotion tables; a stop writes what it gathered.
+  PromotionStep promotion = PromotionStep::BySettings;
+  // Only the finish has a last worker, and only its ending logs the
+  // "正在写文件..." line that names it.
+  std::optional<LastTaken> lastTaken;
+};
+
 struct BatchRunParts {
   WindowThread& window;
   ItemList& list;
@@ -198,9 +222,11 @@ class BatchRun {
  private:
   void worker(int w);
   bool checkPoint();
-  void finishPackage(int w, long n);
-  // Steps shared by the normal end and "停止" -> yes, from writing on.
-  void writeAndClose(const std::string& rows, long total, long done, long failed, RunEnd end);
+  // The one end of every run, once no worker collects any more: the last
+  // worker's finish and both answers to "停止" come here.
+  void endRun(const RunEnding& ending);
+  // "停止" -> "是": the items no worker took, as failed before they started.
+  void nameItemsNotTaken();
   void waitForWorkers();  // window thread: keeps the window alive meanwhile
   void joinWorkers();
   // Logs an item's line and tells its progress event (worker threads).

@@ -154,10 +154,13 @@ std::string_view FailedStepText(FailedStep step) {
 CollectedItem CollectItem(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env) {
   ItemRecord record;
   const bool answered = CollectItemRecord(job, setup, env, record);
-  if (env.stopped()) return {std::nullopt, FailedStep::Stopped};
-  if (record.title.empty()) return {std::nullopt, answered ? FailedStep::Title : FailedStep::ItemData};
+  if (env.stopped()) return CollectedItem::Failed(FailedStep::Stopped);
+  if (record.title.empty()) return CollectedItem::Failed(answered ? FailedStep::Title : FailedStep::ItemData);
   ApplySellerRules(setup.seller, record);
-  return {AssemblePackageRow(record, Applied(setup).packageVersion, setup.endpoints.mallItemHost), FailedStep::Title};
+  std::optional<GatheredRow> row =
+      AssemblePackageRow(record, Applied(setup).packageVersion, setup.endpoints.mallItemHost);
+  if (!row) return CollectedItem::Failed(FailedStep::Title);
+  return CollectedItem::Collected(std::move(*row));
 }
 
 }  // namespace jhc

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "collect/category_props_cache.hpp"
 #include "collect/collect_environment.hpp"
@@ -74,7 +75,10 @@ std::string_view FailedStepText(FailedStep step);
 // What collecting one item gave: its row, or the step that failed.
 struct CollectedItem {
   std::optional<GatheredRow> row;
-  FailedStep failedStep = FailedStep::Title;  // meaningful only without a row
+  std::optional<FailedStep> failedStep;  // set exactly when there is no row
+
+  static CollectedItem Collected(GatheredRow row) { return {std::move(row), std::nullopt}; }
+  static CollectedItem Failed(FailedStep step) { return {std::nullopt, step}; }
 };
 
 // The whole pipeline: the row, or why there is none (no item data, no title,

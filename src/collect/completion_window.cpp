@@ -19,7 +19,7 @@ std::string CompletionWindow::totalLabel() const { return "下载总数： " + s
 std::string CompletionWindow::doneLabel() const { return "成功下载： " + std::to_string(m_summary.doneItems); }
 std::string CompletionWindow::failedLabel() const { return "下载失败： " + std::to_string(m_summary.failedItems); }
 
-void CompletionWindow::setHelpPages(std::string whyFailed, std::string uploadHelp) {
+void CompletionWindow::setHelpPages(PageSource whyFailed, PageSource uploadHelp) {
   m_whyFailedPage = std::move(whyFailed);
   m_uploadHelpPage = std::move(uploadHelp);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/signal.hpp"
+#include "settings/own_pages.hpp"
 
 namespace jhc {
 
@@ -39,10 +40,10 @@ class CompletionWindow {
   std::string failedLabel() const;  // "下载失败： " + failed
   bool showsWhyFailedButton() const { return m_summary.failedItems != 0; }
 
-  // The two help pages are configuration (the front ends pass them in).
-  void setHelpPages(std::string whyFailed, std::string uploadHelp);
-  const std::string& whyFailedPage() const { return m_whyFailedPage; }
-  const std::string& uploadHelpPage() const { return m_uploadHelpPage; }
+  // The two help pages: configured addresses or our own files.
+  void setHelpPages(PageSource whyFailed, PageSource uploadHelp);
+  const PageSource& whyFailedPage() const { return m_whyFailedPage; }
+  const PageSource& uploadHelpPage() const { return m_uploadHelpPage; }
 
   [[nodiscard]] Subscription subscribe(Listener listener) { return m_changed.connect(std::move(listener)); }
 
@@ -51,8 +52,8 @@ class CompletionWindow {
   CompletionSummary m_summary;
   bool m_open = false;
   int m_timesOpened = 0;
-  std::string m_whyFailedPage;
-  std::string m_uploadHelpPage;
+  PageSource m_whyFailedPage;
+  PageSource m_uploadHelpPage;
   Signal<> m_changed;
 };
 

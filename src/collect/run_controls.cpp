@@ -17,9 +17,10 @@ void RunControls::setBusy(bool running) {
   notify();
 }
 
-void RunControls::setPauseCaption(std::string caption) {
-  if (caption == m_state.pauseCaption) return;
-  m_state.pauseCaption = std::move(caption);
+void RunControls::setPause(PauseState pause) {
+  if (pause == m_state.pause) return;
+  m_state.pause = pause;
+  m_state.pauseCaption = pause == PauseState::Paused ? kResumeCaption : kPauseCaption;
   notify();
 }
 

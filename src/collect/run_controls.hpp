@@ -1,6 +1,7 @@
 #pragma once
-// The controls a batch run enables and disables, and the pause button's
-// caption, as a model the window binds to. Window thread only.
+// The controls a batch run enables and disables, whether the run is paused
+// and the pause button's caption, as a model the window binds to. Window
+// thread only.
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,6 +14,12 @@ namespace jhc {
 inline constexpr const char* kPauseCaption = "暂停";
 inline constexpr const char* kResumeCaption = "继续";
 
+// The pause button's state; a run ending leaves it as it is.
+enum class PauseState {
+  NotPaused,  // caption "暂停"
+  Paused,     // caption "继续"
+};
+
 struct RunControlState {
   bool generateEnabled = true;   // "生成数据包"
   bool pauseEnabled = false;     // "暂停" / "继续"
@@ -24,7 +31,8 @@ struct RunControlState {
   bool deleteEnabled = true;     // "删除"
   bool clearEnabled = true;      // "清空"
   bool exportEnabled = true;     // "导出列表" stays usable during a run
-  std::string pauseCaption = kPauseCaption;
+  PauseState pause = PauseState::NotPaused;
+  std::string pauseCaption = kPauseCaption;  // follows pause
 
   bool operator==(const RunControlState&) const = default;
 };
@@ -36,9 +44,10 @@ class RunControls {
   const RunControlState& state() const { return m_state; }
   // Running: only pause and stop (and export) usable.
   void setRunning();
-  // Idle: everything but pause and stop. The caption is left as it is.
+  // Idle: everything but pause and stop. The pause state is left as it is.
   void setIdle();
-  void setPauseCaption(std::string caption);
+  // The pause state, with the caption that goes with it.
+  void setPause(PauseState pause);
 
   // Watching changes nothing, so a read-only holder may watch too.
   [[nodiscard]] Subscription subscribe(Listener listener) const { return m_changed.connect(std::move(listener)); }

@@ -1,6 +1,7 @@
 #pragma once
 // The modes the settings page chooses and the collection and the package
-// obey. The values are the numbers the INI file stores.
+// obey. The values are the numbers the INI file stores, but for the current
+// Taobao Assistant layout, which it stores as "new".
 
 namespace jhc {
 
@@ -20,8 +21,9 @@ enum class PictureFailureMode : int {
 
 // The Taobao Assistant import layout ("type" in section "SAVE").
 enum class PackageLayout : int {
-  V4X = 4,  // 46 cells, one header line
-  V5X = 5,  // 49 cells, three header lines
+  V4X = 4,      // 46 cells, one header line
+  V5X = 5,      // 49 cells, three header lines
+  Current = 6,  // 67 cells, three header lines, UTF-16LE and TAB-separated
 };
 
 // The three link radio buttons ("qcl").

@@ -107,8 +107,8 @@ std::string BuildItemListWorkbook(const ItemList& list) {
   return BuildXlsWorkbook(sheet);
 }
 
-bool OpenListInExcel(const ItemList& list, const std::string& programFolder, Desktop& desktop, WindowThread& window) {
-  const std::string path = JoinPath(programFolder, kWorkbookFileName);
+bool OpenListInExcel(const ItemList& list, const std::string& folder, Desktop& desktop, WindowThread& window) {
+  const std::string path = JoinPath(folder, kWorkbookFileName);
   if (!WriteFileAtomically(GbkToPath(path), BuildItemListWorkbook(list))) return false;
   window.processPendingEvents();
   return desktop.openFile(path);

@@ -70,9 +70,9 @@ bool OpenItemInBrowser(const ItemList& list, Desktop& desktop);
 // The workbook of the list: captions in row 1, then title, price and address
 // of each row; the item number is left out.
 std::string BuildItemListWorkbook(const ItemList& list);
-// "用EXCEL打开宝贝列表": writes programFolder + "/temp.xls" and opens it with
+// "用EXCEL打开宝贝列表": writes folder + "/temp.xls" (the user's cache folder) and opens it with
 // the default application. False, and nothing opened, when the file could not
 // be written.
-bool OpenListInExcel(const ItemList& list, const std::string& programFolder, Desktop& desktop, WindowThread& window);
+bool OpenListInExcel(const ItemList& list, const std::string& folder, Desktop& desktop, WindowThread& window);
 
 }  // namespace jhc

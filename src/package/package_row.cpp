@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
 
@@ -28,6 +29,26 @@ constexpr std::string_view kHeader5 =
     "发票,保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,"
     "新图片,视频,销售属性组合,用户输入ID串,用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,"
     "账户名称,宝贝状态,闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情,宝贝卖点\r\n";
+
+constexpr std::string_view kHeaderCurrent =
+    "version 1.00\r\n"
+    "title\tcid\tseller_cids\tstuff_status\tlocation_state\tlocation_city\titem_type\tprice\tauction_increment\tnum\t"
+    "valid_thru\tfreight_payer\tpost_fee\tems_fee\texpress_fee\thas_invoice\thas_warranty\tapprove_status\t"
+    "has_showcase\tlist_time\tdescription\tcateProps\tpostage_id\thas_discount\tmodified\tupload_fail_msg\t"
+    "picture_status\tauction_point\tpicture\tvideo\tskuProps\tinputPids\tinputValues\touter_id\tpropAlias\t"
+    "auto_fill\tnum_id\tlocal_cid\tnavigation_type\tuser_name\tsyncStatus\tis_lighting_consigment\tis_xinpin\t"
+    "foodparame\tfeatures\tbuyareatype\tglobal_stock_type\tglobal_stock_country\tsub_stock_type\titem_size\t"
+    "item_weight\tsell_promise\tcustom_design_flag\twireless_desc\tbarcode\tsku_barcode\tnewprepay\tsubtitle\t"
+    "cpv_memo\tinput_custom_cpv\tqualification\tadd_qualification\to2o_bind_service\ttmall_extend\tproduct_combine\t"
+    "tmall_item_prop_combine\ttaoschema_extend\r\n"
+    "宝贝名称\t宝贝类目\t店铺类目\t新旧程度\t省\t城市\t出售方式\t宝贝价格\t加价幅度\t宝贝数量\t有效期\t运费承担\t平邮\t"
+    "EMS\t快递\t发票\t保修\t放入仓库\t橱窗推荐\t开始时间\t宝贝描述\t宝贝属性\t邮费模版ID\t会员打折\t修改时间\t上传状态"
+    "\t"
+    "图片状态\t返点比例\t新图片\t视频\t销售属性组合\t用户输入ID串\t用户输入名-值对\t商家编码\t销售属性别名\t代充类型\t"
+    "数字ID\t本地ID\t宝贝分类\t用户名称\t宝贝状态\t闪电发货\t新品\t食品专项\t尺码库\t采购地\t库存类型\t国家地区\t"
+    "库存计数\t物流体积\t物流重量\t退换货承诺\t定制工具\t无线详情\t商品条形码\tsku 条形码\t7天退货\t宝贝卖点\t"
+    "属性值备注\t自定义属性值\t商品资质\t增加商品资质\t关联线下服务\ttmall扩展字段\t产品组合\ttmall属性组合\t"
+    "taoschema扩展字段\r\n";
 
 // The first "|*|" at a character boundary at or after from, or npos. A trail
 // byte that happens to be "|" never starts the marker.
@@ -94,8 +115,9 @@ std::string QuotedContent(std::string_view raw, Quotes quotes) {
 }
 
 // A bare cell holding any of these would split or shift the row.
-bool NeedsQuotes(std::string_view value) {
-  if (value.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+bool NeedsQuotes(std::string_view value, char separator) {
+  const char special[] = {separator, '"', '\r', '\n'};
+  if (value.find_first_of(std::string_view(special, sizeof special)) != std::string_view::npos) return true;
   return FindMarker(value, 0) != std::string_view::npos;
 }
 
@@ -110,10 +132,12 @@ std::string_view CellCloser(std::string_view content) {
 
 class RowBuilder {
  public:
-  // A cell written exactly as given, between commas.
+  explicit RowBuilder(char separator = ',') : m_separator(separator) {}
+
+  // A cell written exactly as given, between separators.
   void bare(std::string_view value) {
     const std::string clean = CleanBare(value);
-    if (NeedsQuotes(clean)) {
+    if (NeedsQuotes(clean, m_separator)) {
       quoted(clean);
       return;
     }
@@ -149,8 +173,9 @@ class RowBuilder {
 
  private:
   void separate() {
-    if (m_cells++ > 0) m_row.text += ',';
+    if (m_cells++ > 0) m_row.text += m_separator;
   }
+  char m_separator;
   PackageRow m_row;
   std::size_t m_cells = 0;
 };
@@ -265,16 +290,115 @@ PackageRow Row5(const ItemRecord& r) {
   return b.finish();
 }
 
+// The number of non-overlapping occurrences of needle at character boundaries.
+std::size_t CountGbk(std::string_view text, std::string_view needle) {
+  std::size_t count = 0;
+  for (std::size_t at = FindGbkFromBoundary(text, needle, 0); at != std::string_view::npos;
+       at = FindGbkFromBoundary(text, needle, at + needle.size()))
+    ++count;
+  return count;
+}
+
+// "1;" for every picture of the picture cell: each entry ends in "|;".
+std::string PictureStatus(std::string_view pictureList) {
+  std::string out;
+  for (std::size_t n = CountGbk(pictureList, "|;"); n > 0; --n) out += "1;";
+  return out;
+}
+
+// One ";" for every SKU of the SKU list: each SKU is price:stock:: + its path.
+std::string EmptySkuBarcodes(std::string_view skuProps) { return std::string(CountGbk(skuProps, "::"), ';'); }
+
+// The 5.X row's values under their keys, quoted as the current Taobao
+// Assistant writes them, and the neutral values of the columns 5.X lacks.
+PackageRow RowCurrent(const ItemRecord& r) {
+  RowBuilder b('\t');
+  b.quoted(r.title);                         // 1 title
+  b.bare(r.cid);                             // 2 cid
+  b.quoted("");                              // 3 seller_cids
+  b.bare("1");                               // 4 stuff_status
+  b.quoted(r.province);                      // 5 location_state
+  b.quoted(r.city);                          // 6 location_city
+  b.bare("1");                               // 7 item_type
+  b.bare(r.price);                           // 8 price
+  b.quoted("0");                             // 9 auction_increment
+  b.bare(r.quantity);                        // 10 num
+  b.bare("7");                               // 11 valid_thru
+  b.bare("0");                               // 12 freight_payer
+  b.bare("");                                // 13 post_fee
+  b.bare("");                                // 14 ems_fee
+  b.bare("");                                // 15 express_fee
+  b.bare("0");                               // 16 has_invoice
+  b.bare("0");                               // 17 has_warranty
+  b.bare("1");                               // 18 approve_status
+  b.bare("0");                               // 19 has_showcase
+  b.quoted("");                              // 20 list_time
+  b.description(r.description);              // 21 description
+  b.quoted(r.cateProps);                     // 22 cateProps
+  b.bare("0");                               // 23 postage_id
+  b.bare("0");                               // 24 has_discount
+  b.quoted("");                              // 25 modified
+  b.quoted("200");                           // 26 upload_fail_msg
+  b.quoted(PictureStatus(r.pictureList));    // 27 picture_status
+  b.bare("0");                               // 28 auction_point
+  b.quoted(r.pictureList);                   // 29 picture
+  b.quoted("");                              // 30 video
+  b.quoted(r.skuProps);                      // 31 skuProps
+  b.quoted(r.inputPids);                     // 32 inputPids
+  b.quoted(r.inputValues);                   // 33 inputValues
+  b.quoted("");                              // 34 outer_id
+  b.quoted(r.propAlias);                     // 35 propAlias
+  b.bare("0");                               // 36 auto_fill
+  b.bare(r.itemId);                          // 37 num_id
+  b.bare("0");                               // 38 local_cid
+  b.bare("2");                               // 39 navigation_type
+  b.bare("");                                // 40 user_name
+  b.bare("1");                               // 41 syncStatus
+  b.bare("0");                               // 42 is_lighting_consigment
+  b.bare("0");                               // 43 is_xinpin
+  b.quoted(r.foodParams);                    // 44 foodparame
+  b.bare("");                                // 45 features
+  b.bare("0");                               // 46 buyareatype: bought at home
+  b.bare("-1");                              // 47 global_stock_type: no overseas stock
+  b.bare("");                                // 48 global_stock_country
+  b.bare("1");                               // 49 sub_stock_type
+  b.bare("");                                // 50 item_size
+  b.bare("");                                // 51 item_weight
+  b.bare("");                                // 52 sell_promise: the seller's own promise
+  b.bare("");                                // 53 custom_design_flag
+  b.quoted(r.wirelessDesc, Quotes::Paired);  // 54 wireless_desc
+  b.bare("");                                // 55 barcode
+  b.bare(EmptySkuBarcodes(r.skuProps));      // 56 sku_barcode
+  b.bare("");                                // 57 newprepay: the seller's own promise
+  b.quoted(r.subtitle);                      // 58 subtitle
+  b.quoted("");                              // 59 cpv_memo
+  b.quoted("");                              // 60 input_custom_cpv
+  b.quoted("%7B%7D");                        // 61 qualification: "{}", none
+  b.bare("1");                               // 62 add_qualification
+  for (int cell = 63; cell <= 67; ++cell)    // o2o_bind_service, tmall_extend, product_combine,
+    b.bare("");                              // tmall_item_prop_combine, taoschema_extend
+  return b.finish();
+}
+
 }  // namespace
 
 std::size_t PackageCellCount(PackageLayout layout) {
-  return layout == PackageLayout::V4X ? kPackageCells4 : kPackageCells5;
+  switch (layout) {
+    case PackageLayout::V4X:
+      return kPackageCells4;
+    case PackageLayout::V5X:
+      return kPackageCells5;
+    case PackageLayout::Current:
+      return kPackageCellsCurrent;
+  }
+  return kPackageCells5;
 }
 
 std::optional<PackageRow> AssemblePackageRow(const ItemRecord& record, PackageLayout layout,
                                              std::string_view mallItemHost) {
   if (record.title.empty()) return std::nullopt;
   if (layout == PackageLayout::V4X) return Row4(record, mallItemHost);
+  if (layout == PackageLayout::Current) return RowCurrent(record);
   return Row5(record);
 }
 
@@ -294,7 +418,9 @@ void ReplaceRowDescription(PackageRow& row, std::string_view description) {
 }
 
 std::string PackageHeader(PackageLayout layout) {
-  return std::string(layout == PackageLayout::V4X ? kHeader4 : kHeader5);
+  if (layout == PackageLayout::V4X) return std::string(kHeader4);
+  if (layout == PackageLayout::Current) return std::string(kHeaderCurrent);
+  return std::string(kHeader5);
 }
 
 std::string PackageFileText(std::string_view gatheredRows, PackageLayout layout) {
@@ -315,7 +441,8 @@ std::string PackageFileText(std::string_view gatheredRows, PackageLayout layout)
     i += GbkCharLength(gatheredRows, i);
   }
   out.append(gatheredRows.substr(copied));
-  return out;
+  if (layout != PackageLayout::Current) return out;
+  return "\xFF\xFE" + GbkToUtf16Le(out);
 }
 
 PackageWriteResult WritePackageFile(std::string_view gatheredRows, PackageLayout layout,

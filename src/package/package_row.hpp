@@ -1,20 +1,24 @@
 #pragma once
 // One item as one row of a Taobao Assistant import file, in the 4.X (46
-// cells) or 5.X (49 cells) layout, and the writing of the whole file.
+// cells), 5.X (49 cells) or current (67 cells) layout, and the writing of the
+// whole file. 4.X and 5.X are GBK and comma-separated; the current layout is
+// UTF-16LE with a byte-order mark and TAB-separated, and carries every value
+// of the 5.X row under the same key.
 //
-// Rows are first gathered as text in which every double quote that belongs to
-// the CSV syntax is the three characters "|*|" (so that cleaning passes over
-// the gathered text can tell cell quotes from the doubled quotes inside a
-// description). Writing turns every "|*|" back into a double quote.
+// Rows are first gathered as GBK text in which every double quote that
+// belongs to the CSV syntax is the three characters "|*|" (so that cleaning
+// passes over the gathered text can tell cell quotes from the doubled quotes
+// inside a description). Writing turns every "|*|" back into a double quote.
 //
 // Whatever the scraped texts hold, every written row reads back with a
-// standard CSV reader as exactly 46 or 49 cells carrying the record's values:
-// literal double quotes inside quoted cells are doubled (the description and
-// the mobile description arrive with their quotes doubled already: only a
-// lone quote among them gets its pair), a literal "|*|" inside a value comes
-// out as one double quote, a byte that starts no GBK character is dropped,
-// and a bare cell whose value holds a comma, a double quote or a line break
-// is quoted. Ordinary values are laid out exactly as the fixed layouts say.
+// standard CSV reader as exactly the layout's cells carrying the record's
+// values: literal double quotes inside quoted cells are doubled (the
+// description and the mobile description arrive with their quotes doubled
+// already: only a lone quote among them gets its pair), a literal "|*|"
+// inside a value comes out as one double quote, a byte that starts no GBK
+// character is dropped, and a bare cell whose value holds the separator, a
+// double quote or a line break is quoted. Ordinary values are laid out
+// exactly as the fixed layouts say.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -28,6 +32,7 @@ namespace jhc {
 
 inline constexpr std::size_t kPackageCells4 = 46;
 inline constexpr std::size_t kPackageCells5 = 49;
+inline constexpr std::size_t kPackageCellsCurrent = 67;
 std::size_t PackageCellCount(PackageLayout layout);
 
 // The gathered-form quote: stands for each double quote of the CSV syntax.
@@ -55,11 +60,14 @@ std::string_view RowDescription(const PackageRow& row);
 // assembly, so no cleaning can make the cell spill into the next one.
 void ReplaceRowDescription(PackageRow& row, std::string_view description);
 
-// The header of the layout, "\r\n" included: one line for 4.X, three for 5.X.
+// The header of the layout as GBK text, "\r\n" included: one line for 4.X,
+// three for 5.X and the current layout.
 std::string PackageHeader(PackageLayout layout);
 
-// The whole file as GBK bytes: the header, then the gathered rows with every
-// "|*|" turned into a double quote. No byte-order mark.
+// The whole file as it goes to the disk: the header, then the gathered rows
+// with every "|*|" turned into a double quote. GBK without a byte-order mark
+// for 4.X and 5.X; for the current layout the same text as UTF-16LE after the
+// byte-order mark FF FE.
 std::string PackageFileText(std::string_view gatheredRows, PackageLayout layout);
 
 struct PackageWriteResult {

@@ -30,7 +30,7 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
   SetReadLimits(m_config.limits);
   m_listing.setSkipDuplicates([this] { return m_sellerOptions.values().skipDuplicates; });
   m_runOutcome = m_run.subscribeOutcome([this](const RunOutcome& outcome) { finishOutcome(outcome); });
-  m_completion.setHelpPages(m_config.endpoints.value("FailureHelpPage"), m_config.endpoints.value("UploadHelpPage"));
+  m_completion.setHelpPages(page(OwnPage::WhyFailed), page(OwnPage::UploadHelp));
 }
 
 AppSession::~AppSession() = default;
@@ -88,7 +88,7 @@ bool AppSession::copyItemName() {
 bool AppSession::openItemInBrowser() { return OpenItemInBrowser(m_list, m_seams.desktop); }
 
 bool AppSession::openListInExcel() {
-  const std::string folder = m_seams.programFolder ? m_seams.programFolder() : std::string();
+  const std::string folder = m_seams.cacheFolder ? m_seams.cacheFolder() : std::string();
   return OpenListInExcel(m_list, folder, m_seams.desktop, m_seams.window);
 }
 

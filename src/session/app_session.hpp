@@ -32,6 +32,7 @@
 #include "net/read_page_in_browser.hpp"
 #include "settings/collection_settings.hpp"
 #include "settings/output_location.hpp"
+#include "settings/own_pages.hpp"
 #include "settings/seller_options.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/startup_config.hpp"
@@ -52,10 +53,13 @@ struct SessionSeams {
   std::function<void(std::chrono::milliseconds)> browserWaitStep;
   // The user's desktop folder (GBK), where the default package folder goes.
   std::function<std::string()> desktopFolder;
-  // The program's folder (GBK), where the list workbook is written.
-  std::function<std::string()> programFolder;
+  // The user's cache folder (GBK), where the list workbook is written.
+  std::function<std::string()> cacheFolder;
   // Holds options.ini and the category cache.
   std::filesystem::path dataFolder;
+  // Our own pages, shown where the start-up configuration names none; empty
+  // when the program has none.
+  std::filesystem::path ownPagesFolder = {};
 };
 
 enum class SettingsLoad {
@@ -111,6 +115,11 @@ class AppSession {
   bool openItemInBrowser();
   // False when the workbook could not be written or opened.
   bool openListInExcel();
+
+  // --- the pages: the configured address, else our own file
+  PageSource page(OwnPage which) const { return ChoosePage(m_config.endpoints, which, m_seams.ownPagesFolder); }
+  // The header picture button opens the chat page; false when nothing opened.
+  bool openPage(OwnPage which) { return OpenPage(m_seams.desktop, page(which)); }
 
   // --- the settings page
   SettingsLoad loadSettings();

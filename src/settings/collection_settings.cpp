@@ -47,8 +47,8 @@ void CollectionSettings::setRemoveSaleProps(bool checked) {
 void CollectionSettings::setRemoveSalePropAliases(bool checked) {
   change(m_removeSalePropAliases, checked, SettingsControl::RemoveSalePropAliases);
 }
-void CollectionSettings::setLayout4xChecked(bool checked) {
-  change(m_layout4xChecked, checked, SettingsControl::PackageLayout);
+void CollectionSettings::setCheckedLayout(PackageLayout layout) {
+  change(m_checkedLayout, layout, SettingsControl::PackageLayout);
 }
 
 LiveOptions CollectionSettings::liveOptions() const {
@@ -58,7 +58,7 @@ LiveOptions CollectionSettings::liveOptions() const {
   o.removePromotionTables = m_removePromotionTables;
   o.removeSaleProps = m_removeSaleProps;
   o.removeSalePropAliases = m_removeSalePropAliases;
-  o.layout4xChecked = m_layout4xChecked;
+  o.layout4xChecked = layout4xChecked();
   return o;
 }
 

@@ -39,7 +39,7 @@ enum class SettingsControl {
   CollectCustomSaleProps,
   RemoveSaleProps,
   RemoveSalePropAliases,
-  PackageLayout,  // the 4.X / 5.X radio buttons
+  PackageLayout,  // the 4.X / 5.X / current layout radio buttons
   AppliedValues,  // pictureMode, pictureFailureMode or packageVersion
 };
 
@@ -101,10 +101,11 @@ class CollectionSettings {
   bool removeSalePropAliases() const { return m_removeSalePropAliases; }
   void setRemoveSalePropAliases(bool checked);
 
-  // The two layout radio buttons: exactly one is checked.
-  bool layout4xChecked() const { return m_layout4xChecked; }
-  bool layout5xChecked() const { return !m_layout4xChecked; }
-  void setLayout4xChecked(bool checked);
+  // The three layout radio buttons ("生成淘宝助理4.X数据", "生成淘宝助理5.X数据",
+  // "生成淘宝助理新版数据"): exactly one is checked.
+  PackageLayout checkedLayout() const { return m_checkedLayout; }
+  bool layout4xChecked() const { return m_checkedLayout == PackageLayout::V4X; }
+  void setCheckedLayout(PackageLayout layout);
 
   // The live options in one read (window thread).
   LiveOptions liveOptions() const;
@@ -136,7 +137,7 @@ class CollectionSettings {
   bool m_collectCustomSaleProps = false;
   bool m_removeSaleProps = false;
   bool m_removeSalePropAliases = false;
-  bool m_layout4xChecked = false;
+  PackageLayout m_checkedLayout = PackageLayout::V5X;
 
   std::atomic<PictureMode> m_pictureMode{AppliedSettings{}.pictureMode};
   std::atomic<PictureFailureMode> m_pictureFailureMode{AppliedSettings{}.pictureFailureMode};

@@ -17,6 +17,14 @@ std::optional<std::filesystem::path>& Override() {
   return folder;
 }
 
+// $XDG_<kind>_HOME when absolute, else $HOME/<dot folder>, else the temporary folder.
+std::filesystem::path XdgBase(const char* xdgHome, const char* home, const char* dotFolder) {
+  std::error_code ec;
+  if (xdgHome != nullptr && std::filesystem::path(xdgHome).is_absolute()) return xdgHome;
+  if (home != nullptr && *home != '\0') return std::filesystem::path(home) / dotFolder;
+  return std::filesystem::temp_directory_path(ec);
+}
+
 }  // namespace
 
 std::filesystem::path ResolveDataFolder(const std::filesystem::path& programFolder, const char* xdgConfigHome,
@@ -26,14 +34,18 @@ std::filesystem::path ResolveDataFolder(const std::filesystem::path& programFold
     std::filesystem::path portable = programFolder / "options";
     if (std::filesystem::is_directory(portable, ec)) return portable;
   }
-  std::filesystem::path base;
-  if (xdgConfigHome != nullptr && std::filesystem::path(xdgConfigHome).is_absolute())
-    base = xdgConfigHome;
-  else if (home != nullptr && *home != '\0')
-    base = std::filesystem::path(home) / ".config";
-  else
-    base = std::filesystem::temp_directory_path(ec);
-  return base / "juhuocang" / "options";
+  return XdgBase(xdgConfigHome, home, ".config") / "juhuocang" / "options";
+}
+
+std::filesystem::path ResolveCacheFolder(const char* xdgCacheHome, const char* home) {
+  return XdgBase(xdgCacheHome, home, ".cache") / "juhuocang";
+}
+
+std::filesystem::path CacheFolder() {
+  std::filesystem::path folder = ResolveCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return folder;
 }
 
 std::filesystem::path ProgramFolder() {

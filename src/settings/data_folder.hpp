@@ -47,4 +47,12 @@ std::filesystem::path ResolveDataFolder(const std::filesystem::path& programFold
 // when it cannot be told.
 std::filesystem::path ProgramFolder();
 
+// The user's cache folder for files the program makes only to hand them on
+// (the list workbook): $XDG_CACHE_HOME/juhuocang ($HOME/.cache when
+// XDG_CACHE_HOME is unset or not absolute). An installed program writes
+// nothing into its own folder. Created when missing, as DataFolder() is.
+std::filesystem::path CacheFolder();
+// The rule itself; creates nothing.
+std::filesystem::path ResolveCacheFolder(const char* xdgCacheHome, const char* home);
+
 }  // namespace jhc

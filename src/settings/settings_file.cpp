@@ -10,6 +10,9 @@ constexpr const char* kSave = "SAVE";
 constexpr const char* kTrue = "真";
 constexpr const char* kFalse = "假";
 
+// "type" in section "SAVE": 4 and 5 as numbers, the current layout as "new".
+constexpr const char* kCurrentLayoutValue = "new";
+
 PictureMode PictureModeOf(const CollectionSettings& s) {
   if (s.onlyMarketplacePictures()) return PictureMode::PictureSpaceOnly;
   return s.downloadDescPictures() ? PictureMode::All : PictureMode::None;
@@ -58,9 +61,12 @@ void LoadSettings(const IniFile& ini, CollectionSettings& s) {
   s.setRemoveSaleProps(special("xsby"));
   s.setRemoveSalePropAliases(special("bmby"));
 
-  const bool four = ini.read(kSave, "type") == "4";
-  s.setLayout4xChecked(four);
-  s.setPackageVersion(four ? PackageLayout::V4X : PackageLayout::V5X);
+  const std::string type = ini.read(kSave, "type");
+  const PackageLayout layout = type == "4"                   ? PackageLayout::V4X
+                               : type == kCurrentLayoutValue ? PackageLayout::Current
+                                                             : PackageLayout::V5X;
+  s.setCheckedLayout(layout);
+  s.setPackageVersion(layout);
 }
 
 SaveSettingsOutcome SaveSettings(CollectionSettings& s, IniFile& ini, Dialogs& dialogs) {
@@ -108,9 +114,12 @@ SaveSettingsOutcome SaveSettings(CollectionSettings& s, IniFile& ini, Dialogs& d
       !write(kPictures, "qccx", special(s.removePromotionTables())))
     return SaveSettingsOutcome::WriteFailed;
 
-  const bool four = s.layout4xChecked();
-  if (!write(kSave, "type", four ? "4" : "5")) return SaveSettingsOutcome::WriteFailed;
-  s.setPackageVersion(four ? PackageLayout::V4X : PackageLayout::V5X);
+  const PackageLayout layout = s.checkedLayout();
+  const std::string type = layout == PackageLayout::V4X       ? "4"
+                           : layout == PackageLayout::Current ? kCurrentLayoutValue
+                                                              : "5";
+  if (!write(kSave, "type", type)) return SaveSettingsOutcome::WriteFailed;
+  s.setPackageVersion(layout);
 
   dialogs.messageBox(kSettingsSavedMessage, kSettingsSavedTitle);
   return SaveSettingsOutcome::Saved;

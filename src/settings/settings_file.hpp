@@ -2,7 +2,8 @@
 // Loading and saving the settings page through options.ini.
 //
 // Sections and keys: "DL_PIC" download, taobao_only, fall, qcl, qcllr, qccx,
-// zly, xsby, bmby; "SAVE" type. Booleans of the picture options are stored
+// zly, xsby, bmby; "SAVE" type ("4", "5", or "new" for the current Taobao
+// Assistant layout; anything else reads as "5"). Booleans of the picture options are stored
 // as "真"/"假", the special options as "1"/"2".
 #include "settings/collection_settings.hpp"
 #include "settings/ini_file.hpp"

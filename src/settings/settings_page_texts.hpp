@@ -29,6 +29,7 @@ inline constexpr const char* kRemoveSalePropAliasesCaption =
 inline constexpr const char* kGenerationOptionsCaption = "生成选项";
 inline constexpr const char* kLayout4xCaption = "生成淘宝助理4.X数据";
 inline constexpr const char* kLayout5xCaption = "生成淘宝助理5.X数据";
+inline constexpr const char* kLayoutCurrentCaption = "生成淘宝助理新版数据";
 inline constexpr const char* kSaveSettingsCaption = "保存配置";
 
 // The collect page's output location row.

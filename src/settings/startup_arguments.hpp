@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "settings/option_table.hpp"
+
 namespace jhc {
 
 // The help lines of the two options, shared by both programs' --help.
@@ -29,6 +31,12 @@ struct StartupArgumentsError {
 };
 
 using StartupArgumentsParse = std::variant<StartupArguments, StartupArgumentsError>;
+
+// The rows of -c/--config and -d/--data-dir, which fill arguments; both
+// programs start their option table with them.
+std::vector<OptionRow> StartupFolderRows(StartupArguments& arguments);
+// The rows of -h/--help and --version, which both programs end with.
+std::vector<OptionRow> HelpAndVersionRows(StartupArguments& arguments);
 
 // Accepts "-c FILE", "-cFILE", "--config FILE", "--config=FILE" (and the same
 // for -d/--data-dir), "-h"/"--help" and "--version". A later repeat replaces

@@ -60,6 +60,7 @@ std::string Encode(const icu::UnicodeString& text, const char* codepage) {
 constexpr const char* kGbk = "windows-936-2000";
 constexpr const char* kBig5 = "windows-950-2000";
 constexpr const char* kUtf8 = "UTF-8";
+constexpr const char* kUtf16Le = "UTF-16LE";
 
 // GBK double-byte tables for the lossless decoder, built once.
 struct GbkTables {
@@ -126,6 +127,8 @@ std::string Big5ToGbkSimplified(std::string_view big5) {
 }
 
 std::string GbkToUtf8(std::string_view gbk) { return Encode(Decode(gbk, kGbk), kUtf8); }
+
+std::string GbkToUtf16Le(std::string_view gbk) { return Encode(Decode(gbk, kGbk), kUtf16Le); }
 
 std::wstring DecodeGbkLossless(std::string_view gbk, std::vector<std::size_t>& byteOffsets) {
   const GbkTables& t = Tables();

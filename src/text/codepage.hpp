@@ -18,6 +18,10 @@ std::string Big5ToGbkSimplified(std::string_view big5);
 // GBK become U+FFFD.
 std::string GbkToUtf8(std::string_view gbk);
 
+// GBK text to UTF-16LE bytes, without a byte-order mark. Bytes that are not
+// GBK become U+FFFD.
+std::string GbkToUtf16Le(std::string_view gbk);
+
 // Lossless decode of GBK into code points for the pattern matcher: a byte that
 // is not part of a character that survives the round trip becomes U+DC00+byte
 // (as surrogateescape does), so encoding gives back every byte unchanged.

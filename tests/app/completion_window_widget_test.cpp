@@ -3,7 +3,10 @@
 // and closing it closes the model.
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <filesystem>
+#include <fstream>
 
 #include "app/widgets/completion_window_widget.hpp"
 #include "support/core_recording_desktop.hpp"
@@ -50,17 +53,20 @@ class CompletionWindowWidgetTest : public QObject {
 
   void buttonsOpenTheirPagesAndTheFolderAndClosingClosesTheModel() {
     CompletionWindow model;
-    model.setHelpPages("http://127.0.0.1:9/why.htm", "http://127.0.0.1:9/upload.htm");
+    // A configured page opens at its address, our own page as a local file.
+    QTemporaryDir pages;
+    const QString folder = QDir::tempPath();
+    const std::filesystem::path ownPage = std::filesystem::path(pages.path().toStdString()) / "upload-help.htm";
+    std::ofstream(ownPage) << "<!DOCTYPE html>";
+    model.setHelpPages({"http://127.0.0.1:9/why.htm", {}}, {"", ownPage});
     RecordingDesktop desktop;
     CompletionWindowWidget window(model, desktop);
-    const QString folder = QDir::tempPath();
     model.open({3, 1, 2, folder.toStdString()});
     QTest::mouseClick(window.whyFailedButton(), Qt::LeftButton);
     QTest::mouseClick(window.uploadHelpButton(), Qt::LeftButton);
     QTest::mouseClick(window.openFolderButton(), Qt::LeftButton);
-    QCOMPARE(desktop.openedAddresses(),
-             (std::vector<std::string>{"http://127.0.0.1:9/why.htm", "http://127.0.0.1:9/upload.htm"}));
-    QCOMPARE(desktop.openedFiles(), std::vector<std::string>{folder.toStdString()});
+    QCOMPARE(desktop.openedAddresses(), std::vector<std::string>{"http://127.0.0.1:9/why.htm"});
+    QCOMPARE(desktop.openedFiles(), (std::vector<std::string>{ownPage.string(), folder.toStdString()}));
 
     QVERIFY(window.close());
     QVERIFY(!model.isOpen());

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "app/item_list_view.hpp"
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 
 namespace jhc {
 namespace {

@@ -8,10 +8,10 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-#include "app/browser/web_engine_setup.hpp"
 #include "app/widgets/login_window.hpp"
 #include "net/net_config.hpp"
 #include "support/market_sample_market.hpp"
+#include "webengine/web_engine_setup.hpp"
 
 namespace jhc {
 

@@ -13,10 +13,10 @@
 #include "app/item_list_view.hpp"
 #include "app/log_pane.hpp"
 #include "app/main_window.hpp"
-#include "app/qt_text.hpp"
 #include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "core/queue_window_thread.hpp"
+#include "qt/qt_text.hpp"
 #include "settings/settings_page_texts.hpp"
 
 namespace jhc {
@@ -106,7 +106,7 @@ void MainWindowTest::runControlsSwitchTheButtons() {
   f.controls.setRunning();
   for (const Expect& e : table) QCOMPARE(f.main.runButton(e.button)->isEnabled(), e.running);
   QVERIFY(!f.main.itemListView()->isEnabled());
-  f.controls.setPauseCaption(kResumeCaption);
+  f.controls.setPause(PauseState::Paused);
   QCOMPARE(f.main.runButton(RunButton::Pause)->text(), u"继续"_qs);
 
   f.controls.setIdle();

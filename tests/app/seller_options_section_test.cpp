@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "app/qt_text.hpp"
 #include "app/seller_options_section.hpp"
+#include "qt/qt_text.hpp"
 #include "settings/seller_option_texts.hpp"
 
 namespace jhc {

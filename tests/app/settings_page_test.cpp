@@ -11,9 +11,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/qt_text.hpp"
 #include "app/settings_page.hpp"
+#include "qt/qt_text.hpp"
+#include "settings/settings_file.hpp"
 #include "settings/settings_page_texts.hpp"
+#include "support/core_scripted_dialogs.hpp"
+#include "support/temp_dir.hpp"
 
 namespace jhc {
 
@@ -31,6 +34,7 @@ class SettingsPageTest : public QObject {
   void modelChangesShowInTheControls();
   void userChangesReachTheModel();
   void saveButtonAsksForTheSave();
+  void currentLayoutIsSavedAndShownAgain();
 };
 
 void SettingsPageTest::everyCaptionIsThere() {
@@ -40,8 +44,8 @@ void SettingsPageTest::everyCaptionIsThere() {
        {kDownloadDescPicturesCaption, kOnlyMarketplacePicturesCaption, kRemovePromotionTablesCaption,
         kCollectCustomSalePropsCaption, kRemoveSalePropsCaption, kRemoveSalePropAliasesCaption})
     QVERIFY2(Captioned<QCheckBox>(page, caption) != nullptr, caption);
-  for (const char* caption :
-       {kLinkLeaveCaption, kLinkRemoveCaption, kLinkReplaceCaption, kLayout4xCaption, kLayout5xCaption})
+  for (const char* caption : {kLinkLeaveCaption, kLinkRemoveCaption, kLinkReplaceCaption, kLayout4xCaption,
+                              kLayout5xCaption, kLayoutCurrentCaption})
     QVERIFY2(Captioned<QRadioButton>(page, caption) != nullptr, caption);
   QComboBox* failure = page.findChild<QComboBox*>();
   QCOMPARE(failure->count(), 3);
@@ -64,7 +68,7 @@ void SettingsPageTest::modelChangesShowInTheControls() {
   settings.setLinkMode(LinkMode::Replace);
   settings.setReplacementLink("http://我的店/");
   settings.setRemoveSalePropAliases(true);
-  settings.setLayout4xChecked(true);
+  settings.setCheckedLayout(PackageLayout::V4X);
 
   QVERIFY(Captioned<QCheckBox>(page, kDownloadDescPicturesCaption)->isChecked());
   QCheckBox* only = Captioned<QCheckBox>(page, kOnlyMarketplacePicturesCaption);
@@ -77,6 +81,11 @@ void SettingsPageTest::modelChangesShowInTheControls() {
   QVERIFY(Captioned<QCheckBox>(page, kRemoveSalePropAliasesCaption)->isChecked());
   QVERIFY(!Captioned<QCheckBox>(page, kRemoveSalePropsCaption)->isChecked());
   QVERIFY(Captioned<QRadioButton>(page, kLayout4xCaption)->isChecked());
+  QVERIFY(!Captioned<QRadioButton>(page, kLayout5xCaption)->isChecked());
+
+  settings.setCheckedLayout(PackageLayout::Current);
+  QVERIFY(Captioned<QRadioButton>(page, kLayoutCurrentCaption)->isChecked());
+  QVERIFY(!Captioned<QRadioButton>(page, kLayout4xCaption)->isChecked());
   QVERIFY(!Captioned<QRadioButton>(page, kLayout5xCaption)->isChecked());
 }
 
@@ -96,14 +105,17 @@ void SettingsPageTest::userChangesReachTheModel() {
   QVERIFY(settings.collectCustomSaleProps());
   QVERIFY(!settings.removeSaleProps());
   QCOMPARE(settings.linkMode(), LinkMode::Leave);
-  QVERIFY(settings.layout4xChecked());
+  QCOMPARE(settings.checkedLayout(), PackageLayout::V4X);
   QCOMPARE(settings.pictureFailureChoice(), std::optional<int>(0));
   QCOMPARE(settings.replacementLink(), std::string("http://a/"));
   // Controls change only the controls; the applied values wait for a save.
   QCOMPARE(settings.packageVersion(), PackageLayout::V5X);
 
+  Captioned<QRadioButton>(page, kLayoutCurrentCaption)->click();
+  QCOMPARE(settings.checkedLayout(), PackageLayout::Current);
+  QVERIFY(!Captioned<QRadioButton>(page, kLayout4xCaption)->isChecked());
   Captioned<QRadioButton>(page, kLayout5xCaption)->click();
-  QVERIFY(!settings.layout4xChecked());
+  QCOMPARE(settings.checkedLayout(), PackageLayout::V5X);
 }
 
 void SettingsPageTest::saveButtonAsksForTheSave() {
@@ -112,6 +124,28 @@ void SettingsPageTest::saveButtonAsksForTheSave() {
   QSignalSpy save(&page, &SettingsPage::saveRequested);
   page.saveButton()->click();
   QCOMPARE(save.count(), 1);
+}
+
+void SettingsPageTest::currentLayoutIsSavedAndShownAgain() {
+  test::TempDir dir;
+  IniFile ini(dir / "options.ini");
+  ScriptedDialogs dialogs;
+  CollectionSettings settings;
+  LoadSettings(ini, settings);
+  SettingsPage page(settings);
+  connect(&page, &SettingsPage::saveRequested, &page, [&] { SaveSettings(settings, ini, dialogs); });
+  Captioned<QRadioButton>(page, kLayoutCurrentCaption)->click();
+  page.saveButton()->click();
+  QCOMPARE(settings.packageVersion(), PackageLayout::Current);
+  QVERIFY(test::ReadFileBytes(dir / "options.ini").find("[SAVE]\r\ntype=new\r\n") != std::string::npos);
+
+  // The next start reads it back onto a page of its own.
+  CollectionSettings next;
+  LoadSettings(IniFile(dir / "options.ini"), next);
+  SettingsPage again(next);
+  QVERIFY(Captioned<QRadioButton>(again, kLayoutCurrentCaption)->isChecked());
+  QVERIFY(!Captioned<QRadioButton>(again, kLayout5xCaption)->isChecked());
+  QCOMPARE(next.packageVersion(), PackageLayout::Current);
 }
 
 }  // namespace jhc

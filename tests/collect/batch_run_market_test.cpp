@@ -19,6 +19,7 @@
 #include "support/market_sample_market.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_fixed_clock.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 
@@ -225,7 +226,7 @@ TEST(MarketRunLayout, FourXRowsCarryTheLinkAndTheClosingAlias) {
   MarketRunFixture f;
   f.useBackEnd("12");
   f.settings.setPackageVersion(PackageLayout::V4X);
-  f.settings.setLayout4xChecked(true);
+  f.settings.setCheckedLayout(PackageLayout::V4X);
   f.list.append({"ordinary row", "", "", kOrdinaryId});
   f.start();
   ASSERT_TRUE(f.runToEnd());
@@ -243,6 +244,110 @@ TEST(MarketRunLayout, FourXRowsCarryTheLinkAndTheClosingAlias) {
   // 4.X main pictures have K 0, swatches J 1 while the 4.X button is checked.
   EXPECT_EQ(row[35].substr(32, 7), ":0:0:|;");
   EXPECT_NE(row[35].find(":1:0:1627207:28341|;"), std::string::npos) << row[35];
+}
+
+// The same list collected in the 5.X layout, then in the current one, into
+// the same place with a clock that stands still (so picture names, which the
+// clock makes, come out the same): every key the two layouts share holds the
+// same value in both files.
+TEST(MarketRunLayout, CurrentLayoutCarriesTheFiveXValuesUnderTheirKeys) {
+  MarketRunFixture f;
+  f.useBackEnd("12");
+  FixedClock clock{LocalDateTime{2026, 12, 31, 9, 30, 0, 0}};
+  f.collector = std::make_unique<PipelineItemCollector>(
+      f.network, f.log, MakeCollectItemSetup(f.config.endpoints, f.settings, f.window, f.cache), clock);
+  std::map<std::string, std::map<std::string, std::string>> byLayout[2];  // item id -> key -> value
+  std::size_t picturesNamed = 0;
+  for (const PackageLayout layout : {PackageLayout::V5X, PackageLayout::Current}) {
+    f.settings.setCheckedLayout(layout);
+    f.settings.setPackageVersion(layout);
+    f.output.setPathBoxText(f.csvPath);
+    f.list.clear();
+    f.list.append({"mall row", "", "", kMallId});
+    f.list.append({"ordinary row", "", "", kOrdinaryId});
+    f.start();
+    ASSERT_TRUE(f.runToEnd());
+    const bool current = layout == PackageLayout::Current;
+    const test::ParsedCsv csv = test::ReadPackageWithPython(
+        GbkToPath(f.csvPath), current ? test::PackageForm::Utf16Tab : test::PackageForm::GbkComma);
+    ASSERT_TRUE(csv.ok) << csv.error;
+    ASSERT_EQ(csv.rows.size(), 3u + 2u) << GbkToUtf8(f.log.text());
+    const std::size_t cells = current ? kPackageCellsCurrent : kPackageCells5;
+    for (const auto& row : csv.rows) {
+      if (&row == &csv.rows[0]) continue;
+      ASSERT_EQ(row.size(), cells);
+    }
+    if (current) {
+      EXPECT_EQ(csv.rows[0], std::vector<std::string>{"version 1.00"});
+      EXPECT_EQ(csv.rows[1][0], "title");
+      EXPECT_EQ(csv.rows[1][66], "taoschema_extend");
+      EXPECT_EQ(csv.rows[2][39], "用户名称");
+    }
+    for (std::size_t r = 3; r < csv.rows.size(); ++r) {
+      std::map<std::string, std::string> cellsByKey;
+      for (std::size_t c = 0; c < cells; ++c) cellsByKey[csv.rows[1][c]] = csv.rows[r][c];
+      const std::string id = cellsByKey["num_id"];
+      byLayout[current ? 1 : 0][id] = cellsByKey;
+    }
+  }
+  const auto& five = byLayout[0];
+  const auto& now = byLayout[1];
+  ASSERT_EQ(five.size(), 2u);
+  ASSERT_EQ(now.size(), 2u);
+  for (const auto& [id, fiveCells] : five) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(now.count(id), 1u);
+    const auto& currentCells = now.at(id);
+    for (const auto& [key, value] : fiveCells) {
+      ASSERT_EQ(currentCells.count(key), 1u) << key;
+      if (key != "picture_status") EXPECT_EQ(currentCells.at(key), value) << key;
+    }
+    // "1;" for every picture the picture cell names.
+    const std::string& pictures = currentCells.at("picture");
+    std::size_t entries = 0;
+    for (std::size_t p = 0; (p = pictures.find("|;", p)) != std::string::npos; p += 2) ++entries;
+    EXPECT_GE(entries, 3u) << pictures;
+    picturesNamed += entries;
+    std::string status;
+    for (std::size_t i = 0; i < entries; ++i) status += "1;";
+    EXPECT_EQ(currentCells.at("picture_status"), status);
+    // One ";" for every SKU of the SKU cell (each is price:stock:: + its path).
+    const std::string& skus = currentCells.at("skuProps");
+    std::size_t skuCount = 0;
+    for (std::size_t p = 0; (p = skus.find("::", p)) != std::string::npos; p += 2) ++skuCount;
+    EXPECT_GE(skuCount, 1u) << skus;
+    EXPECT_EQ(currentCells.at("sku_barcode"), std::string(skuCount, ';'));
+    // The columns 5.X lacks hold the chosen neutral values.
+    const std::map<std::string, std::string> neutral = {{"buyareatype", "0"},
+                                                        {"global_stock_type", "-1"},
+                                                        {"global_stock_country", ""},
+                                                        {"sub_stock_type", "1"},
+                                                        {"sell_promise", ""},
+                                                        {"custom_design_flag", ""},
+                                                        {"barcode", ""},
+                                                        {"newprepay", ""},
+                                                        {"cpv_memo", ""},
+                                                        {"input_custom_cpv", ""},
+                                                        {"qualification", "%7B%7D"},
+                                                        {"add_qualification", "1"},
+                                                        {"o2o_bind_service", ""},
+                                                        {"tmall_extend", ""},
+                                                        {"product_combine", ""},
+                                                        {"tmall_item_prop_combine", ""},
+                                                        {"taoschema_extend", ""}};
+    for (const auto& [key, value] : neutral) EXPECT_EQ(currentCells.at(key), value) << key;
+  }
+  // The pictures both packages name are on the disk.
+  EXPECT_GE(picturesNamed, 6u);
+  for (const auto& [id, cells] : now) {
+    const std::string& pictures = cells.at("picture");
+    for (std::size_t p = 0; p < pictures.size();) {
+      EXPECT_TRUE(std::filesystem::exists(f.picFolder() / (pictures.substr(p, 32) + ".tbi")));
+      const std::size_t next = pictures.find("|;", p);
+      if (next == std::string::npos) break;
+      p = next + 2;
+    }
+  }
 }
 
 // Drops and stalls on a share of connections: the run still ends, the file

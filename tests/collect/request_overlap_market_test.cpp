@@ -80,7 +80,7 @@ class OverlapRun {
       seen.log = m_log.text().substr(logBefore);
       // Each run has a picture folder of its own.
       seen.row = item.row ? ReplaceMany(item.row->text, {{PathToGbk(picFolder()), "<pictures>"}})
-                          : "no row: " + std::string(FailedStepText(item.failedStep));
+                          : "no row: " + std::string(FailedStepText(item.failedStep.value()));
       out.push_back(std::move(seen));
     }
     return out;

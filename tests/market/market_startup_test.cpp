@@ -100,6 +100,24 @@ TEST_F(MarketStartup, RequestLogRecordsWhatWasAsked) {
   EXPECT_NE(logged[0].headers.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
 }
 
+// The vendor's pages are the program's own page files, byte for byte, in the
+// charset they declare; nothing outside that folder is served.
+TEST_F(MarketStartup, VendorPagesAreTheProgramsOwnFiles) {
+  const std::filesystem::path pages = std::filesystem::path(JHC_SOURCE_DIR) / "share" / "pages";
+  for (const char* name : {"help.htm", "notice.htm", "chat.htm", "why-failed.htm", "upload-help.htm"}) {
+    SCOPED_TRACE(name);
+    const MarketAnswer answer = MarketGet(s_market->marketHost(), std::string("/vendor/") + name);
+    ASSERT_TRUE(answer.received);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(answer.body, ReadFileBytes(pages / name));
+  }
+  for (const char* target : {"/vendor/no-such.htm", "/vendor/../CMakeLists.txt", "/vendor/%2e%2e%2fREADME.md"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(MarketGet(s_market->marketHost(), target).status, 404);
+  }
+}
+
 TEST_F(MarketStartup, SystemLoadsTheWrittenConfigurationAsItIs) {
   const StartupConfigLoad load = LoadStartupConfig(s_market->startupIni());
   ASSERT_TRUE(load.ok()) << load.error.message;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
+#include "text/codepage.hpp"
 
 namespace jhc {
 namespace {
@@ -41,6 +45,10 @@ ItemRecord FullRecord() {
   return r;
 }
 
+constexpr PackageLayout kLayouts[] = {PackageLayout::V4X, PackageLayout::V5X, PackageLayout::Current};
+
+std::size_t HeaderLines(PackageLayout layout) { return layout == PackageLayout::V4X ? 1 : 3; }
+
 // Writes the gathered rows as a package and reads it back independently.
 ParsedCsv RoundTrip(const std::string& gathered, PackageLayout version, bool valuesHoldLineBreaks = false) {
   TempDir dir;
@@ -48,13 +56,17 @@ ParsedCsv RoundTrip(const std::string& gathered, PackageLayout version, bool val
   const PackageWriteResult written = WritePackageFile(gathered, version, path);
   EXPECT_TRUE(written.ok) << written.error;
   const std::string bytes = test::ReadFileBytes(path);
-  // Every line of the file ends in CR LF, with no bare LF anywhere.
-  for (std::size_t i = 0; i < bytes.size() && !valuesHoldLineBreaks; ++i) {
-    if (bytes[i] == '\n') {
-      EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at " << i;
+  // Every line of the file ends in CR LF, with no bare LF anywhere (counted
+  // in 16-bit units for the UTF-16 layout).
+  const std::size_t unit = version == PackageLayout::Current ? 2 : 1;
+  const auto isChar = [&](std::size_t at, char c) { return bytes[at] == c && (unit == 1 || bytes[at + 1] == '\0'); };
+  for (std::size_t i = 0; i + unit <= bytes.size() && !valuesHoldLineBreaks; i += unit) {
+    if (isChar(i, '\n')) {
+      EXPECT_TRUE(i >= unit && isChar(i - unit, '\r')) << "bare LF at " << i;
     }
   }
-  return ReadPackageWithPython(path);
+  return ReadPackageWithPython(
+      path, version == PackageLayout::Current ? test::PackageForm::Utf16Tab : test::PackageForm::GbkComma);
 }
 
 std::string GatheredRow(const ItemRecord& r, PackageLayout version) {
@@ -86,12 +98,49 @@ TEST(PackageHeaderTest, HeadersHaveTheLayoutsCellCounts) {
   }
 }
 
+// Every cell between TABs, the empty last one too.
+std::vector<std::string> SplitAtTabs(const std::string& line) {
+  std::vector<std::string> cells(1);
+  for (char c : line) {
+    if (c == '\t')
+      cells.emplace_back();
+    else
+      cells.back() += c;
+  }
+  return cells;
+}
+
+// The first three lines of the current Taobao Assistant's own export, copied
+// from it (UTF-8, real tabs, one line each).
+std::vector<std::vector<std::string>> CurrentExportHeader() {
+  std::ifstream in(JHC_SOURCE_DIR "/tests/package/taobao_assistant_current_header.txt", std::ios::binary);
+  std::vector<std::vector<std::string>> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    lines.push_back(SplitAtTabs(Utf8ToGbk(line)));
+  }
+  return lines;
+}
+
+TEST(PackageHeaderTest, CurrentHeaderIsTheExportsFirstThreeLines) {
+  const std::vector<std::vector<std::string>> expected = CurrentExportHeader();
+  ASSERT_EQ(expected.size(), 3u);
+  ASSERT_EQ(expected[1].size(), kPackageCellsCurrent);
+  const ParsedCsv csv = RoundTrip("", PackageLayout::Current);
+  ASSERT_TRUE(csv.ok) << csv.error;
+  EXPECT_EQ(csv.rows, expected);
+  EXPECT_EQ(csv.rows.at(0), std::vector<std::string>{"version 1.00"});
+  EXPECT_EQ(csv.rows.at(2).at(39), "用户名称");
+}
+
 TEST(PackageHeaderTest, RunWithoutRowsWritesTheHeaderAlone) {
-  for (PackageLayout version : {PackageLayout::V4X, PackageLayout::V5X}) {
+  for (PackageLayout version : kLayouts) {
     TempDir dir;
     ASSERT_TRUE(WritePackageFile("", version, dir / "empty.csv").ok);
-    EXPECT_EQ(test::ReadFileBytes(dir / "empty.csv"), PackageHeader(version));
+    EXPECT_EQ(test::ReadFileBytes(dir / "empty.csv"), PackageFileText("", version));
   }
+  EXPECT_EQ(PackageFileText("", PackageLayout::V5X), PackageHeader(PackageLayout::V5X));
+  EXPECT_EQ(PackageFileText("", PackageLayout::Current).substr(0, 6), std::string("\xFF\xFEv\0e\0", 6));
   EXPECT_EQ(PackageHeader(PackageLayout::V5X).rfind("version 1.00,,,", 0), 0u);
   EXPECT_EQ(PackageHeader(PackageLayout::V4X).substr(PackageHeader(PackageLayout::V4X).size() - 3), " \r\n");
 }
@@ -101,6 +150,7 @@ TEST(PackageRowTest, NoTitleGivesNoRow) {
   r.title.clear();
   EXPECT_FALSE(AssemblePackageRow(r, PackageLayout::V4X, kMallHost).has_value());
   EXPECT_FALSE(AssemblePackageRow(r, PackageLayout::V5X, kMallHost).has_value());
+  EXPECT_FALSE(AssemblePackageRow(r, PackageLayout::Current, kMallHost).has_value());
 }
 
 TEST(PackageRowTest, OrdinaryRowsAreLaidOutExactly) {
@@ -238,6 +288,101 @@ TEST(PackageRowTest, FiveXRowReadsBackCellByCell) {
   EXPECT_EQ(csv.rows[4], expected);
 }
 
+// Cells of a parsed row by the keys of its header.
+std::map<std::string, std::string> ByKey(const std::vector<std::string>& keys, const std::vector<std::string>& row) {
+  std::map<std::string, std::string> out;
+  for (std::size_t i = 0; i < keys.size() && i < row.size(); ++i) out[keys[i]] = row[i];
+  return out;
+}
+
+// What the current layout holds in the columns the 5.X layout lacks, for
+// FullRecord: two SKUs, three pictures.
+const std::map<std::string, std::string> kNewColumns = {{"buyareatype", "0"},
+                                                        {"global_stock_type", "-1"},
+                                                        {"global_stock_country", ""},
+                                                        {"sub_stock_type", "1"},
+                                                        {"sell_promise", ""},
+                                                        {"custom_design_flag", ""},
+                                                        {"barcode", ""},
+                                                        {"sku_barcode", ";;"},
+                                                        {"newprepay", ""},
+                                                        {"cpv_memo", ""},
+                                                        {"input_custom_cpv", ""},
+                                                        {"qualification", "%7B%7D"},
+                                                        {"add_qualification", "1"},
+                                                        {"o2o_bind_service", ""},
+                                                        {"tmall_extend", ""},
+                                                        {"product_combine", ""},
+                                                        {"tmall_item_prop_combine", ""},
+                                                        {"taoschema_extend", ""}};
+
+TEST(PackageRowTest, CurrentRowCarriesEveryFiveXValueUnderItsKey) {
+  const ItemRecord r = FullRecord();
+  const ParsedCsv five = RoundTrip(GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
+  const ParsedCsv current = RoundTrip(GatheredRow(r, PackageLayout::Current) + GatheredRow(r, PackageLayout::Current),
+                                      PackageLayout::Current);
+  ASSERT_TRUE(five.ok) << five.error;
+  ASSERT_TRUE(current.ok) << current.error;
+  ASSERT_EQ(current.rows.size(), 5u);
+  ASSERT_EQ(current.rows[3].size(), kPackageCellsCurrent);
+  EXPECT_EQ(current.rows[4], current.rows[3]);
+  const auto fiveCells = ByKey(five.rows.at(1), five.rows.at(3));
+  const auto currentCells = ByKey(current.rows[1], current.rows[3]);
+  ASSERT_EQ(fiveCells.size(), kPackageCells5);
+  for (const auto& [key, value] : fiveCells) {
+    ASSERT_EQ(currentCells.count(key), 1u) << key;
+    if (key == "picture_status") continue;
+    EXPECT_EQ(currentCells.at(key), value) << key;
+  }
+  EXPECT_EQ(currentCells.at("picture_status"), "1;1;1;");
+  std::map<std::string, std::string> added;
+  for (const auto& [key, value] : currentCells)
+    if (fiveCells.count(key) == 0) added[key] = value;
+  EXPECT_EQ(added, kNewColumns);
+  // The values that came from the record, in their own columns.
+  EXPECT_EQ(currentCells.at("title"), r.title);
+  EXPECT_EQ(currentCells.at("wireless_desc"), r.wirelessDesc);
+  EXPECT_EQ(current.rows[3].at(53), r.wirelessDesc);
+  EXPECT_EQ(current.rows[3].at(57), r.subtitle);
+}
+
+TEST(PackageRowTest, CurrentRowCountsPicturesAndSkus) {
+  ItemRecord r = FullRecord();
+  r.pictureList.clear();
+  r.skuProps.clear();
+  ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::Current), PackageLayout::Current);
+  ASSERT_TRUE(csv.ok) << csv.error;
+  EXPECT_EQ(ByKey(csv.rows.at(1), csv.rows.at(3)).at("picture_status"), "");
+  EXPECT_EQ(ByKey(csv.rows.at(1), csv.rows.at(3)).at("sku_barcode"), "");
+  // A trail byte "|" inside a swatch's value is no entry end; an SKU with
+  // empty price and stock still counts once.
+  r.pictureList = "00112233445566778899aabbccddeeff:2:0:皘;|;";
+  r.skuProps = ":::1627207:28341;;";
+  csv = RoundTrip(GatheredRow(r, PackageLayout::Current), PackageLayout::Current);
+  ASSERT_TRUE(csv.ok) << csv.error;
+  EXPECT_EQ(ByKey(csv.rows.at(1), csv.rows.at(3)).at("picture_status"), "1;");
+  EXPECT_EQ(ByKey(csv.rows.at(1), csv.rows.at(3)).at("sku_barcode"), ";");
+}
+
+TEST(PackageRowTest, CurrentRowQuotesTheCellsTheExportQuotes) {
+  // The export quotes these columns in every row and leaves every other bare.
+  const std::set<std::string> quoted = {
+      "title",       "seller_cids",   "location_state", "location_city",   "auction_increment", "list_time",
+      "description", "cateProps",     "modified",       "upload_fail_msg", "picture_status",    "picture",
+      "video",       "skuProps",      "inputPids",      "inputValues",     "outer_id",          "propAlias",
+      "foodparame",  "wireless_desc", "subtitle",       "cpv_memo",        "input_custom_cpv",  "qualification"};
+  const std::vector<std::string> keys = CurrentExportHeader().at(1);
+  const std::string row = GatheredRow(FullRecord(), PackageLayout::Current);
+  ASSERT_EQ(row.substr(row.size() - 2), "\r\n");
+  const std::vector<std::string> cells = SplitAtTabs(row.substr(0, row.size() - 2));
+  ASSERT_EQ(cells.size(), kPackageCellsCurrent);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const bool isQuoted =
+        cells[i].size() >= 6 && cells[i].rfind("|*|", 0) == 0 && cells[i].compare(cells[i].size() - 3, 3, "|*|") == 0;
+    EXPECT_EQ(isQuoted, quoted.count(keys[i]) == 1) << keys[i] << ": " << cells[i];
+  }
+}
+
 TEST(PackageRowTest, AliasCellOfFourXWithoutAliasesIsASemicolon) {
   ItemRecord r = FullRecord();
   r.propAlias.clear();
@@ -261,19 +406,38 @@ struct AwkwardValue {
 
 void PrintTo(const AwkwardValue& c, std::ostream* out) { *out << c.name; }
 
+// The current layout's cell of a 5.X cell: the same up to features, then
+// item_size, item_weight, wireless_desc and subtitle further on.
+int CurrentCell(int cell5) {
+  switch (cell5) {
+    case 45:
+      return 49;
+    case 46:
+      return 50;
+    case 47:
+      return 53;
+    case 48:
+      return 57;
+    default:
+      return cell5;
+  }
+}
+
 class AwkwardValueTest : public ::testing::TestWithParam<AwkwardValue> {};
 
 TEST_P(AwkwardValueTest, KeepsTheCellCountAndTheValue) {
   const AwkwardValue& c = GetParam();
   ItemRecord r = FullRecord();
   r.*(c.field) = c.value;
-  for (PackageLayout version : {PackageLayout::V4X, PackageLayout::V5X}) {
-    const int cell = version == PackageLayout::V4X ? c.cell4 : c.cell5;
+  for (PackageLayout version : kLayouts) {
+    const int cell = version == PackageLayout::V4X   ? c.cell4
+                     : version == PackageLayout::V5X ? c.cell5
+                                                     : CurrentCell(c.cell5);
     if (cell < 0) continue;
     const ParsedCsv csv = RoundTrip(GatheredRow(r, version) + GatheredRow(FullRecord(), version), version,
                                     c.value.find('\n') != std::string::npos);
     ASSERT_TRUE(csv.ok) << csv.error;
-    const std::size_t header = version == PackageLayout::V4X ? 1 : 3;
+    const std::size_t header = HeaderLines(version);
     ASSERT_EQ(csv.rows.size(), header + 2) << "version " << static_cast<int>(version);
     EXPECT_EQ(csv.rows[header].size(), PackageCellCount(version)) << "version " << static_cast<int>(version);
     EXPECT_EQ(csv.rows[header + 1].size(), PackageCellCount(version)) << "version " << static_cast<int>(version);
@@ -317,7 +481,11 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardValue{"ItemIdWithComma", &ItemRecord::itemId, "5,6", "5,6", 43, 36},
         AwkwardValue{"FoodParamsWithComma", &ItemRecord::foodParams, "mix:a,b;", "mix:a,b;", -1, 43},
         AwkwardValue{"CityWithQuote", &ItemRecord::city, "\"杭州\"", "\"杭州\"", 5, 5},
-        AwkwardValue{"SubtitleOnlyQuotes", &ItemRecord::subtitle, "\"\"\"", "\"\"\"", -1, 48}),
+        AwkwardValue{"SubtitleOnlyQuotes", &ItemRecord::subtitle, "\"\"\"", "\"\"\"", -1, 48},
+        AwkwardValue{"CidWithTab", &ItemRecord::cid, "1\t2", "1\t2", 1, 1},
+        AwkwardValue{"ItemIdWithTab", &ItemRecord::itemId, "5\t6", "5\t6", 43, 36},
+        AwkwardValue{"TitleWithTab", &ItemRecord::title, "红\t蓝", "红\t蓝", 0, 0},
+        AwkwardValue{"DescriptionWithTabsAndLineBreaks", &ItemRecord::description, "a\t\r\nb", "a\t\r\nb", 24, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PackageRowTest, MobileDescriptionPagesAreNotEscapedTwice) {
@@ -336,7 +504,7 @@ TEST(PackageRowTest, MobileDescriptionPagesAreNotEscapedTwice) {
 // cell keeps its safeguards whatever the cleaned text ends in.
 TEST(PackageRowTest, ReplacedDescriptionKeepsTheRowWhole) {
   const std::string replacements[] = {"", "短", "x|*", "x|", "|*|", "a\"b", "尾\xB0", std::string(5000, 'z')};
-  for (PackageLayout layout : {PackageLayout::V4X, PackageLayout::V5X}) {
+  for (PackageLayout layout : kLayouts) {
     for (const std::string& replacement : replacements) {
       std::optional<PackageRow> row = AssemblePackageRow(FullRecord(), layout, kMallHost);
       ASSERT_TRUE(row.has_value());
@@ -344,7 +512,7 @@ TEST(PackageRowTest, ReplacedDescriptionKeepsTheRowWhole) {
       ReplaceRowDescription(*row, replacement);
       const ParsedCsv csv = RoundTrip(row->text + GatheredRow(FullRecord(), layout), layout);
       ASSERT_TRUE(csv.ok) << csv.error;
-      const std::size_t header = layout == PackageLayout::V4X ? 1 : 3;
+      const std::size_t header = HeaderLines(layout);
       ASSERT_EQ(csv.rows.size(), header + 2);
       EXPECT_EQ(csv.rows[header].size(), PackageCellCount(layout)) << replacement;
       EXPECT_EQ(csv.rows[header + 1].size(), PackageCellCount(layout)) << replacement;

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Reads a data package with Python's csv module and the strict gbk codec and
-prints what it parsed, GBK encoded: one "ROW <cells>" line per record, then
-one "C <cell>" line per cell with backslash, CR and LF escaped. Exits non-zero
-with a message when the file is not clean GBK CSV: a byte-order mark, a byte
-outside GBK, or quoting the strict reader rejects."""
+"""Reads a data package with Python's csv module and prints what it parsed,
+GBK encoded: one "ROW <cells>" line per record, then one "C <cell>" line per
+cell with backslash, CR and LF escaped.
+
+By default the file must be GBK, comma-separated, without a byte-order mark
+(the 4.X and 5.X layouts). With the second argument "current" it must be
+UTF-16LE behind the byte-order mark FF FE and TAB-separated (the current
+Taobao Assistant layout). Exits non-zero with a message when the file is not
+clean in its form: a wrong or missing byte-order mark, a byte outside the
+encoding, or quoting the strict reader rejects."""
 import csv
 import io
 import sys
@@ -13,12 +18,18 @@ def esc(text):
     return text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n")
 
 
-def main(path):
+def main(path, form):
     raw = open(path, "rb").read()
-    if raw.startswith(b"\xef\xbb\xbf") or raw.startswith(b"\xff\xfe"):
-        sys.exit("byte-order mark")
-    text = raw.decode("gbk", errors="strict")
-    reader = csv.reader(io.StringIO(text, newline=""), strict=True)
+    if form == "current":
+        if not raw.startswith(b"\xff\xfe"):
+            sys.exit("no UTF-16LE byte-order mark")
+        text = raw[2:].decode("utf-16-le", errors="strict")
+        reader = csv.reader(io.StringIO(text, newline=""), delimiter="\t", strict=True)
+    else:
+        if raw.startswith(b"\xef\xbb\xbf") or raw.startswith(b"\xff\xfe"):
+            sys.exit("byte-order mark")
+        text = raw.decode("gbk", errors="strict")
+        reader = csv.reader(io.StringIO(text, newline=""), strict=True)
     out = []
     for row in reader:
         out.append("ROW %d" % len(row))
@@ -27,4 +38,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "gbk")

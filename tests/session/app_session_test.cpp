@@ -11,6 +11,7 @@
 
 #include "collect/price_rule.hpp"
 #include "core/queue_window_thread.hpp"
+#include "settings/data_folder.hpp"
 #include "support/core_recording_desktop.hpp"
 #include "support/core_scripted_dialogs.hpp"
 #include "support/itemlist_loopback_browser.hpp"
@@ -47,7 +48,7 @@ class SessionOnMarket : public ::testing::Test {
                         browser,
                         [this](std::chrono::milliseconds) { ++m_waitSteps; },
                         [this] { return PathToGbk(m_dir.path() / "desktop"); },
-                        [this] { return PathToGbk(m_dir.path() / "program"); },
+                        [this] { return PathToGbk(m_dir.path() / "cache"); },
                         m_dir.path() / "options"};
   }
 
@@ -163,9 +164,9 @@ TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
   EXPECT_EQ(list.countText(), "0");
 
   list.append({"t", "", "http://item.example/9", "9"});
-  std::filesystem::create_directories(m_dir.path() / "program");
+  std::filesystem::create_directories(m_dir.path() / "cache");
   EXPECT_TRUE(session.openListInExcel());
-  EXPECT_EQ(m_desktop.openedFiles(), (std::vector<std::string>{PathToGbk(m_dir.path() / "program" / "temp.xls")}));
+  EXPECT_EQ(m_desktop.openedFiles(), (std::vector<std::string>{PathToGbk(m_dir.path() / "cache" / "temp.xls")}));
 
   m_dialogs.answerSave(PathToGbk(m_dir.path() / ".csv"));
   EXPECT_EQ(session.chooseOutputLocation(), OutputChoice::BadFileName);
@@ -185,6 +186,49 @@ TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
 // One item run twice, once with the seller's options off and once with a
 // price rule, title rules, a portable folder and the zip: the second package
 // differs from the first exactly where the options say.
+// Installed, the program writes nothing into its own folder: the workbook
+// goes to the user's cache folder, through the seam both front ends give.
+TEST_F(SessionOnMarket, TheListWorkbookIsWrittenUnderTheCacheFolder) {
+  ::setenv("XDG_CACHE_HOME", (m_dir.path() / "xdg-cache").c_str(), 1);
+  SessionSeams withCache = seams();
+  withCache.cacheFolder = [] { return PathToGbk(CacheFolder()); };
+  AppSession session(std::move(withCache), Config());
+  session.itemList().append({"t", "1.00", "http://item.example/9", "9"});
+  EXPECT_TRUE(session.openListInExcel());
+  const std::filesystem::path workbook = m_dir.path() / "xdg-cache" / "juhuocang" / "temp.xls";
+  EXPECT_EQ(m_desktop.openedFiles(), std::vector<std::string>{PathToGbk(workbook)});
+  // A compound file, as the spreadsheet program expects.
+  EXPECT_EQ(test::ReadFileBytes(workbook).substr(0, 4), "\xD0\xCF\x11\xE0");
+  EXPECT_FALSE(std::filesystem::exists(ProgramFolder() / "temp.xls"));
+}
+
+// A page the configuration names is used at its address; one it leaves out
+// is our own file, in the panes, behind the chat button and in "复制完成！".
+TEST_F(SessionOnMarket, PagesAreTheConfiguredOnesElseOurOwnFiles) {
+  std::filesystem::create_directories(m_dir.path() / "pages");
+  test::WriteFileBytes(m_dir.path() / "pages" / "help.htm", "<!DOCTYPE html>");
+  test::WriteFileBytes(m_dir.path() / "pages" / "chat.htm", "<!DOCTYPE html>");
+  test::WriteFileBytes(m_dir.path() / "pages" / "why-failed.htm", "<!DOCTYPE html>");
+  SessionSeams withPages = seams();
+  withPages.ownPagesFolder = m_dir.path() / "pages";
+  {
+    AppSession configured(withPages, Config());
+    EXPECT_EQ(configured.page(OwnPage::Help).address, s_market->baseUrl() + "/vendor/help.htm");
+    EXPECT_EQ(configured.completion().whyFailedPage().address, s_market->baseUrl() + "/vendor/why-failed.htm");
+  }
+  StartupConfig config = Config();
+  for (const char* name : {"HelpAnnouncementPage", "VendorChatPage", "FailureHelpPage", "UploadHelpPage"})
+    config.endpoints.byName.erase(name);
+  AppSession own(withPages, std::move(config));
+  EXPECT_EQ(own.page(OwnPage::Help).file, m_dir.path() / "pages" / "help.htm");
+  EXPECT_EQ(own.page(OwnPage::Notice).address, s_market->baseUrl() + "/vendor/notice.htm");
+  EXPECT_EQ(own.completion().whyFailedPage().file, m_dir.path() / "pages" / "why-failed.htm");
+  EXPECT_TRUE(own.completion().uploadHelpPage().empty());  // not configured, no file
+  EXPECT_TRUE(own.openPage(OwnPage::Chat));
+  EXPECT_EQ(m_desktop.openedFiles(), std::vector<std::string>{PathToGbk(m_dir.path() / "pages" / "chat.htm")});
+  EXPECT_TRUE(m_desktop.openedAddresses().empty());
+}
+
 TEST_F(SessionOnMarket, SellerOptionsChangeExactlyTheirCells) {
   std::filesystem::create_directories(m_dir.path() / "options");
   test::WriteFileBytes(m_dir.path() / "options" / "title-rules.txt", "修身显瘦\r\n2015夏季=>2027\r\n");

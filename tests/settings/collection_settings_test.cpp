@@ -17,7 +17,7 @@ TEST(CollectionSettingsTest, DesignState) {
   EXPECT_FALSE(s.pictureFailureChoice().has_value());
   EXPECT_EQ(s.pictureFailureChoiceText(), "");
   EXPECT_EQ(s.linkMode(), LinkMode::Remove);
-  EXPECT_TRUE(s.layout5xChecked());
+  EXPECT_EQ(s.checkedLayout(), PackageLayout::V5X);
   EXPECT_EQ(static_cast<int>(s.packageVersion()), 5);
 }
 
@@ -30,7 +30,8 @@ TEST(CollectionSettingsTest, NotifiesRealChangesOnly) {
   s.setPictureFailureChoice(2);
   s.setPictureFailureChoice(7);  // out of range selects nothing
   s.setReplacementLink("http://x/");
-  s.setLayout4xChecked(true);
+  s.setCheckedLayout(PackageLayout::V4X);
+  s.setCheckedLayout(PackageLayout::V4X);  // no change
   s.setPackageVersion(PackageLayout::V4X);
   s.setPackageVersion(PackageLayout::V4X);
   subscription.reset();
@@ -51,7 +52,7 @@ TEST(CollectionSettingsTest, WorkersReadLiveOptionsThroughTheWindowThread) {
   std::thread worker([&] {
     first = ReadLiveOptions(window, s);
     // A change made on the window thread between two reads is seen by the second.
-    window.call([&] { s.setLayout4xChecked(true); });
+    window.call([&] { s.setCheckedLayout(PackageLayout::V4X); });
     second = ReadLiveOptions(window, s);
     window.post([&] { window.quit(); });
   });

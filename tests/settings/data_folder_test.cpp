@@ -54,3 +54,29 @@ TEST(DataFolderTest, UnsetOverrideFollowsTheEnvironment) {
 
 }  // namespace
 }  // namespace jhc
+
+namespace jhc {
+namespace {
+
+TEST(CacheFolderTest, TheUsersCacheFolderNeverTheProgramsOwn) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"/xdg-cache", "/home/u", "/xdg-cache/juhuocang"},
+      {nullptr, "/home/u", "/home/u/.cache/juhuocang"},
+      {"relative/dir", "/home/u", "/home/u/.cache/juhuocang"},  // not absolute: ignored
+      {"", "/home/u", "/home/u/.cache/juhuocang"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveCacheFolder(c.xdg, c.home), c.expected);
+
+  TempDir dir;
+  ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  EXPECT_EQ(CacheFolder(), dir / "cache" / "juhuocang");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "cache" / "juhuocang"));
+}
+
+}  // namespace
+}  // namespace jhc

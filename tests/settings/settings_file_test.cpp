@@ -24,8 +24,9 @@ struct Expected {
   std::optional<int> failureChoice;
   LinkMode link;
   std::string replacement;
-  bool promo, custom, removeSku, removeAlias, four;
-  int pictureMode, failureMode, version;
+  bool promo, custom, removeSku, removeAlias;
+  PackageLayout layout;
+  int pictureMode, failureMode;
 };
 
 struct LoadCase {
@@ -57,14 +58,14 @@ TEST_P(LoadSettingsTest, SetsControlsAndAppliedValues) {
   EXPECT_EQ(s.collectCustomSaleProps(), e.custom);
   EXPECT_EQ(s.removeSaleProps(), e.removeSku);
   EXPECT_EQ(s.removeSalePropAliases(), e.removeAlias);
-  EXPECT_EQ(s.layout4xChecked(), e.four);
-  EXPECT_EQ(s.layout5xChecked(), !e.four);
+  EXPECT_EQ(s.checkedLayout(), e.layout);
   EXPECT_EQ(static_cast<int>(s.pictureMode()), e.pictureMode);
   EXPECT_EQ(static_cast<int>(s.pictureFailureMode()), e.failureMode);
-  EXPECT_EQ(static_cast<int>(s.packageVersion()), e.version);
+  EXPECT_EQ(s.packageVersion(), e.layout);
 }
 
-const Expected kDefaults{true, false, true, 2, LinkMode::Remove, "", false, false, false, false, false, 1, 3, 5};
+const Expected kDefaults{true, false, true, 2, LinkMode::Remove, "", false, false, false, false, PackageLayout::V5X,
+                         1,    3};
 
 Expected With(Expected e, auto change) {
   change(e);
@@ -131,11 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     })},
                       LoadCase{"QclUnknownKeepsButtons", "[DL_PIC]\r\nqcl=7\r\n", kDefaults},
                       LoadCase{"Layout4", "[SAVE]\r\ntype=4\r\n",
-                               With(kDefaults,
-                                    [](Expected& e) {
-                                      e.four = true;
-                                      e.version = 4;
-                                    })},
+                               With(kDefaults, [](Expected& e) { e.layout = PackageLayout::V4X; })},
+                      LoadCase{"LayoutNew", "[SAVE]\r\ntype=new\r\n",
+                               With(kDefaults, [](Expected& e) { e.layout = PackageLayout::Current; })},
+                      LoadCase{"LayoutNewIsExact", "[SAVE]\r\ntype=New\r\n", kDefaults},
                       LoadCase{"LayoutOtherIs5", "[SAVE]\r\ntype=6\r\n", kDefaults}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -162,7 +162,7 @@ struct SaveFixture : ::testing::Test {
     s.setLinkMode(LinkMode::Replace);
     s.setReplacementLink("http://shop.example/");
     s.setRemovePromotionTables(true);
-    s.setLayout4xChecked(true);
+    s.setCheckedLayout(PackageLayout::V4X);
   }
   std::string file() const { return ReadFileBytes(dir / "options.ini"); }
   std::vector<std::string> shown() const {
@@ -188,6 +188,18 @@ TEST_F(SaveFixture, WritesEveryKeyInOrderAndReports) {
   EXPECT_TRUE(loaded.removePromotionTables());
   EXPECT_EQ(loaded.pictureFailureChoice(), 1);
   EXPECT_TRUE(loaded.layout4xChecked());
+}
+
+TEST_F(SaveFixture, CurrentLayoutIsSavedAsNewAndLoadsBack) {
+  s.setCheckedLayout(PackageLayout::Current);
+  EXPECT_EQ(SaveSettings(s, ini, dialogs), SaveSettingsOutcome::Saved);
+  EXPECT_EQ(ini.read("SAVE", "type"), "new");
+  EXPECT_EQ(s.packageVersion(), PackageLayout::Current);
+  CollectionSettings loaded;
+  LoadSettings(ini, loaded);
+  EXPECT_EQ(loaded.checkedLayout(), PackageLayout::Current);
+  EXPECT_EQ(loaded.packageVersion(), PackageLayout::Current);
+  EXPECT_FALSE(loaded.liveOptions().layout4xChecked);
 }
 
 TEST_F(SaveFixture, NoFailureChoiceStopsAfterThePictureBoxes) {

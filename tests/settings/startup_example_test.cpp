@@ -1,5 +1,5 @@
 // The shipped example start-up configuration is a working one: with a
-// credentials file beside it, it loads and names every endpoint.
+// credentials file beside it, it loads and names every required endpoint.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -20,9 +20,13 @@ TEST(StartupExample, LoadsWithEveryEndpointAndTheCredentialRules) {
   const StartupConfigLoad load = LoadStartupConfig(dir.path() / "startup.ini");
   ASSERT_TRUE(load.ok()) << load.error.message;
   for (const char* name : kRequiredEndpoints) EXPECT_FALSE(load.config->endpoints.value(name).empty()) << name;
+  // The pages are left to the program's own, each named in a comment to show how to name a vendor's.
+  const std::string text = test::ReadFileBytes(dir.path() / "startup.ini");
   for (const char* name :
-       {"HelpAnnouncementPage", "SideAnnouncementPage", "VendorChatPage", "FailureHelpPage", "UploadHelpPage"})
-    EXPECT_FALSE(load.config->endpoints.value(name).empty()) << name;
+       {"HelpAnnouncementPage", "SideAnnouncementPage", "VendorChatPage", "FailureHelpPage", "UploadHelpPage"}) {
+    EXPECT_TRUE(load.config->endpoints.value(name).empty()) << name;
+    EXPECT_NE(text.find("\n;" + std::string(name) + "=http"), std::string::npos) << name;
+  }
   EXPECT_EQ(load.config->credentials.size(), 2u);
   EXPECT_TRUE(load.config->caFile.empty());
 

@@ -22,10 +22,10 @@ std::string Unescape(const std::string& s) {
 
 }  // namespace
 
-ParsedCsv ReadPackageWithPython(const std::filesystem::path& csv) {
+ParsedCsv ReadPackageWithPython(const std::filesystem::path& csv, PackageForm form) {
   ParsedCsv result;
-  const std::string command =
-      "/usr/bin/python3 '" JHC_SOURCE_DIR "/tests/package/read_package.py' '" + csv.string() + "' 2>&1";
+  const std::string command = "/usr/bin/python3 '" JHC_SOURCE_DIR "/tests/package/read_package.py' '" + csv.string() +
+                              "'" + (form == PackageForm::Utf16Tab ? " current" : "") + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) {
     result.error = "cannot start python3";

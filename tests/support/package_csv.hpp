@@ -1,6 +1,7 @@
 #pragma once
-// Reads a data package back with an independent reader (Python's csv module
-// with the gbk codec), for package tests.
+// Reads a data package back with an independent reader (Python's csv module:
+// GBK and commas for 4.X and 5.X, UTF-16 and TABs for the current layout),
+// for package tests.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@ struct ParsedCsv {
   std::vector<std::vector<std::string>> rows;  // GBK cells
 };
 
-ParsedCsv ReadPackageWithPython(const std::filesystem::path& csv);
+enum class PackageForm {
+  GbkComma,  // 4.X and 5.X
+  Utf16Tab,  // the current layout
+};
+
+ParsedCsv ReadPackageWithPython(const std::filesystem::path& csv, PackageForm form = PackageForm::GbkComma);
 
 }  // namespace jhc::test

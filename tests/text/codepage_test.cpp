@@ -46,5 +46,16 @@ TEST(GbkToUtf8, ForTerminalsAndFileNames) {
   EXPECT_EQ(Utf8ToGbk(GbkToUtf8("全角　空格")), "全角　空格");
 }
 
+TEST(GbkToUtf16Le, TwoBytesACharacterLowByteFirst) {
+  // 聚 U+805A, the full-width space U+3000, 上 U+4E0A (whose low byte is a line feed).
+  EXPECT_EQ(GbkToUtf16Le("聚a　上\r\n"), std::string("\x5A\x80"
+                                                     "a\0"
+                                                     "\x00\x30"
+                                                     "\x0A\x4E"
+                                                     "\r\0\n\0",
+                                                     12));
+  EXPECT_EQ(GbkToUtf16Le(""), "");
+}
+
 }  // namespace
 }  // namespace jhc

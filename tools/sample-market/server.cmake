@@ -9,5 +9,6 @@ target_compile_features(sample-market PRIVATE cxx_std_20)
 target_link_libraries(sample-market PRIVATE juhuocang-core PkgConfig::CPP_HTTPLIB OpenSSL::SSL OpenSSL::Crypto
   Threads::Threads)
 target_compile_definitions(sample-market PRIVATE
-  JHC_SAMPLE_MARKET_CATALOGUE="${CMAKE_CURRENT_LIST_DIR}/catalogue")
+  JHC_SAMPLE_MARKET_CATALOGUE="${CMAKE_CURRENT_LIST_DIR}/catalogue"
+  JHC_SAMPLE_MARKET_PAGES="${PROJECT_SOURCE_DIR}/share/pages")
 jhc_warnings(sample-market)

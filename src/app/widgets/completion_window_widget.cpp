@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 
 namespace jhc {
 
@@ -50,9 +50,9 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
   m_openFolder->setGeometry(186, 76, 190, 28);
   m_uploadHelp->setText(QtText(CompletionWindow::kUploadHelpButton));
   m_uploadHelp->setGeometry(16, 136, 360, 28);
-  connect(m_whyFailed, &QPushButton::clicked, this, [this] { m_desktop.openAddress(m_model.whyFailedPage()); });
+  connect(m_whyFailed, &QPushButton::clicked, this, [this] { OpenPage(m_desktop, m_model.whyFailedPage()); });
   connect(m_openFolder, &QPushButton::clicked, this, [this] { m_desktop.openFile(m_model.summary().outputFolder); });
-  connect(m_uploadHelp, &QPushButton::clicked, this, [this] { m_desktop.openAddress(m_model.uploadHelpPage()); });
+  connect(m_uploadHelp, &QPushButton::clicked, this, [this] { OpenPage(m_desktop, m_model.uploadHelpPage()); });
   m_changed = m_model.subscribe([this] { showModel(); });
   showModel();
 }

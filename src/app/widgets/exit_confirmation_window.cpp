@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "app/qt_text.hpp"
 #include "app/widgets/pictures.hpp"
+#include "qt/qt_text.hpp"
 #include "shell/exit_confirmation.hpp"
 
 namespace jhc {

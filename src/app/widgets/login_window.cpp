@@ -5,8 +5,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "app/qt_text.hpp"
 #include "app/widgets/configured_ca_trust.hpp"
+#include "qt/qt_text.hpp"
 #include "shell/login_window.hpp"
 
 namespace jhc {

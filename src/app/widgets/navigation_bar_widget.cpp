@@ -11,8 +11,8 @@
 #include <QRadialGradient>
 #include <memory>
 
-#include "app/qt_text.hpp"
 #include "app/widgets/pictures.hpp"
+#include "qt/qt_text.hpp"
 
 namespace jhc {
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 
 namespace jhc {
 

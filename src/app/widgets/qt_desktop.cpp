@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QUrl>
 
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 #include "text/fs_path.hpp"
 
 namespace jhc {

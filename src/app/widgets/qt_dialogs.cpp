@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/qt_text.hpp"
 #include "app/widgets/page_range_window.hpp"
+#include "qt/qt_text.hpp"
 #include "shell/file_dialog_filter.hpp"
 #include "text/fs_path.hpp"
 

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QProgressBar>
 
-#include "app/qt_text.hpp"
 #include "app/widgets/pictures.hpp"
+#include "qt/qt_text.hpp"
 #include "shell/startup_sequence.hpp"
 
 namespace jhc {

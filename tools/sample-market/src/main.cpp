@@ -21,6 +21,7 @@ const char* const kUsage =
     "  --port N              HTTP port of every listener, 0 picks a free one (default 0)\n"
     "  --tls-port N          port of the TLS listener, 0 picks a free one (default 0)\n"
     "  --catalogue DIR       fixture folder (default: the source tree's catalogue)\n"
+    "  --pages DIR           the vendor's pages under /vendor/ (default: the source tree's share/pages)\n"
     "  --write-config DIR    write DIR/startup.ini, DIR/credentials.txt (mode 600), DIR/market-ca.pem\n"
     "  --ready-file FILE     written once every listener is bound: http_port=N and tls_port=N lines\n"
     "  --request-log FILE    one line per request, tab-separated (see README.md); - prints them\n"
@@ -62,6 +63,7 @@ double ShareArg(const std::string& name, const std::string& text) {
 market::Options ParseOptions(int argc, char** argv) {
   market::Options options;
   options.catalogue = JHC_SAMPLE_MARKET_CATALOGUE;
+  options.pages = JHC_SAMPLE_MARKET_PAGES;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
     if (name == "--help" || name == "-h") {
@@ -78,6 +80,8 @@ market::Options ParseOptions(int argc, char** argv) {
       options.tlsPort = IntArg(name, value, 0, 65535);
     else if (name == "--catalogue")
       options.catalogue = value;
+    else if (name == "--pages")
+      options.pages = value;
     else if (name == "--write-config")
       options.configDir = value;
     else if (name == "--ready-file")

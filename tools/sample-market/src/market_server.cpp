@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 #include <httplib.h>
@@ -132,6 +135,34 @@ void WritePlainFile(const std::filesystem::path& path, const std::string& text) 
 
 const char* const kGbkHtml = "text/html; charset=gbk";
 const char* const kUtf8Json = "application/json; charset=utf-8";
+
+// The content type of one of the vendor's page files: an HTML page in the
+// charset it declares, its stylesheet and pictures by their extension.
+std::string VendorFileType(const std::filesystem::path& file, const std::string& bytes) {
+  const std::string ext = file.extension().string();
+  if (ext == ".css") return "text/css; charset=utf-8";
+  if (ext == ".svg") return "image/svg+xml";
+  if (ext == ".png") return "image/png";
+  const std::string head = bytes.substr(0, 1024);
+  const std::string marker = "<meta charset=\"";
+  const auto at = head.find(marker);
+  const auto end = at == std::string::npos ? at : head.find('"', at + marker.size());
+  if (end == std::string::npos) return "text/html";
+  return "text/html; charset=" + head.substr(at + marker.size(), end - at - marker.size());
+}
+
+// The bytes of a file directly in folder named name; nothing for a name
+// that would leave the folder or a file that is not there.
+std::optional<std::string> FileInFolder(const std::filesystem::path& folder, const std::string& name) {
+  if (folder.empty() || name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+      name.front() == '.')
+    return std::nullopt;
+  std::ifstream in(folder / name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 }  // namespace
 
@@ -432,8 +463,11 @@ std::string MarketServer::route(const httplib::Request& req, httplib::Response& 
     return kUtf8Json;
   }
   if (path.rfind("/vendor/", 0) == 0) {
-    res.body = PlainPage("聚货仓", "<div class=\"notice\">" + path.substr(8) + "</div>");
-    return kGbkHtml;
+    const std::string name = path.substr(8);
+    std::optional<std::string> bytes = FileInFolder(m_options.pages, name);
+    if (!bytes) return notFound();
+    res.body = std::move(*bytes);
+    return VendorFileType(name, res.body);
   }
   return notFound();
 }

@@ -45,6 +45,7 @@ struct Options {
   int port = 0;
   int tlsPort = 0;
   std::filesystem::path catalogue;
+  std::filesystem::path pages;      // the vendor's pages: the program's own page files
   std::filesystem::path configDir;  // empty: no start-up configuration written
   std::filesystem::path readyFile;
   std::filesystem::path requestLog;

@@ -1,4 +1,4 @@
-#include "app/browser/extra_ca_trust.hpp"
+#include "webengine/extra_ca_trust.hpp"
 
 #include <openssl/pem.h>
 #include <openssl/x509.h>

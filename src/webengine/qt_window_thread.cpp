@@ -1,4 +1,4 @@
-#include "app/browser/qt_window_thread.hpp"
+#include "webengine/qt_window_thread.hpp"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -11,9 +11,9 @@
 #include <QWebEngineProfile>
 #include <fstream>
 
-#include "app/browser/extra_ca_trust.hpp"
 #include "support/market_sample_market.hpp"
 #include "support/temp_dir.hpp"
+#include "webengine/extra_ca_trust.hpp"
 
 namespace jhc {
 namespace {

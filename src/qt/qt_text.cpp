@@ -1,4 +1,4 @@
-#include "app/qt_text.hpp"
+#include "qt/qt_text.hpp"
 
 #include "text/codepage.hpp"
 

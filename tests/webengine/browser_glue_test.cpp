@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/browser/browser_cookie_sync.hpp"
-#include "app/browser/qt_window_thread.hpp"
+#include "webengine/browser_cookie_sync.hpp"
+#include "webengine/qt_window_thread.hpp"
 
 namespace jhc::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/browser/web_engine_browser.hpp"
+#include "webengine/web_engine_browser.hpp"
 
 #include <QEventLoop>
 #include <QTimer>

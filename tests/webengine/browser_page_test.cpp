@@ -14,9 +14,6 @@
 #include <mutex>
 #include <thread>
 
-#include "app/browser/offscreen_browser.hpp"
-#include "app/browser/qt_window_thread.hpp"
-#include "app/browser/web_engine_setup.hpp"
 #include "core/operation_log.hpp"
 #include "net/cookie_jar.hpp"
 #include "net/download_bytes.hpp"
@@ -24,6 +21,9 @@
 #include "net/read_page_in_browser.hpp"
 #include "text/codepage.hpp"
 #include "text/gbk.hpp"
+#include "webengine/offscreen_browser.hpp"
+#include "webengine/qt_window_thread.hpp"
+#include "webengine/web_engine_setup.hpp"
 
 namespace jhc::test {
 namespace {

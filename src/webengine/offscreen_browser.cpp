@@ -1,4 +1,4 @@
-#include "app/browser/offscreen_browser.hpp"
+#include "webengine/offscreen_browser.hpp"
 
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>

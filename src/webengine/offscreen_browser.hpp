@@ -4,8 +4,8 @@
 // sync with the process jar.
 #include <memory>
 
-#include "app/browser/browser_cookie_sync.hpp"
-#include "app/browser/web_engine_browser.hpp"
+#include "webengine/browser_cookie_sync.hpp"
+#include "webengine/web_engine_browser.hpp"
 
 class QWebEngineProfile;
 class QWebEnginePage;

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <cstring>
 
-#include "app/browser/web_engine_setup.hpp"
+#include "webengine/web_engine_setup.hpp"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

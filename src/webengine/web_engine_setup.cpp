@@ -1,4 +1,4 @@
-#include "app/browser/web_engine_setup.hpp"
+#include "webengine/web_engine_setup.hpp"
 
 #include <QNetworkProxy>
 

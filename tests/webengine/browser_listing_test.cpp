@@ -10,8 +10,6 @@
 #include <map>
 #include <memory>
 
-#include "app/browser/offscreen_browser.hpp"
-#include "app/browser/qt_window_thread.hpp"
 #include "core/dialogs.hpp"
 #include "core/operation_log.hpp"
 #include "itemlist/add_to_list.hpp"
@@ -21,6 +19,8 @@
 #include "support/core_scripted_dialogs.hpp"
 #include "support/market_sample_market.hpp"
 #include "text/codepage.hpp"
+#include "webengine/offscreen_browser.hpp"
+#include "webengine/qt_window_thread.hpp"
 
 namespace jhc::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/browser/browser_cookie_sync.hpp"
+#include "webengine/browser_cookie_sync.hpp"
 
 #include <QDateTime>
 #include <QUrl>

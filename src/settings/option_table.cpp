@@ -1,0 +1,91 @@
+#include "settings/option_table.hpp"
+
+namespace jhc {
+namespace {
+
+const OptionRow* FindLong(const OptionTable& table, std::string_view name) {
+  for (const OptionRow& row : table.rows)
+    if (row.longName == name) return &row;
+  return nullptr;
+}
+
+const OptionRow* FindShort(const OptionTable& table, char name) {
+  for (const OptionRow& row : table.rows)
+    if (row.shortName != 0 && row.shortName == name) return &row;
+  return nullptr;
+}
+
+std::string Shown(const OptionRow& row) {
+  std::string text = "--" + std::string(row.longName);
+  if (row.shortName != 0) text = "-" + std::string(1, row.shortName) + "/" + text;
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ParseOptions(const std::vector<std::string>& arguments, const OptionTable& table) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    if (!optionsEnded && arg == "--" && table.doubleDash == DoubleDash::EndsOptions) {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-' || arg == "--") {
+      std::string refusal = table.takeOperand(arg);
+      if (!refusal.empty()) return refusal;
+      continue;
+    }
+    const OptionRow* row = nullptr;
+    std::optional<std::string> inlineValue;
+    if (arg[1] == '-') {
+      std::string_view body = std::string_view(arg).substr(2);
+      if (const std::size_t eq = body.find('='); eq != std::string_view::npos) {
+        inlineValue = std::string(body.substr(eq + 1));
+        body = body.substr(0, eq);
+      }
+      row = FindLong(table, body);
+      if (row == nullptr) return "unknown option --" + std::string(body) + " (see --help)";
+      if (row->value == OptionValue::None && inlineValue) return "option --" + std::string(body) + " takes no value";
+    } else {
+      row = FindShort(table, arg[1]);
+      if (row == nullptr) return "unknown option " + arg.substr(0, 2) + " (see --help)";
+      if (arg.size() > 2) {
+        if (row->value == OptionValue::None) return "option -" + std::string(1, arg[1]) + " takes no value";
+        inlineValue = arg.substr(2);
+      }
+    }
+    std::string value;
+    if (row->value == OptionValue::Required) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return "option " + Shown(*row) + " needs a value";
+      }
+      if (value.empty()) return "option " + Shown(*row) + " needs a non-empty value";
+    }
+    std::string refusal = row->take(value);
+    if (!refusal.empty()) return refusal;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> ArgumentList(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return arguments;
+}
+
+std::string OptionHelp(std::span<const OptionRow> rows) {
+  std::string text;
+  for (const OptionRow& row : rows) text += row.help;
+  return text;
+}
+
+void AppendRows(std::vector<OptionRow>& rows, std::vector<OptionRow> more) {
+  for (OptionRow& row : more) rows.push_back(std::move(row));
+}
+
+}  // namespace jhc
