@@ -17,6 +17,7 @@
 #include "support/package_check.hpp"
 #include "support/text_fixed_clock.hpp"
 #include "text/clock.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 
 using namespace jhc;
@@ -110,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string folderName = TitleFolderName(record.title);
   fuzz::Check(folderName.find('/') == std::string::npos && folderName != "." && folderName != "..",
               "the title folder is not one plain name", folderName);
+  fuzz::Check(GbkToUtf8(folderName).size() <= kTitleFolderMaxBytes, "the title folder name is too long for the disk",
+              folderName);
 
   const std::optional<PackageRow> row =
       AssemblePackageRow(record, applied.packageVersion, setup.endpoints.mallItemHost);

@@ -4,6 +4,8 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "qt/qt_text.hpp"
 #include "shell/main_window_texts.hpp"
@@ -56,6 +58,20 @@ void ItemListView::currentFromView(const QModelIndex& current) {
   m_syncing = false;
 }
 
+QItemSelectionRange ItemListView::joinedRun(int first, int last) const {
+  // The run takes in the whole-row ranges it touches: selecting it replaces
+  // them, so rows selected one by one (as a run selects the rows it has
+  // collected) stay one range per run and a repaint costs the same for one
+  // row as for a thousand.
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    if (range.left() == 0 && range.right() == kItemColumnCount - 1 && range.top() <= last + 1 &&
+        range.bottom() >= first - 1) {
+      first = std::min(first, range.top());
+      last = std::max(last, range.bottom());
+    }
+  return {m_model.index(first, 0), m_model.index(last, kItemColumnCount - 1)};
+}
+
 void ItemListView::fromList(const ItemListChange& change) {
   // Row removals and resets are followed by the selection model itself.
   using Kind = ItemListChange::Kind;
@@ -64,13 +80,25 @@ void ItemListView::fromList(const ItemListChange& change) {
   QItemSelectionModel* selection = selectionModel();
   if (change.kind == Kind::SelectionChanged) {
     const std::size_t end = std::min(change.first + change.count, m_list.rowCount());
-    QItemSelection on;
+    // Runs of rows in the same state, one range each; the rows going off go
+    // first, so no run joins a range across a row that is leaving it.
+    std::vector<std::pair<int, int>> onRuns;
     QItemSelection off;
-    for (std::size_t row = change.first; row < end; ++row) {
-      const int r = static_cast<int>(row);
-      (m_list.isSelected(row) ? on : off).select(m_model.index(r, 0), m_model.index(r, kItemColumnCount - 1));
+    for (std::size_t row = change.first; row < end;) {
+      const bool selected = m_list.isSelected(row);
+      std::size_t last = row;
+      while (last + 1 < end && m_list.isSelected(last + 1) == selected) ++last;
+      const int top = static_cast<int>(row);
+      const int bottom = static_cast<int>(last);
+      if (selected)
+        onRuns.emplace_back(top, bottom);
+      else
+        off.select(m_model.index(top, 0), m_model.index(bottom, kItemColumnCount - 1));
+      row = last + 1;
     }
     if (!off.isEmpty()) selection->select(off, QItemSelectionModel::Deselect);
+    QItemSelection on;
+    for (const auto& [top, bottom] : onRuns) on.append(joinedRun(top, bottom));
     if (!on.isEmpty()) selection->select(on, QItemSelectionModel::Select);
   } else {
     const std::optional<std::size_t> current = m_list.currentRow();

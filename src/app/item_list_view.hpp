@@ -3,6 +3,7 @@
 // multi-selection, the list's selection and current row kept in step both
 // ways (the batch run selects the rows it has collected), and a right click
 // asking for the list menu.
+#include <QItemSelectionRange>
 #include <QPoint>
 #include <QTableView>
 
@@ -25,6 +26,8 @@ class ItemListView final : public QTableView {
   void fromView(const QItemSelection& selected, const QItemSelection& deselected);
   void fromList(const ItemListChange& change);
   void currentFromView(const QModelIndex& current);
+  // Rows first..last as one range, joined with the selected runs next to them.
+  QItemSelectionRange joinedRun(int first, int last) const;
 
   ItemList& m_list;
   ItemListModel m_model;

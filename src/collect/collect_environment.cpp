@@ -37,4 +37,15 @@ TransferOutcome CollectEnvironment::httpObject(std::string_view address) {
   return observe(route().httpObject(address), address);
 }
 
+TransferOutcome CollectEnvironment::picture(const PictureRequest& request) {
+  if (!proceed() || request.address.empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
+  if (m_pictures)
+    if (std::optional<TransferOutcome> taken = m_pictures->take(request))
+      return observe(std::move(*taken), request.address);
+  return observe(request.via == PictureRequest::Via::HttpObject
+                     ? route().httpObject(request.address)
+                     : route().download(request.address, {}, {}, AnswerKind::Picture),
+                 request.address);
+}
+
 }  // namespace jhc

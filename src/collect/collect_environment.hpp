@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "collect/collect_network.hpp"
+#include "collect/picture_queue.hpp"
 #include "text/clock.hpp"
 
 namespace jhc {
@@ -46,6 +47,14 @@ class CollectEnvironment final : public CollectNetwork {
   // Requests go through `via` (null: straight to the network) after the check point.
   void routeThrough(CollectNetwork* via) { m_via = via; }
 
+  // A picture's first try, behind the check point like every request: taken
+  // from the attached queue when it is the one the queue holds next, sent
+  // now otherwise. Retries go through download or httpObject.
+  TransferOutcome picture(const PictureRequest& request);
+  // First tries come from `queue` (null: none) while it is attached.
+  void takePicturesFrom(PictureQueue* queue) { m_pictures = queue; }
+  PictureQueue* pictureQueue() const { return m_pictures; }
+
  private:
   CollectNetwork& m_network;
   LogSink m_log;
@@ -53,9 +62,22 @@ class CollectEnvironment final : public CollectNetwork {
   const Clock& m_clock;
   bool m_stopped = false;
   CollectNetwork* m_via = nullptr;
+  PictureQueue* m_pictures = nullptr;
 
   CollectNetwork& route() { return m_via ? *m_via : m_network; }
   TransferOutcome observe(TransferOutcome outcome, std::string_view address);
+};
+
+// Takes the environment's picture first tries from a queue while it lives.
+class PictureQueueRoute {
+ public:
+  PictureQueueRoute(CollectEnvironment& env, PictureQueue* queue) : m_env(env) { m_env.takePicturesFrom(queue); }
+  ~PictureQueueRoute() { m_env.takePicturesFrom(nullptr); }
+  PictureQueueRoute(const PictureQueueRoute&) = delete;
+  PictureQueueRoute& operator=(const PictureQueueRoute&) = delete;
+
+ private:
+  CollectEnvironment& m_env;
 };
 
 }  // namespace jhc

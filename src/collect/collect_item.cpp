@@ -121,8 +121,16 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   DescriptionTexts texts = ReadDescriptionTexts(answer, record.isMall, idInAddress, hosts, at, env);
   if (env.stopped()) return answered;
   const AppliedSettings applied = Applied(setup);
-  LocalizeDescriptionPictures(texts, record.title, setup.picFolder,
-                              {applied.pictureMode, applied.pictureFailureMode, setup.seller.portableFolder}, at, env);
+  const DescriptionPictureOptions pictureOptions{applied.pictureMode, applied.pictureFailureMode,
+                                                 setup.seller.portableFolder};
+  // Every picture address but the description backgrounds' is known now:
+  // they go out a few at a time as the steps take them, in the steps' order.
+  PictureQueue pictureQueue(env.network());
+  const PictureQueueRoute pictureRoute(env,
+                                       setup.pictureOverlap == RequestOverlap::Overlapped ? &pictureQueue : nullptr);
+  pictureQueue.add(DescriptionPictureRequests(texts, pictureOptions));
+  pictureQueue.add(ItemPictureRequests(answer, record.isMall));
+  LocalizeDescriptionPictures(texts, record.title, setup.picFolder, pictureOptions, at, env);
   record.description = std::move(texts.description);
   record.subtitle = std::move(texts.subtitle);
   record.wirelessDesc = std::move(texts.wirelessDesc);

@@ -44,6 +44,9 @@ struct CollectItemSetup {
   // Overlapped: the requests that depend only on the item answer go out
   // together once it is in; the steps still use them in their order.
   RequestOverlap requestOverlap = RequestOverlap::Overlapped;
+  // Overlapped: an item's pictures go out a few at a time ahead of the steps
+  // (PictureQueue); the steps still take them one by one in their order.
+  RequestOverlap pictureOverlap = RequestOverlap::Overlapped;
 };
 
 // The setup a front end gives the pipeline: applied values read from the

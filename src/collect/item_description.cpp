@@ -1,6 +1,7 @@
 #include "collect/item_description.hpp"
 
 #include <system_error>
+#include <utility>
 
 #include "collect/picture_type.hpp"
 #include "package/portable_package.hpp"
@@ -19,9 +20,12 @@ std::string Position(const ItemPosition& p) {
   return std::to_string(p.itemNumber) + "/" + std::to_string(p.totalItems);
 }
 
-struct PicturePass {
+// One pass over a text for its pictures: the pattern, the text, and whether
+// the stored copy is named by a file address.
+struct PicturePattern {
+  enum class Text { Description, Wireless };
   const char* pattern;
-  std::string* text;
+  Text text;
   bool fileAddress;
 };
 
@@ -30,9 +34,13 @@ struct Download {
   std::string type;
 };
 
-Download DownloadPicture(std::string_view address, const std::string& name, CollectEnvironment& env) {
+// The first try may come from the item's picture queue; a retry is sent anew.
+enum class Try { First, Again };
+
+Download DownloadPicture(const std::string& address, const std::string& name, Try attempt, CollectEnvironment& env) {
   Download d;
-  d.bytes = env.fetchWithHttpObject(address);
+  d.bytes = attempt == Try::First ? env.picture({PictureRequest::Via::HttpObject, address}).body
+                                  : env.fetchWithHttpObject(address);
   d.type = PictureType(d.bytes);
   // An unknown type (or tiff) is often a cut answer of the request object.
   if (name.size() + 1 + d.type.size() > 20) {
@@ -53,14 +61,99 @@ std::string PictureReference(const std::string& fullPath, std::string_view picFo
   return fileAddress ? FileAddress(fullPath) : fullPath;
 }
 
+const PicturePattern kPicturePasses[] = {
+    {"<IMG .*?src=\"\"http://(.*?)\".*?>", PicturePattern::Text::Description, true},
+    {"\\<img\\>http://(.*?)\\<\\/img\\>", PicturePattern::Text::Wireless, false},
+    {"background=\"\"http://(.*?)\"\"", PicturePattern::Text::Description, true},
+};
+
+std::vector<PatternMatch> PassMatches(const std::string& subject, const PicturePattern& pass) {
+  PatternOptions patternOptions;
+  return MatchAll(subject, pass.pattern, patternOptions);
+}
+
+bool Skipped(const DescriptionPictureOptions& options, std::string_view address) {
+  return options.pictureMode == PictureMode::PictureSpaceOnly && FindGbk(address, "taobao") == std::string::npos;
+}
+
+std::string FetchAddress(std::string_view address) {
+  return ReplaceMany("http://" + std::string(address), {{"amp;", ""}});
+}
+
+// The first tries of one pass's pictures over its text as it stands, the
+// skipped ones left out.
+std::vector<PictureRequest> PassRequests(const std::string& subject, const PicturePattern& pass,
+                                         const DescriptionPictureOptions& options) {
+  std::vector<PictureRequest> requests;
+  for (const PatternMatch& match : PassMatches(subject, pass)) {
+    const std::string address = MatchGroupText(subject, match, 1);
+    if (!Skipped(options, address)) requests.push_back({PictureRequest::Via::HttpObject, FetchAddress(address)});
+  }
+  return requests;
+}
+
+// Whether an address can start after the byte `before` (0 at the text's
+// start, 1 after a double-byte character): after a quote, "(", "=", ">" or a blank, as
+// attribute values, style addresses and mobile pages hold them.
+bool AddressCanStartAfter(char before) {
+  constexpr std::string_view kStarts("\"'(=> \t\r\n");
+  return before == '\0' || kStarts.find(before) != std::string_view::npos;
+}
+
+// The bytes that end a "file:" reference after the byte `before`. Every one
+// is below 0x40, so no trail byte of a GBK character is taken for one.
+const char* FileReferenceEnds(char before) {
+  switch (before) {
+    case '"':
+      return "\"<>\r\n";
+    case '\'':
+      return "'<>\r\n";
+    case '(':
+      return ")\"'<>\r\n";
+    default:
+      return " \t\r\n\"'<>";
+  }
+}
+
+// The longest prefix of a GBK name, cut between characters, whose name on the
+// disk fits kTitleFolderMaxBytes.
+std::string CutToDiskName(std::string name) {
+  if (GbkToUtf8(name).size() <= kTitleFolderMaxBytes) return name;
+  std::size_t end = 0;
+  std::size_t diskBytes = 0;
+  while (end < name.size()) {
+    const std::size_t length = GbkCharLength(name, end);
+    const std::size_t charBytes = GbkToUtf8(std::string_view(name).substr(end, length)).size();
+    if (diskBytes + charBytes > kTitleFolderMaxBytes) break;
+    diskBytes += charBytes;
+    end += length;
+  }
+  name.resize(end);
+  return name;
+}
+
 }  // namespace
+
+std::vector<PictureRequest> DescriptionPictureRequests(const DescriptionTexts& texts,
+                                                       const DescriptionPictureOptions& options) {
+  std::vector<PictureRequest> requests;
+  if (options.pictureMode == PictureMode::None) return requests;
+  // The third pass reads the description as the first pass leaves it, so its
+  // pictures are known only when it comes.
+  for (const PicturePattern& pass : {kPicturePasses[0], kPicturePasses[1]}) {
+    auto more = PassRequests(pass.text == PicturePattern::Text::Description ? texts.description : texts.wirelessDesc,
+                             pass, options);
+    requests.insert(requests.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+  return requests;
+}
 
 std::string TitleFolderName(std::string_view title) {
   // No control byte in a file name, whatever the page held.
   std::string name;
   for (char c : title)
     if (static_cast<unsigned char>(c) >= 0x20) name += c;
-  return ReplaceMany(name, {{"/", ""},
+  name = ReplaceMany(name, {{"/", ""},
                             {"\\", ""},
                             {".", ""},
                             {"%", ""},
@@ -73,6 +166,7 @@ std::string TitleFolderName(std::string_view title) {
                             {">", ""},
                             {"<", ""},
                             {"|", ""}});
+  return CutToDiskName(std::move(name));
 }
 
 std::string NormaliseDescription(std::string_view description) {
@@ -86,6 +180,26 @@ std::string NormaliseWirelessDescription(std::string_view wirelessDesc) {
 std::string FileAddress(std::string_view fullPath) {
   // A POSIX path brings its own leading slash.
   return (fullPath.starts_with("/") ? "file://" : "file:///") + std::string(fullPath);
+}
+
+std::vector<std::string> RemoveFileReferences(std::string& text) {
+  std::vector<std::string> removed;
+  // The byte before the current character, when it is a single byte.
+  char before = '\0';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t length = GbkCharLength(text, i);
+    if (length == 1 && AddressCanStartAfter(before) && StartsWithNoCase(std::string_view(text).substr(i), "file:")) {
+      std::size_t end = text.find_first_of(FileReferenceEnds(before), i + 5);
+      if (end == std::string::npos) end = text.size();
+      removed.push_back(text.substr(i, end - i));
+      text.erase(i, end - i);
+      continue;
+    }
+    before = length == 1 ? text[i] : '\x01';
+    i += length;
+  }
+  return removed;
 }
 
 std::string DescriptionSourceAddress(std::string_view itemAnswer, bool isMall, std::string_view mobileDetailHost,
@@ -127,6 +241,11 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   const std::string pages = ReplaceMany(TextBetween(mobile, "pages#引号:[#引号", "#引号]"), {{",", ""}});
   out.description = NormaliseDescription(description);
   out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages + "</wapDesc>");
+  const std::string w = std::to_string(position.worker);
+  for (const auto& [text, part] : {std::pair{&out.description, "描述"}, std::pair{&out.wirelessDesc, "无线描述"}})
+    for (const std::string& reference : RemoveFileReferences(*text))
+      env.log(" 线程：" + w + "  第:" + Position(position) + " 个宝贝 " + part + " 本地文件地址 已经删除：" +
+              reference + "\r\n");
   env.log("线程：" + std::to_string(position.worker) + "  成功获取 第：" + Position(position) +
           "  个宝贝   描述信息！\r\n");
   return out;
@@ -136,22 +255,18 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
                                  const DescriptionPictureOptions& options, const ItemPosition& position,
                                  CollectEnvironment& env) {
   if (options.pictureMode == PictureMode::None) return;
-  const PicturePass passes[] = {
-      {"<IMG .*?src=\"\"http://(.*?)\".*?>", &texts.description, true},
-      {"\\<img\\>http://(.*?)\\<\\/img\\>", &texts.wirelessDesc, false},
-      {"background=\"\"http://(.*?)\"\"", &texts.description, true},
-  };
   const std::string w = std::to_string(position.worker);
   const std::string at = Position(position);
   int passNumber = 0;
-  for (const PicturePass& pass : passes) {
+  for (const PicturePattern& pass : kPicturePasses) {
     ++passNumber;
     if (env.stopped()) return;
-    std::string& text = *pass.text;
-    PatternOptions patternOptions;
+    std::string& text = pass.text == PicturePattern::Text::Description ? texts.description : texts.wirelessDesc;
     const std::string subject = text;
-    const std::vector<PatternMatch> matches = MatchAll(subject, pass.pattern, patternOptions);
+    const std::vector<PatternMatch> matches = PassMatches(subject, pass);
     if (matches.empty()) continue;
+    // The item's queue holds the first two passes' pictures from the start.
+    if (passNumber == 3 && env.pictureQueue()) env.pictureQueue()->addNext(PassRequests(subject, pass, options));
     const std::string folder = JoinPath(picFolder, TitleFolderName(title));
     std::error_code ec;
     std::filesystem::create_directories(GbkToPath(folder), ec);
@@ -161,15 +276,15 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
       const std::string i = std::to_string(m + 1);
       const std::string address = MatchGroupText(subject, matches[m], 1);
       const std::string original = "http://" + address;
-      if (options.pictureMode == PictureMode::PictureSpaceOnly && FindGbk(address, "taobao") == std::string::npos) {
+      if (Skipped(options, address)) {
         env.log(" 线程：" + w + "  正在下载第:" + at + " 个宝贝 描述图片 " + i + "/" + k +
                 "  非淘宝空间图片 已跳过\r\n");
         continue;
       }
       env.log(" 线程：" + w + "  正在下载第:" + at + " 个宝贝 描述图片 " + i + "/" + k + "\r\n");
-      const std::string fetchAddress = ReplaceMany(original, {{"amp;", ""}});
+      const std::string fetchAddress = FetchAddress(address);
       const std::string name = Md5Hex(address, true);
-      Download d = DownloadPicture(fetchAddress, name, env);
+      Download d = DownloadPicture(fetchAddress, name, Try::First, env);
       bool failed = IsFailedPictureDownload(d.bytes);
       auto store = [&] {
         const std::string fullPath = JoinPath(folder, name + "." + d.type);
@@ -199,7 +314,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
           break;
         case PictureFailureMode::RetryThenRemove:
           env.log(" 线程：" + w + "  第:" + at + " 个宝贝 描述图片 字节集为0 正在重新下载 " + i + "/" + k + "\r\n");
-          d = DownloadPicture(fetchAddress, name, env);
+          d = DownloadPicture(fetchAddress, name, Try::Again, env);
           if (env.stopped()) return;
           failed = IsFailedPictureDownload(d.bytes);
           if (!failed) {

@@ -19,7 +19,7 @@ std::string Position(const ItemPosition& p) {
 // naming an empty or missing file.
 bool FetchAndSave(const std::string& address, std::string_view picFolder, const std::string& name,
                   std::string_view itemId, std::string_view what, CollectEnvironment& env) {
-  std::string bytes = env.downloadPicture(address);
+  std::string bytes = env.picture({PictureRequest::Via::Download, address}).body;
   if (bytes.empty() && !env.stopped()) bytes = env.downloadPicture(address);
   if (env.stopped()) return false;
   std::string problem;
@@ -34,15 +34,41 @@ bool FetchAndSave(const std::string& address, std::string_view picFolder, const 
 
 }  // namespace
 
-std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, PackageLayout layout, PictureNamer& namer,
-                                const PictureTarget& target, const ItemPosition& position, CollectEnvironment& env) {
-  std::string cell;
-  env.log("  开始下载 第：" + Position(position) + "  个宝贝   宝贝主图数据！\r\n");
+std::vector<std::string> MainPictureAddresses(std::string_view itemAnswer, bool isMall) {
   std::vector<std::string> addresses;
   if (isMall)
     AllTextsBetween(itemAnswer, "<a href=\"#\"><img src=\"", "_60x60q90.jpg", addresses);
   else
     AllTextsBetween(itemAnswer, "<img data-src=\"", "_50x50.jpg", addresses);
+  for (std::string& address : addresses) address.insert(0, "http:");
+  return addresses;
+}
+
+std::vector<SalePropertySwatch> SalePropertySwatches(std::string_view itemAnswer) {
+  std::vector<SalePropertySwatch> swatches;
+  PatternMatcher matcher;
+  if (!matcher.create("<li data-value=\"(.*?)\".*?>\\r\\n.*?<a href=\"#\" style=\"background:url\\((.*?g)_.*? center "
+                      "no-repeat;\">"))
+    return swatches;
+  const int k = matcher.execute(itemAnswer);
+  for (int i = 1; i <= k; ++i) swatches.push_back({matcher.groupText(i, 1), "http:" + matcher.groupText(i, 2)});
+  return swatches;
+}
+
+std::vector<PictureRequest> ItemPictureRequests(std::string_view itemAnswer, bool isMall) {
+  std::vector<PictureRequest> requests;
+  for (std::string& address : MainPictureAddresses(itemAnswer, isMall))
+    requests.push_back({PictureRequest::Via::Download, std::move(address)});
+  for (SalePropertySwatch& swatch : SalePropertySwatches(itemAnswer))
+    requests.push_back({PictureRequest::Via::Download, std::move(swatch.address)});
+  return requests;
+}
+
+std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, PackageLayout layout, PictureNamer& namer,
+                                const PictureTarget& target, const ItemPosition& position, CollectEnvironment& env) {
+  std::string cell;
+  env.log("  开始下载 第：" + Position(position) + "  个宝贝   宝贝主图数据！\r\n");
+  const std::vector<std::string> addresses = MainPictureAddresses(itemAnswer, isMall);
   const std::string k = std::to_string(addresses.size());
   const char* kind = layout == PackageLayout::V4X ? ":0:" : ":1:";
   // Positions count the pictures the cell keeps, so they stay 0, 1, 2, ...
@@ -51,7 +77,7 @@ std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, Packag
     if (!env.proceed()) return cell;
     env.log("  正在下载 第：" + std::to_string(i + 1) + "/" + k + "  张 宝贝主图数据... \r\n");
     const std::string name = namer.next();
-    if (!FetchAndSave("http:" + addresses[i], target.picFolder, name, target.itemId, "主图", env)) continue;
+    if (!FetchAndSave(addresses[i], target.picFolder, name, target.itemId, "主图", env)) continue;
     cell += name + kind + std::to_string(kept++) + ":|;";
   }
   env.log("  下载完毕 第：" + Position(position) + "  个宝贝   宝贝主图数据！\r\n");
@@ -63,19 +89,15 @@ std::string CollectSalePropertyPictures(std::string_view itemAnswer, bool fourXS
                                         CollectEnvironment& env) {
   std::string cell;
   env.log("  开始下载 第：" + Position(position) + "  个宝贝   销售属性图片数据！\r\n");
-  PatternMatcher matcher;
-  int k = 0;
-  if (matcher.create("<li data-value=\"(.*?)\".*?>\\r\\n.*?<a href=\"#\" style=\"background:url\\((.*?g)_.*? center "
-                     "no-repeat;\">"))
-    k = matcher.execute(itemAnswer);
+  const std::vector<SalePropertySwatch> swatches = SalePropertySwatches(itemAnswer);
+  const std::string k = std::to_string(swatches.size());
   const char* kind = fourXSelected ? ":1:0:" : ":2:0:";
-  for (int i = 1; i <= k; ++i) {
+  for (std::size_t i = 0; i < swatches.size(); ++i) {
     if (!env.proceed()) return cell;
-    env.log("  正在下载 第：" + std::to_string(i) + "/" + std::to_string(k) + "  张 销售属性图片数据... \r\n");
+    env.log("  正在下载 第：" + std::to_string(i + 1) + "/" + k + "  张 销售属性图片数据... \r\n");
     const std::string name = namer.next();
-    if (!FetchAndSave("http:" + matcher.groupText(i, 2), target.picFolder, name, target.itemId, "销售属性图片", env))
-      continue;
-    cell += name + kind + matcher.groupText(i, 1) + "|;";
+    if (!FetchAndSave(swatches[i].address, target.picFolder, name, target.itemId, "销售属性图片", env)) continue;
+    cell += name + kind + swatches[i].dataValue + "|;";
   }
   env.log("  下载完毕 第：" + Position(position) + "  个宝贝   销售属性图片数据！\r\n");
   return cell;

@@ -3,9 +3,11 @@
 // ".tbi" files in the picture folder, and the picture cell that names them.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "collect/collect_environment.hpp"
 #include "collect/picture_namer.hpp"
+#include "collect/picture_queue.hpp"
 #include "core/collection_modes.hpp"
 
 namespace jhc {
@@ -15,6 +17,21 @@ struct PictureTarget {
   std::string_view picFolder;  // GBK: OutputFolder + PackageName
   std::string_view itemId;
 };
+
+// The main-picture addresses of the answer, in order ("http:" + the address
+// between the markers of the item's kind).
+std::vector<std::string> MainPictureAddresses(std::string_view itemAnswer, bool isMall);
+
+// A sale-property option with a swatch: its pid:vid text and the swatch's address.
+struct SalePropertySwatch {
+  std::string dataValue;
+  std::string address;
+};
+std::vector<SalePropertySwatch> SalePropertySwatches(std::string_view itemAnswer);
+
+// The first tries of the main pictures, then of the swatches, in the order
+// the two steps take them.
+std::vector<PictureRequest> ItemPictureRequests(std::string_view itemAnswer, bool isMall);
 
 // A picture that comes back empty is fetched once more; one that still has
 // no content (or cannot be saved) is logged with the item id and its address

@@ -3,6 +3,8 @@
 #include "text/seller_texts.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace jhc {
 namespace {
@@ -14,13 +16,24 @@ long long CeilTo(long long fen, long long step, long long offset) {
   return base * step + offset;
 }
 
-long long Apply(const PriceRule& rule, long long fen) {
+// The rule applied to fen, or nothing when the rule lies outside its bounds
+// or the result would not fit in integer fen.
+std::optional<long long> Apply(const PriceRule& rule, long long fen) {
   // Percent in hundredths of a percent, so "12.5" is exact.
-  const long long basisPoints = ParseHundredths(rule.percent).value_or(0);
-  const long long fixed = ParseYuan(rule.fixed).value_or(0);
-  const long long floor = ParseYuan(rule.floor).value_or(0);
-  // fen * (1 + percent/100), rounded half up to whole fen.
-  long long raised = (fen * (10000 + basisPoints) + 5000) / 10000 + fixed;
+  const std::optional<long long> basisPoints = ParseHundredths(rule.percent);
+  const std::optional<long long> fixed = ParseYuan(rule.fixed);
+  const std::optional<long long> floor = ParseYuan(rule.floor);
+  if (!basisPoints || !fixed || !floor || *basisPoints > kPricePercentMaxHundredths || *fixed > kPriceAmountMaxFen ||
+      *floor > kPriceAmountMaxFen || fen < 0)
+    return std::nullopt;
+  // fen * (1 + percent/100), rounded half up to whole fen, computed on fen
+  // split at 10000 so no product grows past the price times eleven.
+  const long long factor = 10000 + *basisPoints;
+  long long raised = 0;
+  if (__builtin_mul_overflow(fen / 10000, factor, &raised) ||
+      __builtin_add_overflow(raised, ((fen % 10000) * factor + 5000) / 10000, &raised) ||
+      __builtin_add_overflow(raised, *fixed, &raised) || raised > std::numeric_limits<long long>::max() - 200)
+    return std::nullopt;
   switch (rule.rounding) {
     case PriceRounding::None:
       break;
@@ -34,7 +47,7 @@ long long Apply(const PriceRule& rule, long long fen) {
       raised = CeilTo(raised, 100, 99);
       break;
   }
-  return std::max(raised, floor);
+  return std::max(raised, *floor);
 }
 
 }  // namespace
@@ -45,12 +58,17 @@ std::string FormatYuan(long long fen) { return FormatHundredths(fen); }
 
 std::string ApplyPriceRule(const PriceRule& rule, std::string_view price) {
   if (!rule.enabled) return std::string(price);
-  if (const auto fen = ParseYuan(price)) return FormatYuan(Apply(rule, *fen));
+  if (const auto fen = ParseYuan(price)) {
+    if (const auto raised = Apply(rule, *fen)) return FormatYuan(*raised);
+    return std::string(price);
+  }
   const std::size_t dash = price.find('-');
   if (dash != std::string_view::npos) {
     const auto low = ParseYuan(price.substr(0, dash));
     const auto high = ParseYuan(price.substr(dash + 1));
-    if (low && high) return FormatYuan(Apply(rule, *low)) + "-" + FormatYuan(Apply(rule, *high));
+    const auto lowRaised = low ? Apply(rule, *low) : std::nullopt;
+    const auto highRaised = high ? Apply(rule, *high) : std::nullopt;
+    if (lowRaised && highRaised) return FormatYuan(*lowRaised) + "-" + FormatYuan(*highRaised);
   }
   return std::string(price);
 }

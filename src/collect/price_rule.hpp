@@ -20,7 +20,8 @@ std::string FormatYuan(long long fen);
 
 // One price text with the rule applied. A text that is no amount, or a range
 // "a-b" whose parts are amounts, is handled part by part; anything else comes
-// back unchanged.
+// back unchanged, as does every price under a rule outside its bounds (see
+// CheckSellerOptions, which refuses such a rule before a run).
 std::string ApplyPriceRule(const PriceRule& rule, std::string_view price);
 
 // The SKU list ("price:stock::path;" per SKU, one more ";" at the end) with

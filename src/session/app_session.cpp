@@ -115,7 +115,25 @@ SettingsLoad AppSession::loadSettings() {
   const bool there = std::filesystem::is_regular_file(file, ec);
   LoadSettings(IniFile(file), m_settings);
   m_sellerOptions.setValues(ReadSellerOptions(IniFile(file)));
-  return there ? SettingsLoad::Loaded : SettingsLoad::Defaults;
+  if (!there) return {SettingsLoadResult::Defaults, {}};
+  std::string bytes;
+  const std::size_t limit = CurrentReadLimits().optionsFileBytes;
+  SettingsLoad load;
+  switch (ReadFileUpTo(file, limit, bytes)) {
+    case FileReadResult::Ok:
+      return {SettingsLoadResult::Loaded, {}};
+    case FileReadResult::TooLarge:
+      load = {SettingsLoadResult::TooLarge, "配置文件过大（超过 " + std::to_string(limit / kMebibyte) +
+                                                " MB），未读取，本次使用默认设置：" + PathToGbk(file)};
+      break;
+    case FileReadResult::Unreadable:
+      load = {SettingsLoadResult::Unreadable, "无法读取配置文件，本次使用默认设置：" + PathToGbk(file)};
+      break;
+  }
+  // The seller's saved options are not in force: said where the seller looks.
+  m_log.appendLog("  " + load.reason + "\r\n");
+  m_seams.dialogs.messageBox(load.reason, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
+  return load;
 }
 
 SaveSettingsOutcome AppSession::saveSettings() {

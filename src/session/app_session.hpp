@@ -62,9 +62,18 @@ struct SessionSeams {
   std::filesystem::path ownPagesFolder = {};
 };
 
-enum class SettingsLoad {
-  Loaded,    // options.ini was there and was read
-  Defaults,  // there is no options.ini: the page shows its defaults
+enum class SettingsLoadResult {
+  Loaded,      // options.ini was there and was read
+  Defaults,    // there is no options.ini: the page shows its defaults
+  TooLarge,    // options.ini is over its read limit: not read, the defaults are used
+  Unreadable,  // options.ini is there but cannot be read: the defaults are used
+};
+
+struct SettingsLoad {
+  SettingsLoadResult result = SettingsLoadResult::Defaults;
+  // Why the defaults stand in for a file that is there (GBK, naming it), as
+  // the session logged it and showed it in a message box; empty otherwise.
+  std::string reason;
 };
 
 class AppSession {

@@ -15,9 +15,11 @@
 namespace jhc {
 namespace {
 
+// A carriage return left inside a line (a file of LF line ends with stray
+// CRs) is blank to names and values, as a CR LF line end would be.
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
 }
 
@@ -53,20 +55,25 @@ Line ParseLine(std::string text) {
 
 struct Document {
   std::vector<Line> lines;
-  bool crlf = true;           // line ends of new lines
+  bool crlf = true;           // the file's line end, used for every line written
   bool endsWithBreak = true;  // the last line had a line end
 };
 
+// The file keeps one line end, its own: the one of its first line (CR LF for
+// a file without any). With LF ends a CR before a line feed is the line's own
+// text, so writing it back gives the same bytes and the same line end is
+// found in the file the next time.
 Document Parse(const std::string& bytes) {
   Document doc;
-  doc.crlf = bytes.empty() || bytes.find("\r\n") != std::string::npos || bytes.find('\n') == std::string::npos;
+  const std::size_t firstBreak = bytes.find('\n');
+  doc.crlf = firstBreak == std::string::npos || (firstBreak > 0 && bytes[firstBreak - 1] == '\r');
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
     const bool broken = end != std::string::npos;
     if (!broken) end = bytes.size();
     std::string text = bytes.substr(start, end - start);
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (doc.crlf && broken && !text.empty() && text.back() == '\r') text.pop_back();
     doc.lines.push_back(ParseLine(std::move(text)));
     doc.endsWithBreak = broken;
     start = end + 1;

@@ -27,7 +27,9 @@ class IniFile {
   // existing key line is replaced in place, a new key goes after the last
   // line of its section, a new section goes at the end. Creates the file
   // when it is missing (its folder must exist). The file is replaced
-  // atomically. False, with lastError() naming the file, when the folder is
+  // atomically. Every line gets the file's own line end (that of its first
+  // line; CR LF for a new file or one without a line end), so writing the
+  // same key again leaves the file as it is. False, with lastError() naming the file, when the folder is
   // missing, the file is read-only (no write permission bit) or the disk
   // refuses.
   bool write(std::string_view section, std::string_view key, std::string_view value);

@@ -25,7 +25,16 @@ constexpr RoundingName kRoundingNames[] = {{PriceRounding::None, "none"},
                                            {PriceRounding::Point9, "0.9"},
                                            {PriceRounding::Point99, "0.99"}};
 
-bool IsAmount(std::string_view text) { return ParseHundredths(text).has_value(); }
+// An amount in hundredths from 0 up to max.
+bool IsAmountUpTo(std::string_view text, long long max) {
+  const std::optional<long long> hundredths = ParseHundredths(text);
+  return hundredths && *hundredths <= max;
+}
+
+bool PriceRuleInBounds(const PriceRule& rule) {
+  return IsAmountUpTo(rule.percent, kPricePercentMaxHundredths) && IsAmountUpTo(rule.fixed, kPriceAmountMaxFen) &&
+         IsAmountUpTo(rule.floor, kPriceAmountMaxFen);
+}
 
 bool IsWindowsDrivePath(std::string_view folder) { return NormaliseWindowsFolder(folder).has_value(); }
 
@@ -47,9 +56,9 @@ SellerOptionValues ReadSellerOptions(const IniFile& ini) {
   const std::string rounding = ini.read(kPriceSection, "round", "none");
   for (const RoundingName& r : kRoundingNames)
     if (rounding == r.name) v.price.rounding = r.rounding;
-  // A stored rule that no longer reads as amounts is kept off rather than
-  // applied half.
-  if (!IsAmount(v.price.percent) || !IsAmount(v.price.fixed) || !IsAmount(v.price.floor)) v.price.enabled = false;
+  // A stored rule that no longer reads as amounts within their bounds is kept
+  // off rather than applied half.
+  if (!PriceRuleInBounds(v.price)) v.price.enabled = false;
   v.applyTitleRules = flag(kTitleSection, "rules");
   v.skipDuplicates = flag(kListSection, "skip_duplicates");
   v.keepListBetweenStarts = flag(kListSection, "keep");
@@ -60,9 +69,12 @@ SellerOptionValues ReadSellerOptions(const IniFile& ini) {
 }
 
 std::optional<std::string> CheckSellerOptions(const SellerOptionValues& v) {
-  if (!IsAmount(v.price.percent)) return std::string("加价百分比必须是不小于0的数字，最多两位小数！");
-  if (!IsAmount(v.price.fixed)) return std::string("加价金额必须是不小于0的数字，最多两位小数！");
-  if (!IsAmount(v.price.floor)) return std::string("最低价必须是不小于0的数字，最多两位小数！");
+  if (!IsAmountUpTo(v.price.percent, kPricePercentMaxHundredths))
+    return std::string("加价百分比必须是0到1000之间的数字，最多两位小数！");
+  if (!IsAmountUpTo(v.price.fixed, kPriceAmountMaxFen))
+    return std::string("加价金额必须是0到1000000元之间的数字，最多两位小数！");
+  if (!IsAmountUpTo(v.price.floor, kPriceAmountMaxFen))
+    return std::string("最低价必须是0到1000000元之间的数字，最多两位小数！");
   if (!v.portableFolder.empty() && !IsWindowsDrivePath(v.portableFolder))
     return std::string("数据包在淘宝助理电脑上的文件夹必须是盘符开头的路径，例如 D:\\淘宝助理数据包\\");
   return std::nullopt;

@@ -19,6 +19,12 @@ enum class PriceRounding {
   Point99,    // up to the next price ending in .99
 };
 
+// The bounds of the price rule, in hundredths (of a percent, of a yuan): a
+// raise of up to 1,000 percent, an added amount and a floor of up to
+// 1,000,000 yuan. Within them every price of a page stays within integer fen.
+inline constexpr long long kPricePercentMaxHundredths = 1000LL * 100;
+inline constexpr long long kPriceAmountMaxFen = 1000000LL * 100;
+
 struct PriceRule {
   bool enabled = false;
   std::string percent = "0";  // decimal text, e.g. "15" or "12.5"
@@ -63,7 +69,9 @@ SellerOptionValues ReadSellerOptions(const IniFile& ini);
 // is refused with its own message and nothing is written.
 std::optional<std::string> WriteSellerOptions(const SellerOptionValues& values, IniFile& ini);
 
-// Nothing when the values can be used; otherwise what is wrong (GBK).
+// Nothing when the values can be used; otherwise what is wrong (GBK): an
+// amount that is no amount or lies outside its bound, or a folder that is no
+// Windows drive path.
 std::optional<std::string> CheckSellerOptions(const SellerOptionValues& values);
 
 }  // namespace jhc

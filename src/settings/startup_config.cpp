@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <openssl/crypto.h>
+#include <openssl/x509_vfy.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +176,66 @@ std::optional<std::size_t> MegabytesValue(std::string_view text) {
   return mb * kMebibyte;
 }
 
+// A port in digits, 1 to 65535.
+bool IsPort(std::string_view text) {
+  if (text.empty() || text.size() > 5) return false;
+  unsigned number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<unsigned>(c - '0');
+  }
+  return number >= 1 && number <= 65535;
+}
+
+// "host" or "host:port"; an IPv6 address stands in brackets.
+bool IsHostAndPort(std::string_view text) {
+  if (text.empty()) return false;
+  if (text.front() == '[') {
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos || close < 2) return false;
+    const std::string_view rest = text.substr(close + 1);
+    return rest.empty() || (rest.front() == ':' && IsPort(rest.substr(1)));
+  }
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return true;
+  return colon > 0 && IsPort(text.substr(colon + 1));
+}
+
+// Whether the port of a whole address ("scheme://host:port/...") is one;
+// text without a scheme and a host has no port to check.
+bool AddressPortIsValid(std::string_view address) {
+  const std::size_t scheme = address.find("://");
+  if (scheme == std::string_view::npos) return true;
+  std::string_view authority = address.substr(scheme + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  return IsHostAndPort(authority);
+}
+
+// Whether endpoint name's value holds a usable port: a "...Host" is host or
+// host:port, any other (a base or page address) names a host and port after
+// its scheme.
+bool EndpointPortIsValid(std::string_view name, std::string_view value) {
+  const bool host = name.size() >= 4 && name.substr(name.size() - 4) == "Host";
+  return host ? IsHostAndPort(value) : AddressPortIsValid(value);
+}
+
+// Whether the file is a PEM bundle the trust store takes, with at least one
+// certificate: a file of no certificate would leave every secure request to
+// fail at its handshake.
+bool HoldsPemCertificate(const std::filesystem::path& file) {
+  X509_STORE* store = X509_STORE_new();
+  if (!store) return false;
+  bool found = false;
+  if (X509_STORE_load_file(store, file.c_str()) == 1) {
+    const STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(store);
+    for (int i = 0; i < sk_X509_OBJECT_num(objects) && !found; ++i)
+      found = X509_OBJECT_get_type(sk_X509_OBJECT_value(objects, i)) == X509_LU_X509;
+  }
+  X509_STORE_free(store);
+  return found;
+}
+
 std::filesystem::path Beside(const std::filesystem::path& configFile, const std::string& value) {
   std::filesystem::path p(value);
   if (p.is_absolute()) return p;
@@ -249,6 +310,10 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
         return fail(
             Error(Kind::BadEndpoint, configFile, entry.line,
                   "启动配置文件 " + Where(configFile, entry.line) + " 中 " + entry.key + " 的值含有空白或控制字符"));
+      if (!EndpointPortIsValid(entry.key, entry.value))
+        return fail(Error(Kind::BadEndpoint, configFile, entry.line,
+                          "启动配置文件 " + Where(configFile, entry.line) + " 中 " + entry.key +
+                              " 的主机或端口无效（端口应为 1 到 65535 之间的数字）"));
       config.endpoints.byName[entry.key] = entry.value;  // a later line wins
     } else if (entry.section == "Credentials" && entry.key == "File") {
       credentialsFile = entry;
@@ -321,6 +386,10 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
     if (ReadFileUpTo(config.caFile, 16 * kMebibyte, probe) != FileReadResult::Ok)
       return fail(Error(Kind::Unreadable, configFile, caFile->line,
                         "启动配置文件 " + Where(configFile, caFile->line) + " 指定的 CA 证书文件无法读取：" +
+                            PathToGbk(config.caFile)));
+    if (!HoldsPemCertificate(config.caFile))
+      return fail(Error(Kind::Malformed, configFile, caFile->line,
+                        "启动配置文件 " + Where(configFile, caFile->line) + " 指定的 CA 证书文件中没有 PEM 证书：" +
                             PathToGbk(config.caFile)));
   }
 

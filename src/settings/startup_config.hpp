@@ -2,7 +2,8 @@
 // The start-up configuration: a UTF-8 INI file with
 //   [Endpoints]   the endpoint settings by name (MallItemHost=..., ...)
 //   [Credentials] File=  the credentials file, relative to this file
-//   [Network]     CaFile= an extra trusted CA bundle (optional), relative to this file;
+//   [Network]     CaFile= an extra trusted CA bundle (optional), relative to this file,
+//                 holding at least one PEM certificate;
 //                 the read limits in whole MB (optional, each a positive number):
 //                 PageMaxMB= (16) PictureMaxMB= (32) ServiceMaxMB= (16)
 //                 ListFileMaxMB= (64) OptionsFileMaxMB= (4)
@@ -31,7 +32,9 @@
 namespace jhc {
 
 // The endpoint names every configuration must give (non-empty, no spaces or
-// control characters).
+// control characters). A "...Host" value is "host" or "host:port", a port
+// being 1 to 65535 in digits; any other value naming "scheme://host:port"
+// is held to the same port.
 inline constexpr const char* kRequiredEndpoints[] = {
     "MarketplaceItemHost", "MallItemHost",          "MobileDetailHost",     "DescCdnHost",
     "CategoryPropsHost",   "SkuStockHost",          "SecurityCheckHost",    "OpenPlatformHost",
@@ -82,7 +85,7 @@ struct StartupConfigError {
     TooLarge,                // a file is longer than its read limit
     Malformed,               // a line of a file is not what it should be (line > 0)
     MissingEndpoint,         // a required endpoint name is missing or empty
-    BadEndpoint,             // an endpoint value holds spaces or control characters
+    BadEndpoint,             // an endpoint value holds spaces or control characters, or a bad port
     MissingCredentialsFile,  // no [Credentials] File
     InsecureCredentials,     // group or others may access the credentials file
     TooFewCredentials,       // fewer than two pairs: message is kCredentialsRefusedMessage

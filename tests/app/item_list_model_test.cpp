@@ -26,6 +26,7 @@ class ItemListModelTest : public QObject {
   void selectionTravelsBothWays();
   void currentRowTravelsBothWays();
   void removalKeepsTheOtherRowsSelected();
+  void rowsSelectedOneByOneStayOneRangePerRun();
 };
 
 void ItemListModelTest::changesPassTheModelTester_data() {
@@ -120,6 +121,49 @@ void ItemListModelTest::removalKeepsTheOtherRowsSelected() {
   QCOMPARE(list.selectedRows(), (std::vector<std::size_t>{2}));
   QVERIFY(view.selectionModel()->isRowSelected(2, QModelIndex()));
   QVERIFY(!view.selectionModel()->isRowSelected(1, QModelIndex()));
+}
+
+void ItemListModelTest::rowsSelectedOneByOneStayOneRangePerRun() {
+  ItemList list;
+  for (int i = 0; i < 200; ++i) list.append(Row("t", std::to_string(i).c_str()));
+  ItemListView view(list);
+  QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QItemSelectionModel* selection = view.selectionModel();
+  const auto rows = [&] {
+    std::vector<int> out;
+    for (int r = 0; r < 200; ++r)
+      if (selection->isRowSelected(r, QModelIndex())) out.push_back(r);
+    return out;
+  };
+  const auto expected = [&] {
+    std::vector<int> out;
+    for (const std::size_t r : list.selectedRows()) out.push_back(static_cast<int>(r));
+    return out;
+  };
+
+  // Five workers finish rows out of order, each row selected on its own.
+  for (int block = 0; block < 200; block += 5)
+    for (const int offset : {2, 0, 4, 1, 3}) list.setSelected(static_cast<std::size_t>(block + offset), true);
+  QCOMPARE(selection->selection().size(), 1);
+  QCOMPARE(rows(), expected());
+
+  // A row leaving the run splits it; coming back joins the halves again.
+  list.setSelected(100, false);
+  QCOMPARE(selection->selection().size(), 2);
+  QVERIFY(!selection->isRowSelected(100, QModelIndex()));
+  QCOMPARE(rows(), expected());
+  list.setSelected(100, true);
+  QCOMPARE(selection->selection().size(), 1);
+
+  // A user's own selection of a separate row stays a run of its own.
+  list.clearSelection();
+  QVERIFY(!selection->hasSelection());
+  selection->select(view.model()->index(10, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list.setSelected(11, true);
+  list.setSelected(13, true);
+  QCOMPARE(selection->selection().size(), 2);
+  QCOMPARE(list.selectedRows(), (std::vector<std::size_t>{10, 11, 13}));
+  QCOMPARE(rows(), expected());
 }
 
 }  // namespace jhc

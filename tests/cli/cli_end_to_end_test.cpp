@@ -15,6 +15,7 @@
 #include "cli_process.hpp"
 #include "itemlist/page_range.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "support/net_tinyproxy.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
@@ -30,14 +31,8 @@ std::string U8(const std::string& gbk) { return GbkToUtf8(gbk); }
 
 bool Has(const std::string& text, const std::string& gbkPart) { return text.find(U8(gbkPart)) != std::string::npos; }
 
-class CliEndToEnd : public ::testing::Test {
+class CliEndToEnd : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
-
   void SetUp() override {
     fs::create_directories(m_dir / "data" / "options");
     fs::create_directories(m_dir / "home");
@@ -81,11 +76,8 @@ class CliEndToEnd : public ::testing::Test {
     EXPECT_TRUE(Has(r.out, "下载失败： " + std::to_string(failed))) << r.out;
   }
 
-  static SampleMarket* s_market;
   TempDir m_dir;
 };
-
-SampleMarket* CliEndToEnd::s_market = nullptr;
 
 TEST_F(CliEndToEnd, SingleItemsIntoBothLayouts) {
   struct Case {
@@ -523,6 +515,10 @@ TEST(CliSellerOptions, FlagsReachTheRunAndBadValuesExitTwo) {
   r = run({"--price-percent", "-3", item});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(Has(r.err, "加价百分比")) << r.err;
+  // A percentage that would overflow the price arithmetic is refused, not run.
+  r = run({"--price-percent", "999999999999999", item});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(Has(r.err, "加价百分比必须是0到1000之间的数字")) << r.err;
 
   const std::string csv = (dir / "marked.csv").string();
   r = run({"--price-percent", "10", "--price-round", "yuan", "--zip", "--portable-folder", "D:\\packages\\", "-o", csv,

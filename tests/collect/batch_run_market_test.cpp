@@ -18,6 +18,7 @@
 #include "support/core_scripted_dialogs.hpp"
 #include "support/market_sample_market.hpp"
 #include "support/package_csv.hpp"
+#include "support/package_current_columns.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
 #include "text/codepage.hpp"
@@ -318,23 +319,7 @@ TEST(MarketRunLayout, CurrentLayoutCarriesTheFiveXValuesUnderTheirKeys) {
     EXPECT_GE(skuCount, 1u) << skus;
     EXPECT_EQ(currentCells.at("sku_barcode"), std::string(skuCount, ';'));
     // The columns 5.X lacks hold the chosen neutral values.
-    const std::map<std::string, std::string> neutral = {{"buyareatype", "0"},
-                                                        {"global_stock_type", "-1"},
-                                                        {"global_stock_country", ""},
-                                                        {"sub_stock_type", "1"},
-                                                        {"sell_promise", ""},
-                                                        {"custom_design_flag", ""},
-                                                        {"barcode", ""},
-                                                        {"newprepay", ""},
-                                                        {"cpv_memo", ""},
-                                                        {"input_custom_cpv", ""},
-                                                        {"qualification", "%7B%7D"},
-                                                        {"add_qualification", "1"},
-                                                        {"o2o_bind_service", ""},
-                                                        {"tmall_extend", ""},
-                                                        {"product_combine", ""},
-                                                        {"tmall_item_prop_combine", ""},
-                                                        {"taoschema_extend", ""}};
+    const std::map<std::string, std::string>& neutral = test::kCurrentNeutralColumns;
     for (const auto& [key, value] : neutral) EXPECT_EQ(currentCells.at(key), value) << key;
   }
   // The pictures both packages name are on the disk.

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "collect/picture_type.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/temp_dir.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/md5_hex.hpp"
 
@@ -76,10 +80,108 @@ TEST_F(DescriptionFixture, MissingSourcesGiveEmptyTexts) {
   for (const auto& r : network.requests()) EXPECT_NE(r.address, "http:");
 }
 
+TEST(RemoveFileReferences, TakesEveryLocalFileReferenceAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string left;
+    std::vector<std::string> removed;
+  };
+  const Case cases[] = {
+      {"doubled quotes", "<img src=\"\"file:///etc/passwd\"\">", "<img src=\"\"\"\">", {"file:///etc/passwd"}},
+      {"any case, spaces inside quotes",
+       "<IMG SRC=\"\"FILE:///C:/My Documents/a.jpg\"\" />",
+       "<IMG SRC=\"\"\"\" />",
+       {"FILE:///C:/My Documents/a.jpg"}},
+      {"single quotes", "<img src='File://host/share/x.png'>", "<img src=''>", {"File://host/share/x.png"}},
+      {"css url",
+       "style=\"\"background:url(file:///etc/shadow) no-repeat\"\"",
+       "style=\"\"background:url() no-repeat\"\"",
+       {"file:///etc/shadow"}},
+      {"unquoted attribute", "<img src=file:/etc/hosts alt=x>", "<img src= alt=x>", {"file:/etc/hosts"}},
+      {"mobile page",
+       "<wapDesc><img>file:///etc/passwd</img></wapDesc>",
+       "<wapDesc><img></img></wapDesc>",
+       {"file:///etc/passwd"}},
+      {"after a blank", "见 file:///a.jpg 后", "见  后", {"file:///a.jpg"}},
+      {"inside a word or an address", "图file:///a.jpg /file:x", "图file:///a.jpg /file:x", {}},
+      {"two, one after the other", "a=\"\"file:///x\"\"file:///y", "a=\"\"\"\"", {"file:///x", "file:///y"}},
+      {"part of a longer scheme or word", "x-file:/a profile: 简介 myfile:b", "x-file:/a profile: 简介 myfile:b", {}},
+      // 0xB0 0x66 is one character: its trail byte is no "f".
+      {"trail byte f",
+       "\xB0"
+       "file:///a",
+       "\xB0"
+       "file:///a",
+       {}},
+      {"web addresses",
+       "<img src=\"\"http://img.alicdn.com/file:a.jpg\"\">",
+       "<img src=\"\"http://img.alicdn.com/file:a.jpg\"\">",
+       {}},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(RemoveFileReferences(text), c.removed) << c.name;
+    EXPECT_EQ(text, c.left) << c.name;
+  }
+}
+
+// A hostile description's local file references are gone before the
+// pictures are stored; the references the program writes to its own copies
+// stay.
+TEST_F(DescriptionFixture, ForeignFileReferencesAreRemovedAndLoggedOwnOnesStay) {
+  network.answer("http://127.0.0.1:9010/cache/wdesc/5.0?id=12",
+                 "tfsContent : '<img src=\"file:///etc/passwd\"><img src=\"//img.alicdn.com/a.jpg\">',");
+  network.answer(WirelessAddress("12"), Utf8(u8R"({"data":{"pages":["<img>file:///C:/Users/x/私人.jpg</img>"]}})"));
+  network.answerVia(Via::HttpObject, "http://img.alicdn.com/a.jpg", kJpeg);
+  DescriptionTexts t = ReadDescriptionTexts("", false, "12", Endpoints(), position, env);
+  EXPECT_EQ(t.description, "<img src=\"\"\"\"><img src=\"\"http://img.alicdn.com/a.jpg\"\">");
+  EXPECT_EQ(t.wirelessDesc, "<wapDesc><img></img></wapDesc>");
+  EXPECT_TRUE(logged(" 线程：2  第:3/7 个宝贝 描述 本地文件地址 已经删除：file:///etc/passwd\r\n"));
+  EXPECT_TRUE(logged(" 线程：2  第:3/7 个宝贝 无线描述 本地文件地址 已经删除：file:///C:/Users/x/私人.jpg\r\n"));
+
+  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
+                              env);
+  const std::string own =
+      FileAddress(JoinPath(JoinPath(picFolder, "T"), Md5Hex("img.alicdn.com/a.jpg", true) + ".jpg"));
+  EXPECT_EQ(t.description, "<img src=\"\"\"\"><img src=\"\"" + own + "\"\">");
+}
+
 TEST(TitleFolderName, RemovesPathAndShellCharacters) {
   EXPECT_EQ(TitleFolderName("a/b\\c.d%e f:g\th*i?j\"k>l<m|n"), "abcdefghijklmn");
   EXPECT_EQ(TitleFolderName("../.."), "");
   EXPECT_EQ(TitleFolderName("新款 连衣裙"), "新款连衣裙");
+}
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// A folder name over the file system's 255 bytes cannot be made; the name is
+// cut to 200 bytes on the disk (a Chinese character is two bytes of GBK and
+// three of UTF-8), between characters.
+TEST(TitleFolderName, LongTitlesAreCutAtACharacterToFitTheDisk) {
+  const std::string dress = "裙";
+  struct Case {
+    std::string title;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {Repeat(dress, 100), Repeat(dress, 66)},
+      {"A" + Repeat(dress, 100), "A" + Repeat(dress, 66)},
+      {"AB" + Repeat(dress, 100), "AB" + Repeat(dress, 66)},
+      {"ABC" + Repeat(dress, 100), "ABC" + Repeat(dress, 65)},
+      {"新款 " + Repeat(dress, 100), "新款" + Repeat(dress, 64)},
+      {std::string(300, 'a'), std::string(200, 'a')},
+      {Repeat(dress, 66), Repeat(dress, 66)},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = TitleFolderName(c.title);
+    EXPECT_EQ(folder, c.folder) << GbkToUtf8(c.title);
+    EXPECT_LE(GbkToPath(folder).native().size(), kTitleFolderMaxBytes);
+  }
 }
 
 DescriptionTexts WithPicture(const std::string& address) {
@@ -111,6 +213,19 @@ TEST_F(DescriptionFixture, DownloadedPictureIsSavedAndReferencedLocally) {
                                FileAddress(JoinPath(folder, Md5Hex("img.alicdn.com/bg.png", true) + ".png"))),
             std::string::npos);
   EXPECT_TRUE(logged(" 线程：2  正在下载第:3/7 个宝贝 描述图片 1/1\r\n"));
+}
+
+TEST_F(DescriptionFixture, PicturesOfAnItemWithAVeryLongTitleAreStored) {
+  const std::string address = "img.alicdn.com/long.jpg";
+  network.answerVia(Via::HttpObject, "http://" + address, kJpeg);
+  const std::string title = Repeat("夏季新款连衣裙", 15);  // 105 characters, 315 bytes on the disk
+  DescriptionTexts t = WithPicture(address);
+  LocalizeDescriptionPictures(t, title, picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
+                              env);
+  const std::string file = JoinPath(JoinPath(picFolder, TitleFolderName(title)), Md5Hex(address, true) + ".jpg");
+  EXPECT_EQ(test::ReadFileBytes(GbkToPath(file)), kJpeg);
+  EXPECT_NE(t.description.find("src=\"\"" + FileAddress(file) + "\"\""), std::string::npos) << t.description;
+  EXPECT_EQ(t.description.find("http://" + address), std::string::npos);
 }
 
 TEST_F(DescriptionFixture, CopyThatCannotBeWrittenKeepsTheAddress) {

@@ -30,20 +30,29 @@ TEST_P(PriceRuleTest, RaisesRoundsAndHoldsTheFloor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PriceRuleTest,
-    testing::Values(PriceCase{"Percent", "15", "0", PriceRounding::None, "0", "100.00", "115.00"},
-                    PriceCase{"FractionalPercentHalfFenUp", "12.5", "0", PriceRounding::None, "0", "0.04", "0.05"},
-                    PriceCase{"FixedAfterPercent", "10", "3.5", PriceRounding::None, "0", "20", "25.50"},
-                    PriceCase{"WholeYuanGoesUp", "0", "0", PriceRounding::WholeYuan, "0", "12.01", "13.00"},
-                    PriceCase{"WholeYuanKeepsWhole", "0", "0", PriceRounding::WholeYuan, "0", "12.00", "12.00"},
-                    PriceCase{"Point9SameYuan", "0", "0", PriceRounding::Point9, "0", "12.34", "12.90"},
-                    PriceCase{"Point9NextYuan", "0", "0", PriceRounding::Point9, "0", "12.95", "13.90"},
-                    PriceCase{"Point99", "0", "0", PriceRounding::Point99, "0", "12.98", "12.99"},
-                    PriceCase{"Point99Exact", "20", "0", PriceRounding::Point99, "0", "10.00", "12.99"},
-                    PriceCase{"Floor", "0", "0", PriceRounding::None, "9.9", "1.00", "9.90"},
-                    PriceCase{"FloorBelowPriceLeavesIt", "0", "0", PriceRounding::None, "5", "8", "8.00"},
-                    PriceCase{"RangeBothEnds", "10", "0", PriceRounding::None, "0", "10.00-20.00", "11.00-22.00"},
-                    PriceCase{"NotAnAmountUnchanged", "10", "0", PriceRounding::None, "0", "面议", "面议"},
-                    PriceCase{"EmptyUnchanged", "10", "0", PriceRounding::None, "0", "", ""}),
+    testing::Values(
+        PriceCase{"Percent", "15", "0", PriceRounding::None, "0", "100.00", "115.00"},
+        PriceCase{"FractionalPercentHalfFenUp", "12.5", "0", PriceRounding::None, "0", "0.04", "0.05"},
+        PriceCase{"FixedAfterPercent", "10", "3.5", PriceRounding::None, "0", "20", "25.50"},
+        PriceCase{"WholeYuanGoesUp", "0", "0", PriceRounding::WholeYuan, "0", "12.01", "13.00"},
+        PriceCase{"WholeYuanKeepsWhole", "0", "0", PriceRounding::WholeYuan, "0", "12.00", "12.00"},
+        PriceCase{"Point9SameYuan", "0", "0", PriceRounding::Point9, "0", "12.34", "12.90"},
+        PriceCase{"Point9NextYuan", "0", "0", PriceRounding::Point9, "0", "12.95", "13.90"},
+        PriceCase{"Point99", "0", "0", PriceRounding::Point99, "0", "12.98", "12.99"},
+        PriceCase{"Point99Exact", "20", "0", PriceRounding::Point99, "0", "10.00", "12.99"},
+        PriceCase{"Floor", "0", "0", PriceRounding::None, "9.9", "1.00", "9.90"},
+        PriceCase{"FloorBelowPriceLeavesIt", "0", "0", PriceRounding::None, "5", "8", "8.00"},
+        PriceCase{"RangeBothEnds", "10", "0", PriceRounding::None, "0", "10.00-20.00", "11.00-22.00"},
+        PriceCase{"NotAnAmountUnchanged", "10", "0", PriceRounding::None, "0", "面议", "面议"},
+        PriceCase{"EmptyUnchanged", "10", "0", PriceRounding::None, "0", "", ""},
+        // The bounds at their largest, on the largest price text
+        // that reads as an amount: the result is exact.
+        PriceCase{"LargestRuleOnLargestPrice", "1000", "1000000", PriceRounding::Point99, "1000000", "999999999999999",
+                  "11000000000999989.99"},
+        PriceCase{"FloorAtItsBound", "0", "0", PriceRounding::None, "1000000", "1", "1000000.00"},
+        // A rule past its bounds (refused before a run) changes no price.
+        PriceCase{"PercentPastItsBoundUnchanged", "999999999999999", "0", PriceRounding::None, "0", "10.00", "10.00"},
+        PriceCase{"FixedPastItsBoundUnchanged", "0", "1000000.01", PriceRounding::None, "0", "10-20", "10-20"}),
     [](const testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 
 TEST(PriceRule, DisabledLeavesEveryByte) {

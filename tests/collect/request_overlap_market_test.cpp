@@ -1,8 +1,8 @@
 // The same items collected against the sample marketplace with the item's
-// answer-dependent requests sent together and one after another, and on
-// kept-alive connections or a new connection per request, also when the
-// server closes kept-alive connections: the marketplace sees the same
-// requests, the log and the rows and picture files are the same.
+// answer-dependent requests, or its pictures, sent together and one after
+// another, and on kept-alive connections or a new connection per request,
+// also when the server closes kept-alive connections: the marketplace sees
+// the same requests, the log and the rows and picture files are the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,13 +50,15 @@ std::map<std::string, std::string> FilesUnder(const std::filesystem::path& folde
 
 class OverlapRun {
  public:
-  OverlapRun(test::SampleMarket& market, const StartupConfig& config, RequestOverlap overlap)
+  OverlapRun(test::SampleMarket& market, const StartupConfig& config, RequestOverlap overlap,
+             RequestOverlap pictures = RequestOverlap::Overlapped)
       : m_market(market), m_log(m_window, m_clock) {
     m_settings.setPictureMode(PictureMode::All);
     m_settings.setPictureFailureMode(PictureFailureMode::RetryThenRemove);
     m_settings.setPackageVersion(PackageLayout::V5X);
     CollectItemSetup setup = MakeCollectItemSetup(config.endpoints, m_settings, m_window, m_cache);
     setup.requestOverlap = overlap;
+    setup.pictureOverlap = pictures;
     m_collector = std::make_unique<PipelineItemCollector>(m_network, m_log, std::move(setup), m_clock);
     std::filesystem::create_directories(picFolder());
     m_collector->beginRun(PathToGbk(picFolder()));
@@ -101,16 +103,16 @@ class OverlapRun {
   std::unique_ptr<PipelineItemCollector> m_collector;
 };
 
-// Per item the same set of requests (the first one first), the same log
-// text and the same row; the same picture files.
-void ExpectSameItems(const OverlapRun& baseRun, const std::vector<ItemSeen>& base, const OverlapRun& otherRun,
-                     const std::vector<ItemSeen>& other) {
-  ASSERT_EQ(other.size(), base.size());
+// One item after another, the same requests (the item data first), lines,
+// rows and picture files.
+void ExpectSameItems(const OverlapRun& sequentialRun, const std::vector<ItemSeen>& sequential,
+                     const OverlapRun& overlappedRun, const std::vector<ItemSeen>& overlapped) {
+  ASSERT_EQ(overlapped.size(), sequential.size());
   int rows = 0;
-  for (std::size_t i = 0; i < base.size(); ++i) {
+  for (std::size_t i = 0; i < sequential.size(); ++i) {
     SCOPED_TRACE(kItems[i]);
-    const ItemSeen& seq = base[i];
-    const ItemSeen& ovl = other[i];
+    const ItemSeen& seq = sequential[i];
+    const ItemSeen& ovl = overlapped[i];
     ASSERT_GT(seq.requests.size(), 5u);
     // The item-data request comes first either way; the rest is the same set.
     EXPECT_EQ(ovl.requests.front(), seq.requests.front());
@@ -123,9 +125,9 @@ void ExpectSameItems(const OverlapRun& baseRun, const std::vector<ItemSeen>& bas
     rows += seq.row.rfind("no row", 0) == 0 ? 0 : 1;
   }
   EXPECT_GE(rows, 6);
-  const auto files = FilesUnder(baseRun.picFolder());
+  const auto files = FilesUnder(sequentialRun.picFolder());
   EXPECT_FALSE(files.empty());
-  EXPECT_EQ(FilesUnder(otherRun.picFolder()), files);
+  EXPECT_EQ(FilesUnder(overlappedRun.picFolder()), files);
 }
 
 TEST(RequestOverlapMarket, SameRequestsLogRowsAndFilesAsOneAfterAnother) {
@@ -138,7 +140,21 @@ TEST(RequestOverlapMarket, SameRequestsLogRowsAndFilesAsOneAfterAnother) {
   const std::vector<ItemSeen> sequential = sequentialRun.collect();
   OverlapRun overlappedRun(market, *load.config, RequestOverlap::Overlapped);
   const std::vector<ItemSeen> overlapped = overlappedRun.collect();
+
   ExpectSameItems(sequentialRun, sequential, overlappedRun, overlapped);
+}
+
+TEST(RequestOverlapMarket, PicturesSentTogetherGiveTheRequestsLogRowsAndFilesOfOneByOne) {
+  test::SampleMarket market;
+  StartupConfigLoad load = LoadStartupConfig(market.startupIni());
+  ASSERT_TRUE(load.ok()) << load.error.message;
+  SetCaFile(load.config->caFile.string());
+
+  OverlapRun oneByOneRun(market, *load.config, RequestOverlap::Overlapped, RequestOverlap::Sequential);
+  const std::vector<ItemSeen> oneByOne = oneByOneRun.collect();
+  OverlapRun togetherRun(market, *load.config, RequestOverlap::Overlapped, RequestOverlap::Overlapped);
+  const std::vector<ItemSeen> together = togetherRun.collect();
+  ExpectSameItems(oneByOneRun, oneByOne, togetherRun, together);
 }
 
 // The endpoint value with the listener at `from` put behind `to`.

@@ -11,21 +11,17 @@
 #include "itemlist/add_to_list.hpp"
 #include "itemlist/item_page_sources.hpp"
 #include "support/core_scripted_dialogs.hpp"
+#include "support/itemlist_listing_rig.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
 namespace {
 
-class ListingOnMarket : public testing::Test {
+class ListingOnMarket : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
-
   ListingOnMarket()
       : m_clock(LocalDateTime{2026, 12, 31, 0, 0, 0, 0}),
         m_log(m_window, m_clock),
@@ -57,7 +53,6 @@ class ListingOnMarket : public testing::Test {
     }
   }
 
-  static SampleMarket* s_market;
   QueueWindowThread m_window;
   FixedClock m_clock;
   OperationLog m_log;
@@ -68,8 +63,6 @@ class ListingOnMarket : public testing::Test {
   BrowserReadContext m_browserContext;
   ItemListing m_listing;
 };
-
-SampleMarket* ListingOnMarket::s_market = nullptr;
 
 struct MarketListingCase {
   const char* name;
@@ -239,16 +232,11 @@ TEST(ListingOnLockedMarket, LockedPagesYieldNothingAndTheLoopGoesOn) {
   // Every second shop search answers the security-check page: the counting
   // read and pages 2, 4, ... 12 get through.
   SampleMarket market({"--security-share", "0.5"});
-  QueueWindowThread window;
-  FixedClock clock(LocalDateTime{2026, 12, 31, 0, 0, 0, 0});
-  OperationLog log(window, clock);
-  ItemList list;
-  ScriptedDialogs dialogs;
-  LoopbackPageBrowser browser;
-  BrowserReadContext context{browser, window, &log, market.securityHost(), [](std::chrono::milliseconds) {}};
-  ItemListing listing(list, log, window, dialogs, WebItemPageSources(window, context),
-                      ItemListingHosts{market.marketHost(), market.mallHost()});
-  listing.addToList("http://" + market.shopHost("shop-a") + "/", CollectionMode::Shop);
+  ListingRig rig(market.securityHost(), ItemListingHosts{market.marketHost(), market.mallHost()});
+  const LoopbackPageBrowser& browser = rig.browser;
+  const OperationLog& log = rig.log;
+  const ItemList& list = rig.list;
+  rig.listing.addToList("http://" + market.shopHost("shop-a") + "/", CollectionMode::Shop);
   EXPECT_EQ(browser.navigations().size(), 13u);
   EXPECT_EQ(market.requestsTo("search.htm").size(), 13u);
   std::size_t locked = 0;

@@ -16,6 +16,7 @@
 #include "support/core_scripted_dialogs.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
@@ -26,14 +27,8 @@ namespace {
 
 using test::SampleMarket;
 
-class SessionOnMarket : public ::testing::Test {
+class SessionOnMarket : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
-
   static StartupConfig Config() {
     StartupConfigLoad load = LoadStartupConfig(s_market->startupIni());
     if (!load.ok()) throw std::runtime_error(load.error.message);
@@ -58,7 +53,6 @@ class SessionOnMarket : public ::testing::Test {
     return "http://" + s_market->shopHost("shop-c") + "/search.htm?search=y&catId=6001&x=1";
   }
 
-  static SampleMarket* s_market;
   test::TempDir m_dir;
   QueueWindowThread m_window;
   ScriptedDialogs m_dialogs;
@@ -66,8 +60,6 @@ class SessionOnMarket : public ::testing::Test {
   FixedClock m_clock{{2015, 8, 13, 9, 5, 7, 0}};
   int m_waitSteps = 0;
 };
-
-SampleMarket* SessionOnMarket::s_market = nullptr;
 
 TEST_F(SessionOnMarket, AWholeJobIsToldThroughOutcomesAndEvents) {
   AppSession session(seams(), Config());
@@ -173,14 +165,49 @@ TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
   EXPECT_EQ(session.chooseOutputLocation(), OutputChoice::Cancelled);
 
   // Settings live in the data folder the seams name.
-  EXPECT_EQ(session.loadSettings(), SettingsLoad::Defaults);
+  EXPECT_EQ(session.loadSettings().result, SettingsLoadResult::Defaults);
   std::filesystem::create_directories(m_dir.path() / "options");
   session.settings().setRemoveSaleProps(true);
   EXPECT_EQ(session.saveSettings(), SaveSettingsOutcome::Saved);
   EXPECT_TRUE(std::filesystem::is_regular_file(m_dir.path() / "options" / "options.ini"));
   AppSession next(seams(), Config());
-  EXPECT_EQ(next.loadSettings(), SettingsLoad::Loaded);
+  const std::size_t messages = m_dialogs.messages().size();
+  const SettingsLoad loaded = next.loadSettings();
+  EXPECT_EQ(loaded.result, SettingsLoadResult::Loaded);
+  EXPECT_TRUE(loaded.reason.empty());
   EXPECT_TRUE(next.settings().removeSaleProps());
+  EXPECT_EQ(m_dialogs.messages().size(), messages) << "a file read as it is says nothing";
+}
+
+// An options file over its read limit is not read: the page shows the
+// defaults and the seller is told, in a message box and the log, which file
+// was left out and why.
+TEST_F(SessionOnMarket, AnOptionsFileOverItsLimitGivesTheDefaultsAndSaysSo) {
+  std::filesystem::create_directories(m_dir.path() / "options");
+  const auto file = m_dir.path() / "options" / "options.ini";
+  StartupConfig config = Config();
+  config.limits.optionsFileBytes = kMebibyte;
+  test::WriteFileBytes(
+      file, "[SAVE]\r\ntype=4\r\n[PRICE]\r\non=真\r\npercent=10\r\n;" + std::string(kMebibyte, 'x') + "\r\n");
+  AppSession session(seams(), config);
+  const SettingsLoad load = session.loadSettings();
+  EXPECT_EQ(load.result, SettingsLoadResult::TooLarge);
+  EXPECT_NE(load.reason.find("超过 1 MB"), std::string::npos) << load.reason;
+  EXPECT_NE(load.reason.find(PathToGbk(file)), std::string::npos) << load.reason;
+  EXPECT_EQ(session.settings().packageVersion(), PackageLayout::V5X) << "the default layout, not the file's";
+  EXPECT_FALSE(session.sellerOptions().values().price.enabled);
+  ASSERT_EQ(m_dialogs.messages().size(), 1u);
+  EXPECT_EQ(m_dialogs.messages()[0].text, load.reason);
+  m_window.runUntil([&] { return session.log().text().find(load.reason) != std::string::npos; },
+                    std::chrono::seconds(5));
+  EXPECT_NE(session.log().text().find("  " + load.reason + "\r\n"), std::string::npos);
+
+  // Within the limit the same file is read as it is.
+  test::WriteFileBytes(file, "[SAVE]\r\ntype=4\r\n");
+  AppSession next(seams(), config);
+  EXPECT_EQ(next.loadSettings().result, SettingsLoadResult::Loaded);
+  EXPECT_EQ(next.settings().packageVersion(), PackageLayout::V4X);
+  EXPECT_EQ(m_dialogs.messages().size(), 1u);
 }
 
 // One item run twice, once with the seller's options off and once with a

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/temp_dir.hpp"
 #include "text/read_limits.hpp"
@@ -70,6 +72,69 @@ TEST(IniFileTest, WriteToAFileWithoutFinalLineEnd) {
   ASSERT_TRUE(ini.write("A", "y", "2"));
   ASSERT_TRUE(ini.write("B", "z", "3"));
   EXPECT_EQ(ReadFileBytes(dir / "o.ini"), "[A]\nx=1\ny=2\n[B]\nz=3\n");
+}
+
+// The file's own line end (that of its first line, CR LF for a file without
+// one) is the one every written line gets, so a second write of the same key
+// finds the same file and leaves it as it is.
+TEST(IniFileTest, OneLineEndPerFileAndASecondWriteChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string afterFirst;
+  };
+  const Case cases[] = {
+      {"crlf", "[A]\r\nx=1\r\n", "[A]\r\nx=1\r\nk=v\r\n"},
+      {"lf", "[A]\nx=1\n", "[A]\nx=1\nk=v\n"},
+      // A lone LF in a CR LF file becomes CR LF.
+      {"crlf first, then lf", "[A]\r\nx=1\ny=2\r\n", "[A]\r\nx=1\r\ny=2\r\nk=v\r\n"},
+      // In an LF file a CR before the line feed is the line's text and stays.
+      {"lf first, then crlf", "[A]\nx=1\r\n", "[A]\nx=1\r\nk=v\n"},
+      {"no line end", "[A]", "[A]\r\nk=v\r\n"},
+      {"crs without line feeds", "[B]\r\r\r", "[B]\r\r\r\r\n[A]\r\nk=v\r\n"},
+      {"lf, then lone crs", "[B]\n\r\r", "[B]\n\r\r\n[A]\nk=v\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto path = dir / "o.ini";
+    WriteFileBytes(path, c.before);
+    IniFile ini(path);
+    ASSERT_TRUE(ini.write("A", "k", "v")) << c.name;
+    EXPECT_EQ(ReadFileBytes(path), c.afterFirst) << c.name;
+    ASSERT_TRUE(ini.write("A", "k", "v")) << c.name;
+    EXPECT_EQ(ReadFileBytes(path), c.afterFirst) << c.name << ": the second write changed the file";
+    EXPECT_EQ(ini.read("A", "k"), "v") << c.name;
+    EXPECT_EQ(ini.read("A", "x", "-"), c.before.find("x=1") != std::string::npos ? "1" : "-") << c.name;
+  }
+}
+
+// The input with which the INI fuzzer found a second write changing the file:
+// LF as the first line end, then lone CRs. Its parts, cut at 0xFF as the
+// harness cuts them: the file, the section, the key, the value.
+TEST(IniFileTest, FuzzerInputWithMixedLineEndsIsWrittenOnce) {
+  const std::string input(
+      "[dl_\0\0\0\0\0\x7f\xfc\x05\xf8\x3f\x7d\0\0\0\0\xf6\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x64\0\x63"
+      "\\\\\\\\\\\\\\\\\\\r\r\r\r\r\rDi_ = \xf2\n\r\r\r\r\xff\x27\x10\xff"
+      "DPIkeisC\xff"
+      "download",
+      84);
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = input.find('\xff', start)) != std::string::npos; start = end + 1)
+    parts.push_back(input.substr(start, end - start));
+  parts.push_back(input.substr(start));
+  ASSERT_EQ(parts.size(), 4u);
+
+  TempDir dir;
+  const auto path = dir / "options.ini";
+  WriteFileBytes(path, parts[0]);
+  IniFile ini(path);
+  ASSERT_TRUE(ini.write(parts[1], parts[2], parts[3])) << ini.lastError();
+  const std::string once = ReadFileBytes(path);
+  EXPECT_EQ(once, parts[0] + "\n[" + parts[1] + "]\n" + parts[2] + "=" + parts[3] + "\n");
+  ASSERT_TRUE(ini.write(parts[1], parts[2], parts[3])) << ini.lastError();
+  EXPECT_EQ(ReadFileBytes(path), once);
+  EXPECT_EQ(ini.read(parts[1], parts[2]), parts[3]);
 }
 
 TEST(IniFileTest, RefusedWritesAreReportedAndChangeNothing) {

@@ -49,6 +49,41 @@ TEST(SellerOptions, ValuesThatAreNoAmountsAreRefusedAndNothingIsWritten) {
   }
 }
 
+// The price rule's bounds: a percentage of 0 to 1,000, an added amount and
+// a floor of 0 to 1,000,000 yuan.
+TEST(SellerOptions, PriceRuleBounds) {
+  struct Case {
+    const char* percent;
+    const char* fixed;
+    const char* floor;
+    const char* problem;  // a text of the message, or nullptr when accepted
+  };
+  const Case cases[] = {
+      {"0", "0", "0", nullptr},
+      {"1000", "1000000", "1000000.00", nullptr},
+      {"1000.01", "0", "0", "加价百分比必须是0到1000之间的数字"},
+      {"999999999999999", "0", "0", "加价百分比必须是0到1000之间的数字"},
+      {"5", "1000000.01", "0", "加价金额必须是0到1000000元之间的数字"},
+      {"5", "99999999999999", "0", "加价金额"},
+      {"5", "0", "1000001", "最低价必须是0到1000000元之间的数字"},
+  };
+  for (const Case& c : cases) {
+    SellerOptionValues v;
+    v.price = PriceRule{true, c.percent, c.fixed, PriceRounding::None, c.floor};
+    const std::optional<std::string> problem = CheckSellerOptions(v);
+    if (!c.problem) {
+      EXPECT_FALSE(problem) << c.percent << " " << c.fixed << " " << c.floor << ": " << *problem;
+      continue;
+    }
+    ASSERT_TRUE(problem) << c.percent << " " << c.fixed << " " << c.floor;
+    EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+  }
+  // A rule stored past a bound is read back off.
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "options.ini", "[PRICE]\r\non=真\r\npercent=5000\r\n");
+  EXPECT_FALSE(ReadSellerOptions(IniFile(dir / "options.ini")).price.enabled);
+}
+
 TEST(SellerOptions, AStoredRuleThatIsNoLongerAnAmountStaysOff) {
   test::TempDir dir;
   test::WriteFileBytes(dir / "options.ini", "[PRICE]\r\non=真\r\npercent=lots\r\n[PORTABLE]\r\nfolder=relative\r\n");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "support/settings_startup_ini.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jhc {
@@ -14,21 +15,21 @@ namespace {
 using test::TempDir;
 using test::WriteFileBytes;
 
-constexpr const char* kEndpoints =
-    "[Endpoints]\n"
-    "MarketplaceItemHost=127.0.0.1:8001\n"
-    "MallItemHost=127.0.0.2:8001\n"
-    "MobileDetailHost=127.0.0.3:8001\n"
-    "DescCdnHost=127.0.0.4:8001\n"
-    "CategoryPropsHost=127.0.0.5:8001\n"
-    "SkuStockHost=127.0.0.6:8001\n"
-    "SecurityCheckHost=127.0.0.7:8001\n"
-    "OpenPlatformHost=127.0.0.8:8443\n"
-    "ProxyItemHost=127.0.0.9:8001\n"
-    "DirectItemServiceBase=http://127.0.0.10:8001/item?id=\n"
-    "MarketplaceLoginHost=127.0.0.11:8001\n"
-    "VendorServiceBase=http://127.0.0.12:8001/\n"
-    "HelpPage=http://127.0.0.12:8001/help.htm\n";
+constexpr const char* kEndpoints = test::kLoopbackEndpoints;
+
+// A self-signed certificate of no use beyond being one.
+constexpr const char* kTestCaPem =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBlDCCATugAwIBAgIUem9mb+b9G2/3SWLXt9n2rCLpP/owCgYIKoZIzj0EAwIw\n"
+    "HzEdMBsGA1UEAwwUamhjIHNldHRpbmdzIHRlc3QgQ0EwIBcNMjYxMjMxMTQwNDM4\n"
+    "WhgPMjEyNjEyMDcxNDA0MzhaMB8xHTAbBgNVBAMMFGpoYyBzZXR0aW5ncyB0ZXN0\n"
+    "IENBMFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEICvSp+gMBcNXTu9qVI9WByGt\n"
+    "q9HL1sV8F5Tf3VC56XRhTJAvIss3H1rPFFoI0OKSxUPA0y8Vg6ADTTq9dXHPnqNT\n"
+    "MFEwHQYDVR0OBBYEFBNoCQCH4Ku/afGPQRNZzxGkvimQMB8GA1UdIwQYMBaAFBNo\n"
+    "CQCH4Ku/afGPQRNZzxGkvimQMA8GA1UdEwEB/wQFMAMBAf8wCgYIKoZIzj0EAwID\n"
+    "RwAwRAIgWqJO7/lRSfANNjbC0ZXwLL1OizUij7rIzoaBT43tykgCIDvruSMZIVon\n"
+    "qyden7Ym6xfDO+Fc5BXX9oz8i21WvoGW\n"
+    "-----END CERTIFICATE-----\n";
 
 constexpr const char* kSecretA = "0123456789abcdef0123456789abcdef";
 constexpr const char* kSecretB = "fedcba9876543210fedcba9876543210";
@@ -42,6 +43,7 @@ struct ConfigCase {
   StartupConfigError::Kind kind;
   std::size_t line;
   std::vector<std::string> inMessage;  // texts the message must hold
+  std::string caFile = {};             // file "ca.pem" when not empty
 };
 
 void PrintTo(const ConfigCase& c, std::ostream* out) { *out << c.name; }
@@ -59,6 +61,7 @@ TEST_P(StartupConfigTest, AcceptsOrRefusesClearly) {
   TempDir dir;
   WriteFileBytes(dir / "startup.ini", Replace(c.config, "@", kEndpoints));
   WriteFileBytes(dir / "keys.txt", c.credentials);
+  if (!c.caFile.empty()) WriteFileBytes(dir / "ca.pem", c.caFile);
   ASSERT_EQ(::chmod((dir / "keys.txt").c_str(), c.mode), 0);
   const StartupConfigLoad load = LoadStartupConfig(dir / "startup.ini");
   ASSERT_EQ(load.ok(), c.ok) << load.error.message;
@@ -257,6 +260,128 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"keys.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Hosts and ports of the endpoints, and the CA file, as start-up takes or
+// refuses them.
+INSTANTIATE_TEST_SUITE_P(
+    PortsAndCaFiles, StartupConfigTest,
+    ::testing::Values(
+        ConfigCase{"HostWithoutPortAccepted",
+                   "@MallItemHost=mall.example\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   true,
+                   {},
+                   0,
+                   {}},
+        ConfigCase{"BracketedIpv6HostAccepted",
+                   "@MallItemHost=[::1]:8001\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   true,
+                   {},
+                   0,
+                   {}},
+        ConfigCase{"PortAtTheTopOfTheRangeAccepted",
+                   "@MallItemHost=127.0.0.1:65535\nHelpPage=https://h.example:1/x\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   true,
+                   {},
+                   0,
+                   {}},
+        ConfigCase{"PortNotDigitsRefused",
+                   "@MallItemHost=127.0.0.1:abc\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   false,
+                   StartupConfigError::Kind::BadEndpoint,
+                   15,
+                   {"startup.ini", "15", "MallItemHost", "65535"}},
+        ConfigCase{"PortOverTheRangeRefused",
+                   "@SkuStockHost=127.0.0.1:99999\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   false,
+                   StartupConfigError::Kind::BadEndpoint,
+                   15,
+                   {"SkuStockHost"}},
+        ConfigCase{"PortZeroRefused",
+                   "@MallItemHost=127.0.0.1:0\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   false,
+                   StartupConfigError::Kind::BadEndpoint,
+                   15,
+                   {"MallItemHost"}},
+        ConfigCase{"EmptyPortRefused",
+                   "@MallItemHost=127.0.0.1:\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   false,
+                   StartupConfigError::Kind::BadEndpoint,
+                   15,
+                   {"MallItemHost"}},
+        ConfigCase{"SignedPortRefused",
+                   "@MallItemHost=127.0.0.1:+80\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   false,
+                   StartupConfigError::Kind::BadEndpoint,
+                   15,
+                   {"MallItemHost"}},
+        ConfigCase{"BareIpv6HostRefused",
+                   "@MallItemHost=::1\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   false,
+                   StartupConfigError::Kind::BadEndpoint,
+                   15,
+                   {"MallItemHost"}},
+        ConfigCase{"BaseAddressWithBadPortRefused",
+                   "@DirectItemServiceBase=http://127.0.0.1:8o01/item?id=\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   false,
+                   StartupConfigError::Kind::BadEndpoint,
+                   15,
+                   {"DirectItemServiceBase"}},
+        ConfigCase{"PageAddressWithBadPortRefused",
+                   "@HelpPage=http://127.0.0.1:70000/help.htm\n[Credentials]\nFile=keys.txt\n",
+                   kTwoPairs,
+                   0600,
+                   false,
+                   StartupConfigError::Kind::BadEndpoint,
+                   15,
+                   {"HelpPage"}},
+        ConfigCase{"CaFileWithACertificateAccepted",
+                   "@[Credentials]\nFile=keys.txt\n[Network]\nCaFile=ca.pem\n",
+                   kTwoPairs,
+                   0600,
+                   true,
+                   {},
+                   0,
+                   {},
+                   kTestCaPem},
+        ConfigCase{"CaFileWithoutACertificateRefused",
+                   "@[Credentials]\nFile=keys.txt\n[Network]\nCaFile=ca.pem\n",
+                   kTwoPairs,
+                   0600,
+                   false,
+                   StartupConfigError::Kind::Malformed,
+                   18,
+                   {"startup.ini", "18", "ca.pem"},
+                   "not a certificate\n"},
+        ConfigCase{"CaFileWithABrokenCertificateRefused",
+                   "@[Credentials]\nFile=keys.txt\n[Network]\nCaFile=ca.pem\n",
+                   kTwoPairs,
+                   0600,
+                   false,
+                   StartupConfigError::Kind::Malformed,
+                   18,
+                   {"ca.pem"},
+                   "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(StartupConfigLoadTest, ProxyAddressForms) {
   struct Case {
     const char* text;
@@ -278,7 +403,7 @@ TEST(StartupConfigLoadTest, FillsEndpointsCredentialsAndCaFileInOrder) {
   TempDir dir;
   WriteFileBytes(dir / "startup.ini",
                  std::string(kEndpoints) + "[Credentials]\nFile=keys.txt\n[Network]\nCaFile=ca.pem\n");
-  WriteFileBytes(dir / "ca.pem", "-----BEGIN CERTIFICATE-----\n");
+  WriteFileBytes(dir / "ca.pem", kTestCaPem);
   WriteFileBytes(dir / "keys.txt", kTwoPairs);
   ASSERT_EQ(::chmod((dir / "keys.txt").c_str(), 0600), 0);
   const StartupConfigLoad load = LoadStartupConfig(dir / "startup.ini");

@@ -26,6 +26,8 @@ const char* const kUsage =
     "  --ready-file FILE     written once every listener is bound: http_port=N and tls_port=N lines\n"
     "  --request-log FILE    one line per request, tab-separated (see README.md); - prints them\n"
     "  --latency-ms N        delay every answer by N milliseconds\n"
+    "  --link-latency-ms N   behave as a link with a round trip of N ms: every chunk of bytes waits N/2 ms\n"
+    "                        in each direction, a new connection's first bytes N ms more\n"
     "  --drop-share F        share 0..1 of requests whose connection closes mid-answer\n"
     "  --stall-share F       share 0..1 of requests held without an answer\n"
     "  --stall-seconds N     how long a stalled request is held (default 60)\n"
@@ -90,6 +92,8 @@ market::Options ParseOptions(int argc, char** argv) {
       options.requestLog = value;
     else if (name == "--latency-ms")
       options.knobs.latencyMs = IntArg(name, value, 0, 600000);
+    else if (name == "--link-latency-ms")
+      options.knobs.linkLatencyMs = IntArg(name, value, 0, 600000);
     else if (name == "--drop-share")
       options.knobs.dropShare = ShareArg(name, value);
     else if (name == "--stall-share")

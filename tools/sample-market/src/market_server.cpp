@@ -228,32 +228,46 @@ void MarketServer::configure(httplib::Server& server) {
   server.Post(".*", handler);
 }
 
+bool MarketServer::bindAll(int port) {
+  m_port = 0;
+  for (auto& [address, server] : m_servers) {
+    if (m_relay) {
+      // The real listener takes any port; the relay holds the public one.
+      const int inner = server->bind_to_any_port(address);
+      if (inner <= 0) return false;
+      const int bound = m_relay->listen(address, port, inner);
+      if (bound <= 0) return false;
+      port = bound;
+    } else if (port == 0) {
+      port = server->bind_to_any_port(address);
+      if (port <= 0) return false;
+    } else if (!server->bind_to_port(address, port)) {
+      return false;
+    }
+  }
+  m_port = port;
+  return true;
+}
+
 void MarketServer::bind() {
+  if (m_options.knobs.linkLatencyMs > 0)
+    m_relay = std::make_unique<LinkRelay>(std::chrono::milliseconds(m_options.knobs.linkLatencyMs));
   // Every address listens on the same port, so one port number describes all
   // hosts; a port taken on a later address means starting over on another.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    int port = m_options.port;
-    bool ok = true;
-    for (std::size_t i = 0; i < m_servers.size() && ok; ++i) {
-      auto& [address, server] = m_servers[i];
-      if (port == 0) {
-        port = server->bind_to_any_port(address);
-        ok = port > 0;
-      } else {
-        ok = server->bind_to_port(address, port);
-      }
-    }
-    if (ok) {
-      m_port = port;
-      break;
-    }
+  for (int attempt = 0; attempt < 20 && !bindAll(m_options.port); ++attempt) {
     if (m_options.port != 0) throw std::runtime_error("port " + std::to_string(m_options.port) + " cannot be bound");
+    if (m_relay) m_relay->closeListeners();
     makeServers();
   }
   if (m_port == 0) throw std::runtime_error("no free port for the marketplace");
-  m_tlsPort = m_options.tlsPort == 0
-                  ? m_tlsServer->bind_to_any_port(m_options.host)
-                  : (m_tlsServer->bind_to_port(m_options.host, m_options.tlsPort) ? m_options.tlsPort : -1);
+  if (m_relay) {
+    const int inner = m_tlsServer->bind_to_any_port(m_options.host);
+    m_tlsPort = inner <= 0 ? -1 : m_relay->listen(m_options.host, m_options.tlsPort, inner);
+  } else {
+    m_tlsPort = m_options.tlsPort == 0
+                    ? m_tlsServer->bind_to_any_port(m_options.host)
+                    : (m_tlsServer->bind_to_port(m_options.host, m_options.tlsPort) ? m_options.tlsPort : -1);
+  }
   if (m_tlsPort <= 0) throw std::runtime_error("the TLS port cannot be bound");
 
   const std::string port = ":" + std::to_string(m_port);
@@ -308,6 +322,7 @@ void MarketServer::run() {
   std::vector<std::thread> threads;
   for (auto& entry : m_servers) threads.emplace_back([server = entry.second.get()] { server->listen_after_bind(); });
   threads.emplace_back([this] { m_tlsServer->listen_after_bind(); });
+  if (m_relay) threads.emplace_back([this] { m_relay->run(); });
   for (auto& thread : threads) thread.join();
 }
 
@@ -319,6 +334,7 @@ void MarketServer::stop() {
   m_stopCondition.notify_all();
   for (auto& entry : m_servers) entry.second->stop();
   if (m_tlsServer) m_tlsServer->stop();
+  if (m_relay) m_relay->stop();
 }
 
 void MarketServer::pause(std::chrono::milliseconds duration) {
@@ -335,7 +351,8 @@ void MarketServer::drop(httplib::Response& res) {
 
 void MarketServer::handle(const httplib::Request& req, httplib::Response& res) {
   const bool secure = req.ssl != nullptr;
-  const std::string listener = req.local_addr + ":" + std::to_string(req.local_port);
+  // The public port, also when a relay stands in front of the listener.
+  const std::string listener = req.local_addr + ":" + std::to_string(secure ? m_tlsPort : m_port);
   std::string fault;
   const Knobs& knobs = m_options.knobs;
   const bool eligible = knobs.faultMatch.empty() || req.target.find(knobs.faultMatch) != std::string::npos;

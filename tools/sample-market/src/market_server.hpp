@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue.hpp"
+#include "link_relay.hpp"
 #include "pages.hpp"
 
 namespace httplib {
@@ -26,6 +27,7 @@ namespace market {
 
 struct Knobs {
   int latencyMs = 0;         // added to every answer
+  int linkLatencyMs = 0;     // round trip of a relay in front of every listener (link_relay.hpp)
   double dropShare = 0;      // share of requests whose connection closes mid-answer
   double stallShare = 0;     // share of requests that get no answer until stallSeconds pass
   double garbageShare = 0;   // share of requests answered with random bytes
@@ -99,6 +101,9 @@ class MarketServer {
                   const std::string& fault);
   void configure(httplib::Server& server);
   void makeServers();
+  // Binds the servers (or, with a link latency, the relay in front of them)
+  // on one port shared by every address; false when that port is taken.
+  bool bindAll(int port);
 
   Options m_options;
   Catalogue m_catalogue;
@@ -109,6 +114,7 @@ class MarketServer {
   int m_tlsPort = 0;
   std::vector<std::pair<std::string, std::unique_ptr<httplib::Server>>> m_servers;  // address, server
   std::unique_ptr<httplib::Server> m_tlsServer;
+  std::unique_ptr<LinkRelay> m_relay;  // only with a link latency
 
   std::mutex m_stopMutex;
   std::condition_variable m_stopCondition;
