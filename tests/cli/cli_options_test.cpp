@@ -76,6 +76,7 @@ TEST(CliOptions, EveryOptionInEverySpelling) {
       {{"-h"}, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
       {{"--help"}, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
       {{"--version"}, [](const CliOptions& o) { EXPECT_TRUE(o.version); }},
+      {{"--no-reuse"}, [](const CliOptions& o) { EXPECT_TRUE(o.noReuse); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

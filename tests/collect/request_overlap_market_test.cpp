@@ -182,13 +182,12 @@ TEST(RequestOverlapMarket, SameWithConnectionsKeptNewOrClosedByTheServer) {
                                test::RelayClosing::Never, "127.0.0.1");
   StartupConfig config = *load.config;
   for (auto& [name, value] : config.endpoints.byName)
-    value = Rerouted(Rerouted(value, market.marketHost(), marketRelay.hostPort()), market.mallHost(),
-                     mallRelay.hostPort());
+    value =
+        Rerouted(Rerouted(value, market.marketHost(), marketRelay.hostPort()), market.mallHost(), mallRelay.hostPort());
   for (std::string* field :
        {&config.endpoints.marketplaceItemHost, &config.endpoints.mallItemHost, &config.endpoints.mobileDetailHost,
         &config.endpoints.descCdnHost, &config.endpoints.categoryPropsHost, &config.endpoints.openPlatformHost,
-        &config.endpoints.proxyItemHost, &config.endpoints.directItemServiceBase,
-        &config.endpoints.vendorServiceBase})
+        &config.endpoints.proxyItemHost, &config.endpoints.directItemServiceBase, &config.endpoints.vendorServiceBase})
     *field = Rerouted(Rerouted(*field, market.marketHost(), marketRelay.hostPort()), market.mallHost(),
                       mallRelay.hostPort());
 
