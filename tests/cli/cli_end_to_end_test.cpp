@@ -15,6 +15,7 @@
 #include "cli_process.hpp"
 #include "itemlist/page_range.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "support/net_tinyproxy.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
@@ -30,14 +31,8 @@ std::string U8(const std::string& gbk) { return GbkToUtf8(gbk); }
 
 bool Has(const std::string& text, const std::string& gbkPart) { return text.find(U8(gbkPart)) != std::string::npos; }
 
-class CliEndToEnd : public ::testing::Test {
+class CliEndToEnd : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
-
   void SetUp() override {
     fs::create_directories(m_dir / "data" / "options");
     fs::create_directories(m_dir / "home");
@@ -81,11 +76,8 @@ class CliEndToEnd : public ::testing::Test {
     EXPECT_TRUE(Has(r.out, "下载失败： " + std::to_string(failed))) << r.out;
   }
 
-  static SampleMarket* s_market;
   TempDir m_dir;
 };
-
-SampleMarket* CliEndToEnd::s_market = nullptr;
 
 TEST_F(CliEndToEnd, SingleItemsIntoBothLayouts) {
   struct Case {
@@ -108,6 +100,25 @@ TEST_F(CliEndToEnd, SingleItemsIntoBothLayouts) {
     // The pictures of the package sit in the folder named after it.
     EXPECT_TRUE(fs::is_directory(m_dir / ("single" + std::to_string(c.layout))));
   }
+}
+
+TEST_F(CliEndToEnd, LayoutFlagIsOverOptionsIniForOneRun) {
+  writeLayout(4);
+  const std::string csv = out("new.csv");
+  CliProcessResult r = run({"--layout", "new", "-o", csv, item("520000000101")});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const ParsedCsv current = ReadPackageWithPython(csv, PackageForm::Utf16Tab);
+  ASSERT_TRUE(current.ok) << current.error;
+  ASSERT_EQ(current.rows.size(), 4u);
+  EXPECT_EQ(current.rows[0], std::vector<std::string>{"version 1.00"});
+  EXPECT_EQ(current.rows[3].size(), 67u);
+  // options.ini is not changed by the flag: the next run is 4.X again.
+  const std::string four = out("four.csv");
+  r = run({"-o", four, item("520000000101")});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  ParsedCsv package = Package(four);
+  ASSERT_EQ(package.rows.size(), 2u);
+  EXPECT_EQ(package.rows[1].size(), 46u);
 }
 
 TEST_F(CliEndToEnd, ListAndShopThroughTheFetch) {
@@ -538,6 +549,31 @@ TEST(CliSellerOptions, FlagsReachTheRunAndBadValuesExitTwo) {
   EXPECT_EQ(package.rows[3][7], "141.00") << "128.00 + 10 %, up to the yuan";
   EXPECT_NE(package.rows[3][20].find("FILE:///D:/packages/marked/"), std::string::npos);
   EXPECT_TRUE(fs::is_regular_file(dir / "marked.zip"));
+
+  // The listing defaults: each named in its refusal, then all in one run.
+  for (const auto& [args, field] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{{{"--postage-id", "包邮"}, "邮费模版ID"},
+                                                                     {{"--location", "浙江/"}, "所在地"},
+                                                                     {{"--shop-category", "1,,2"}, "店铺类目ID"}}) {
+    std::vector<std::string> withItem = args;
+    withItem.push_back(item);
+    r = run(withItem);
+    EXPECT_EQ(r.exitCode, 2) << args.front();
+    EXPECT_TRUE(Has(r.err, field)) << r.err;
+  }
+  const std::string listed = (dir / "listed.csv").string();
+  r = run({"--outer-id-from-source", "--postage-id", "10086", "--location", U8("上海/上海"), "--shop-category", "7, 8",
+           "--layout", "new", "-o", listed, item});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const ParsedCsv current = ReadPackageWithPython(listed, PackageForm::Utf16Tab);
+  ASSERT_TRUE(current.ok) << current.error;
+  ASSERT_EQ(current.rows.size(), 4u);
+  ASSERT_EQ(current.rows[3].size(), 67u);
+  EXPECT_EQ(current.rows[3][2], "7,8");
+  EXPECT_EQ(current.rows[3][4], "上海");
+  EXPECT_EQ(current.rows[3][5], "上海");
+  EXPECT_EQ(current.rows[3][22], "10086");
+  EXPECT_EQ(current.rows[3][33], "520000000101");
 
   // Shop pages that repeat items: with the flag each item is listed once.
   const std::string shop = "http://" + market.shopHost("shop-a") + "/";

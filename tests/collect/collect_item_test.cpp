@@ -5,6 +5,7 @@
 #include "collect/package_cleaning.hpp"
 #include "package/package_row.hpp"
 #include "support/collect_fake_network.hpp"
+#include "support/collect_test_hosts.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
@@ -14,6 +15,7 @@ namespace jhc {
 namespace {
 
 using test::FakeCollectNetwork;
+using test::kTestJpeg;
 using test::Utf8;
 using Via = FakeCollectNetwork::Via;
 
@@ -21,22 +23,6 @@ using Via = FakeCollectNetwork::Via;
 template <std::size_t N>
 std::string Bytes(const char (&text)[N]) {
   return std::string(text, N - 1);
-}
-
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg";
-
-EndpointSettings Hosts() {
-  EndpointSettings e;
-  e.marketplaceItemHost = "item.test";
-  e.mallItemHost = "mall.test";
-  e.mobileDetailHost = "detail.test";
-  e.descCdnHost = "cdn.test";
-  e.categoryPropsHost = "props.test";
-  e.skuStockHost = "stock.test";
-  e.openPlatformHost = "open.test";
-  e.proxyItemHost = "proxy.test";
-  e.directItemServiceBase = "http://direct.test/item?id=";
-  return e;
 }
 
 std::string WithTitle(const std::string& head, const std::string& title, const std::string& tail) {
@@ -73,7 +59,7 @@ struct ItemFixture : ::testing::Test {
   ItemJob job;
 
   void SetUp() override {
-    setup.endpoints = Hosts();
+    setup.endpoints = test::TestHosts();
     setup.picFolder = PathToGbk(dir.path() / "csv1");
     setup.categoryCache = &cache;
     setup.applied = [this] { return applied; };
@@ -99,8 +85,8 @@ TEST_F(ItemFixture, MallItemFillsEveryField) {
                  Utf8(u8R"({"props":[{"name":"颜色分类","value":"白色"},{"name":"货号","value":"A1"}],"descInfo":1})"));
   network.answer("http://props.test/apitools/ajax_props.do?act=props&cid=50010850", kDefinitions);
   network.answer("http://desc.test/d.js", "var desc='<p>正文</p>';");
-  network.answer("http://img.test/m1.jpg", kJpeg);
-  network.answer("http://img.test/s1.jpg", kJpeg);
+  network.answer("http://img.test/m1.jpg", kTestJpeg);
+  network.answer("http://img.test/s1.jpg", kTestJpeg);
   ItemRecord record;
   CollectItemRecord(job, setup, env, record);
 
@@ -122,7 +108,7 @@ TEST_F(ItemFixture, MallItemFillsEveryField) {
   ASSERT_EQ(record.pictureList.size(), std::size_t{2} * 32 + std::string(":1:0:|;:2:0:1627207:28320|;").size());
   EXPECT_EQ(record.pictureList.substr(32, 7), ":1:0:|;");
   EXPECT_EQ(record.pictureList.substr(32 + 7 + 32), ":2:0:1627207:28320|;");
-  EXPECT_EQ(test::ReadFileBytes(dir.path() / "csv1" / (record.pictureList.substr(0, 32) + ".tbi")), kJpeg);
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "csv1" / (record.pictureList.substr(0, 32) + ".tbi")), kTestJpeg);
   // The category answer went into the cache as it came.
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "options" / "50010850.txt"), kDefinitions);
 
@@ -178,8 +164,8 @@ TEST_F(ItemFixture, SaleOptionsAndLayoutAreReadLive) {
   live.layout4xChecked = true;
   applied.packageVersion = PackageLayout::V4X;
   answerItem("530000000201", kMallAnswer);
-  network.answer("http://img.test/m1.jpg", kJpeg);
-  network.answer("http://img.test/s1.jpg", kJpeg);
+  network.answer("http://img.test/m1.jpg", kTestJpeg);
+  network.answer("http://img.test/s1.jpg", kTestJpeg);
   ItemRecord record;
   CollectItemRecord(job, setup, env, record);
   EXPECT_EQ(record.skuProps, "");
@@ -216,7 +202,7 @@ TEST_F(ItemFixture, OrdinaryItemAsksTheStockService) {
 
 TEST_F(ItemFixture, ItemWithoutTitleGivesNoRowButStillRunsItsSteps) {
   answerItem("43", "short answer <img data-src=\"//img.test/a.jpg_50x50.jpg\">");
-  network.answer("http://img.test/a.jpg", kJpeg);
+  network.answer("http://img.test/a.jpg", kTestJpeg);
   const CollectedItem item = CollectItem(job, setup, env);
   EXPECT_FALSE(item.row.has_value());
   EXPECT_EQ(item.failedStep, FailedStep::Title);
@@ -331,7 +317,7 @@ TEST_F(ItemFixture, ControlBytesOfTheAnswerReachNoCellFileOrLogLine) {
   const std::string answer =
       WithTitle(Bytes("<img data-src=\"//img.test/a\0b.jpg_50x50.jpg\">"), Bytes("标\0题\x07"), Bytes("\0"));
   answerItem("63", answer);
-  network.answer("http://img.test/ab.jpg", kJpeg);
+  network.answer("http://img.test/ab.jpg", kTestJpeg);
   network.answer("http://detail.test/cache/wdesc/5.0?id=63", Bytes("tfsContent : '<b>\0x\x1b</b>',"));
   const CollectedItem item = CollectItem(job, setup, env);
   ASSERT_TRUE(item.row.has_value());

@@ -12,6 +12,7 @@
 #include "collect/item_basic_info.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/collect_stalling_network.hpp"
+#include "support/collect_test_hosts.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
 #include "text/fs_path.hpp"
@@ -20,22 +21,9 @@ namespace jhc {
 namespace {
 
 using test::FakeCollectNetwork;
+using test::kTestJpeg;
 using test::Utf8;
 using Via = FakeCollectNetwork::Via;
-
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg";
-
-EndpointSettings Hosts() {
-  EndpointSettings e;
-  e.marketplaceItemHost = "item.test";
-  e.mallItemHost = "mall.test";
-  e.mobileDetailHost = "detail.test";
-  e.descCdnHost = "cdn.test";
-  e.categoryPropsHost = "props.test";
-  e.skuStockHost = "stock.test";
-  e.openPlatformHost = "open.test";
-  return e;
-}
 
 std::string WithTitle(const std::string& head, const std::string& title) {
   std::string answer = head;
@@ -86,8 +74,8 @@ class PrefetchFixture : public ::testing::TestWithParam<Item> {
     network.answer("http://desc.test/d.js", "var desc='<p>正文</p>';");
     network.answer("http://detail.test/cache/wdesc/5.0?id=" + item.id, "tfsContent : '<p>正文</p>',");
     network.answerVia(Via::Page, "https://stock.test/sib.htm?itemId=42", "{\"sendCity\":\"浙江杭州\"}");
-    network.answer("http://img.test/m1.jpg", kJpeg);
-    network.answer("http://img.test/o1.jpg", kJpeg);
+    network.answer("http://img.test/m1.jpg", kTestJpeg);
+    network.answer("http://img.test/o1.jpg", kTestJpeg);
 
     Trace trace;
     FixedClock clock{{2015, 8, 13, 9, 5, 7, 0}};
@@ -100,7 +88,7 @@ class PrefetchFixture : public ::testing::TestWithParam<Item> {
         },
         clock);
     CollectItemSetup setup;
-    setup.endpoints = Hosts();
+    setup.endpoints = test::TestHosts();
     setup.picFolder = PathToGbk(dir.path() / "pics");
     std::filesystem::create_directories(dir.path() / "pics");
     setup.categoryCache = &cache;
@@ -192,7 +180,7 @@ TEST_P(PrefetchFixture, StopEndsTheTransfersSentAhead) {
   test::TempDir dir;
   CategoryPropsCache cache{dir.path() / "options"};
   CollectItemSetup setup;
-  setup.endpoints = Hosts();
+  setup.endpoints = test::TestHosts();
   setup.picFolder = PathToGbk(dir.path() / "pics");
   setup.categoryCache = &cache;
   const ServiceCredential credential{"key00012", SecretText("sec")};
@@ -225,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Items, PrefetchFixture, ::testing::ValuesIn(kItems),
 TEST(AnswerDependentRequests, FollowTheAnswerAndTheCache) {
   test::TempDir dir;
   CategoryPropsCache cache{dir.path() / "options"};
-  const EndpointSettings hosts = Hosts();
+  const EndpointSettings hosts = test::TestHosts();
   const std::string stockAnswer = "x b=\"//stock.test/sib.htm?itemId=42\" y";
   using V = ItemRequest::Via;
   const std::string mobile = "http://detail.test/cache/wdetail/5.0/?id=42";

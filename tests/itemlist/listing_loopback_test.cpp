@@ -2,13 +2,8 @@
 // read through the browser read with a scripted browser.
 #include <gtest/gtest.h>
 
-#include "core/queue_window_thread.hpp"
-#include "itemlist/add_to_list.hpp"
-#include "itemlist/item_page_sources.hpp"
-#include "support/core_scripted_dialogs.hpp"
-#include "support/itemlist_loopback_browser.hpp"
+#include "support/itemlist_listing_rig.hpp"
 #include "support/itemlist_page_server.hpp"
-#include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
 namespace {
@@ -36,17 +31,9 @@ Listed ListShop(const std::vector<std::string>& pages) {
   for (std::size_t n = 0; n < pages.size(); ++n)
     served["/{host}/search.htm?search=y&pageNum=" + std::to_string(n + 1)] = pages[n];
   ItemListPageServer server(served);
-  QueueWindowThread window;
-  FixedClock clock(LocalDateTime{2026, 12, 31, 0, 0, 0, 0});
-  OperationLog log(window, clock);
-  ItemList list;
-  ScriptedDialogs dialogs;
-  LoopbackPageBrowser browser;
-  BrowserReadContext context{browser, window, &log, "security.example", [](std::chrono::milliseconds) {}};
-  ItemListing listing(list, log, window, dialogs, WebItemPageSources(window, context),
-                      ItemListingHosts{kItemHost, "mall.example"});
-  listing.addToList("http://" + server.host() + "/", CollectionMode::Shop);
-  return Listed{list.rows(), server.targets(), log.text()};
+  ListingRig rig("security.example", ItemListingHosts{kItemHost, "mall.example"});
+  rig.listing.addToList("http://" + server.host() + "/", CollectionMode::Shop);
+  return Listed{rig.list.rows(), server.targets(), rig.log.text()};
 }
 
 struct LayoutCase {

@@ -11,21 +11,17 @@
 #include "itemlist/add_to_list.hpp"
 #include "itemlist/item_page_sources.hpp"
 #include "support/core_scripted_dialogs.hpp"
+#include "support/itemlist_listing_rig.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "support/text_fixed_clock.hpp"
 
 namespace jhc::test {
 namespace {
 
-class ListingOnMarket : public testing::Test {
+class ListingOnMarket : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
-
   ListingOnMarket()
       : m_clock(LocalDateTime{2026, 12, 31, 0, 0, 0, 0}),
         m_log(m_window, m_clock),
@@ -52,12 +48,14 @@ class ListingOnMarket : public testing::Test {
       EXPECT_TRUE(std::all_of(row.itemId.begin(), row.itemId.end(), [](char c) { return c >= '0' && c <= '9'; }));
       EXPECT_EQ(row.address, "http://" + s_market->marketHost() + "/item.htm?id=" + row.itemId);
       EXPECT_FALSE(row.title.empty());
-      EXPECT_EQ(row.title.find('<'), std::string::npos);
+      // No markup of the entry came along (a decoded "&lt;" may stand in a title).
+      EXPECT_EQ(row.title.find("</"), std::string::npos);
+      EXPECT_EQ(row.title.find("<a"), std::string::npos);
+      EXPECT_EQ(row.title.find("<img"), std::string::npos);
       EXPECT_EQ(row.title.find('\n'), std::string::npos);
     }
   }
 
-  static SampleMarket* s_market;
   QueueWindowThread m_window;
   FixedClock m_clock;
   OperationLog m_log;
@@ -68,8 +66,6 @@ class ListingOnMarket : public testing::Test {
   BrowserReadContext m_browserContext;
   ItemListing m_listing;
 };
-
-SampleMarket* ListingOnMarket::s_market = nullptr;
 
 struct MarketListingCase {
   const char* name;
@@ -113,7 +109,7 @@ TEST_F(ListingOnMarket, EachLayoutYieldsRowsOnEveryPage) {
     // The catalogue's item of the shop is among the rows, with its title.
     const std::map<std::string, std::pair<std::string, std::string>> knownItems = {
         {"shop-a", {"520000000101", "2015夏季新款雪纺连衣裙 修身显瘦"}},
-        {"shop-b", {"530000000201", "天猫正品 真丝连衣裙 &lt;新款&gt;"}},
+        {"shop-b", {"530000000201", "天猫正品 真丝连衣裙 <新款>"}},
         {"shop-c", {"540000000301", "农家手工桃酥 散装500g"}}};
     const auto& [knownId, knownTitle] = knownItems.at(c.shopKey);
     const ItemRow* known = nullptr;
@@ -239,16 +235,11 @@ TEST(ListingOnLockedMarket, LockedPagesYieldNothingAndTheLoopGoesOn) {
   // Every second shop search answers the security-check page: the counting
   // read and pages 2, 4, ... 12 get through.
   SampleMarket market({"--security-share", "0.5"});
-  QueueWindowThread window;
-  FixedClock clock(LocalDateTime{2026, 12, 31, 0, 0, 0, 0});
-  OperationLog log(window, clock);
-  ItemList list;
-  ScriptedDialogs dialogs;
-  LoopbackPageBrowser browser;
-  BrowserReadContext context{browser, window, &log, market.securityHost(), [](std::chrono::milliseconds) {}};
-  ItemListing listing(list, log, window, dialogs, WebItemPageSources(window, context),
-                      ItemListingHosts{market.marketHost(), market.mallHost()});
-  listing.addToList("http://" + market.shopHost("shop-a") + "/", CollectionMode::Shop);
+  ListingRig rig(market.securityHost(), ItemListingHosts{market.marketHost(), market.mallHost()});
+  const LoopbackPageBrowser& browser = rig.browser;
+  const OperationLog& log = rig.log;
+  const ItemList& list = rig.list;
+  rig.listing.addToList("http://" + market.shopHost("shop-a") + "/", CollectionMode::Shop);
   EXPECT_EQ(browser.navigations().size(), 13u);
   EXPECT_EQ(market.requestsTo("search.htm").size(), 13u);
   std::size_t locked = 0;

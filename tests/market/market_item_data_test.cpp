@@ -7,6 +7,7 @@
 #include "collect/item_data_service.hpp"
 #include "market_fetch.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "support/text_fixed_clock.hpp"
 #include "text/clock.hpp"
 #include "text/md5_hex.hpp"
@@ -24,13 +25,8 @@ std::string ReplaceFirst(std::string text, const std::string& from, const std::s
   return text;
 }
 
-class MarketItemData : public ::testing::Test {
+class MarketItemData : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
   static EndpointSettings Endpoints() {
     EndpointSettings e;
     e.marketplaceItemHost = s_market->marketHost();
@@ -52,10 +48,7 @@ class MarketItemData : public ::testing::Test {
   static std::string Title(const std::string& answer) {
     return TextBetweenFrom(answer, "title\":\"", "\"", 5000, Case::Ignore);
   }
-  static SampleMarket* s_market;
 };
-SampleMarket* MarketItemData::s_market = nullptr;
-
 TEST_F(MarketItemData, EachBackEndAnswersItsOwnCredentialWithTheItemPage) {
   const std::string page = MarketGet(s_market->marketHost(), std::string("/item.htm?id=") + kItem).body;
   ASSERT_FALSE(Title(page).empty());

@@ -6,6 +6,7 @@
 
 #include "market_fetch.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "text/all_texts_between.hpp"
 #include "text/codepage.hpp"
 #include "text/gbk.hpp"
@@ -57,22 +58,14 @@ Matches Match(const std::string& subject, const std::string& pattern) {
 
 std::string Marker(const char* stored) { return ExpandQuotePlaceholder(stored); }
 
-class MarketItem : public ::testing::Test {
+class MarketItem : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
   static std::string Page(const std::string& id) {
     const MarketAnswer answer = MarketGet(s_market->marketHost(), "/item.htm?id=" + id);
     EXPECT_EQ(answer.status, 200) << id;
     return answer.body;
   }
-  static SampleMarket* s_market;
 };
-SampleMarket* MarketItem::s_market = nullptr;
-
 TEST_F(MarketItem, ItemPagesCarryTheirNumberUnderTheExpectedMarkerPair) {
   const struct {
     const char* id;

@@ -9,6 +9,7 @@
 
 #include "market_fetch.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "text/gbk.hpp"
 #include "text/pattern_matcher.hpp"
 #include "text/text_between.hpp"
@@ -96,13 +97,8 @@ Reading Read(const std::string& page) {
   return r;
 }
 
-class MarketListing : public ::testing::Test {
+class MarketListing : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
   static std::string ShopPage(const std::string& shop, const std::string& target) {
     const std::string host = s_market->shopHost(shop);
     const MarketAnswer answer = MarketGet(host, ReplaceHost(target, host));
@@ -114,10 +110,7 @@ class MarketListing : public ::testing::Test {
     if (at != std::string::npos) target.replace(at, 4, host);
     return target;
   }
-  static SampleMarket* s_market;
 };
-SampleMarket* MarketListing::s_market = nullptr;
-
 TEST_F(MarketListing, EachListingUsesItsLayoutIndicatorAndCount) {
   const struct {
     const char* shop;

@@ -7,23 +7,17 @@
 #include "collect/picture_type.hpp"
 #include "market_fetch.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "text/gbk.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc::test {
 namespace {
 
-class MarketPictures : public ::testing::Test {
+class MarketPictures : public test::MarketSuite {
  protected:
   static void SetUpTestSuite() { s_market = new SampleMarket({"--stall-seconds", "0"}); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
-  static SampleMarket* s_market;
 };
-SampleMarket* MarketPictures::s_market = nullptr;
-
 TEST_F(MarketPictures, EveryKindIsTypedByItsFirstBytes) {
   const struct {
     const char* path;

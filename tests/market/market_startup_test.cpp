@@ -8,22 +8,15 @@
 #include "market_fetch.hpp"
 #include "settings/startup_config.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc::test {
 namespace {
 
-class MarketStartup : public ::testing::Test {
+class MarketStartup : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
-  static SampleMarket* s_market;
 };
-SampleMarket* MarketStartup::s_market = nullptr;
-
 TEST_F(MarketStartup, ConfigurationNamesEveryEndpointWithTheListeningAddresses) {
   const std::string ini = ReadFileBytes(s_market->startupIni());
   const std::string endpoints = "\n" + TextBetween(ini + "\n[", "[Endpoints]\n", "\n[", Case::Sensitive);

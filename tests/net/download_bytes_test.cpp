@@ -7,6 +7,7 @@
 
 #include "core/queue_window_thread.hpp"
 #include "net/cookie_jar.hpp"
+#include "support/net_clean_jar.hpp"
 #include "support/net_test_server.hpp"
 
 namespace jhc::test {
@@ -14,16 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-DownloadOptions At(std::string address) {
-  DownloadOptions o;
-  o.address = std::move(address);
-  return o;
-}
+constexpr auto* At = &WithAddress<DownloadOptions>;
 
-class DownloadBytesTest : public ::testing::Test {
+class DownloadBytesTest : public CleanJarTest {
  protected:
-  void SetUp() override { ProcessCookieJar().clear(); }
-  void TearDown() override { ProcessCookieJar().clear(); }
   static Reply Ok(const ReceivedRequest&) { return {HttpResponse(200, "data")}; }
 };
 

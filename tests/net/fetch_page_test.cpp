@@ -8,6 +8,7 @@
 
 #include "core/queue_window_thread.hpp"
 #include "net/cookie_jar.hpp"
+#include "support/net_clean_jar.hpp"
 #include "support/net_test_server.hpp"
 
 namespace jhc::test {
@@ -15,17 +16,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-FetchOptions At(std::string address) {
-  FetchOptions o;
-  o.address = std::move(address);
-  return o;
-}
+constexpr auto* At = &WithAddress<FetchOptions>;
 
-class FetchPageTest : public ::testing::Test {
+class FetchPageTest : public CleanJarTest {
  protected:
-  void SetUp() override { ProcessCookieJar().clear(); }
-  void TearDown() override { ProcessCookieJar().clear(); }
-
   static Reply Ok(const ReceivedRequest&) { return {HttpResponse(200, "page")}; }
 };
 

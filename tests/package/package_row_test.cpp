@@ -6,9 +6,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/package_csv.hpp"
+#include "support/package_current_columns.hpp"
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
 
@@ -173,57 +175,133 @@ TEST(PackageRowTest, OrdinaryRowsAreLaidOutExactly) {
                                                     ",0,7,0,2,,1,0,0,," + q + q + ",,," + q + q + "," + q + q + "\r\n");
 }
 
+// A row's cells as the test expects them, each under its header key, in
+// column order.
+using KeyedCells = std::vector<std::pair<std::string, std::string>>;
+
+std::vector<std::string> Keys(const KeyedCells& cells) {
+  std::vector<std::string> keys;
+  for (const auto& cell : cells) keys.push_back(cell.first);
+  return keys;
+}
+
+std::vector<std::string> Values(const KeyedCells& cells) {
+  std::vector<std::string> values;
+  for (const auto& cell : cells) values.push_back(cell.second);
+  return values;
+}
+
+// FullRecord's row in the 4.X layout.
+KeyedCells FourXCells(const ItemRecord& r) {
+  return {{"宝贝名称", r.title},
+          {"宝贝类目", r.cid},
+          {"店铺类目", ""},
+          {"新旧程度", "0"},
+          {"省", r.province},
+          {"城市", r.city},
+          {"出售方式", "1"},
+          {"宝贝价格", r.price},
+          {"加价幅度", "0"},
+          {"宝贝数量", r.quantity},
+          {"有效期", "7"},
+          {"运费承担", "0"},
+          {"平邮", ""},
+          {"EMS", ""},
+          {"快递", ""},
+          {"付款方式", ""},
+          {"支付宝", ""},
+          {"发票", "0"},
+          {"保修", "0"},
+          {"自动重发", "1"},
+          {"放入仓库", "0"},
+          {"橱窗推荐", "1"},
+          {"开始时间", ""},
+          {"心情故事", ""},
+          {"宝贝描述", "<p style=\"color:red\">好</p>"},
+          {"宝贝图片", ""},
+          {"宝贝属性", r.cateProps},
+          {"团购价", ""},
+          {"最小团购件数", ""},
+          {"邮费模版ID", "0"},
+          {"会员打折", "0"},
+          {"修改时间", ""},
+          {"上传状态", "200"},
+          {"图片状态", ""},
+          {"返点比例", "0"},
+          {"新图片", r.pictureList},
+          {"视频", ""},
+          {"销售属性组合", r.skuProps},
+          {"用户输入ID串", r.inputPids},
+          {"用户输入名-值对", r.inputValues},
+          {"商家编码", ""},
+          {"销售属性别名", r.propAlias + ";"},
+          {"代充类型", "0"},
+          {"宝贝编号", r.itemId},
+          {"数字ID", r.itemId},
+          {"宝贝链接 ", "http://127.0.0.1:8080/item.htm?id=520000000001&"}};
+}
+
+// FullRecord's row in the 5.X layout.
+KeyedCells FiveXCells(const ItemRecord& r) {
+  return {{"title", r.title},
+          {"cid", r.cid},
+          {"seller_cids", ""},
+          {"stuff_status", "1"},
+          {"location_state", r.province},
+          {"location_city", r.city},
+          {"item_type", "1"},
+          {"price", r.price},
+          {"auction_increment", "0"},
+          {"num", r.quantity},
+          {"valid_thru", "7"},
+          {"freight_payer", "0"},
+          {"post_fee", ""},
+          {"ems_fee", ""},
+          {"express_fee", ""},
+          {"has_invoice", "0"},
+          {"has_warranty", "0"},
+          {"approve_status", "1"},
+          {"has_showcase", "0"},
+          {"list_time", ""},
+          {"description", "<p style=\"color:red\">好</p>"},
+          {"cateProps", r.cateProps},
+          {"postage_id", "0"},
+          {"has_discount", "0"},
+          {"modified", ""},
+          {"upload_fail_msg", "200"},
+          {"picture_status", ""},
+          {"auction_point", "0"},
+          {"picture", r.pictureList},
+          {"video", ""},
+          {"skuProps", r.skuProps},
+          {"inputPids", r.inputPids},
+          {"inputValues", r.inputValues},
+          {"outer_id", ""},
+          {"propAlias", r.propAlias},
+          {"auto_fill", "0"},
+          {"num_id", r.itemId},
+          {"local_cid", "0"},
+          {"navigation_type", "2"},
+          {"user_name", ""},
+          {"syncStatus", "1"},
+          {"is_lighting_consigment", "0"},
+          {"is_xinpin", "0"},
+          {"foodparame", r.foodParams},
+          {"features", ""},
+          {"item_size", ""},
+          {"item_weight", ""},
+          {"wireless_desc", r.wirelessDesc},
+          {"subtitle", r.subtitle}};
+}
+
 TEST(PackageRowTest, FourXRowReadsBackCellByCell) {
   const ItemRecord r = FullRecord();
   const ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::V4X), PackageLayout::V4X);
   ASSERT_TRUE(csv.ok) << csv.error;
   ASSERT_EQ(csv.rows.size(), 2u);
-  const std::vector<std::string> expected = {r.title,
-                                             r.cid,
-                                             "",
-                                             "0",
-                                             r.province,
-                                             r.city,
-                                             "1",
-                                             r.price,
-                                             "0",
-                                             r.quantity,
-                                             "7",
-                                             "0",
-                                             "",
-                                             "",
-                                             "",
-                                             "",
-                                             "",
-                                             "0",
-                                             "0",
-                                             "1",
-                                             "0",
-                                             "1",
-                                             "",
-                                             "",
-                                             "<p style=\"color:red\">好</p>",
-                                             "",
-                                             r.cateProps,
-                                             "",
-                                             "",
-                                             "0",
-                                             "0",
-                                             "",
-                                             "200",
-                                             "",
-                                             "0",
-                                             r.pictureList,
-                                             "",
-                                             r.skuProps,
-                                             r.inputPids,
-                                             r.inputValues,
-                                             "",
-                                             r.propAlias + ";",
-                                             "0",
-                                             r.itemId,
-                                             r.itemId,
-                                             "http://127.0.0.1:8080/item.htm?id=520000000001&"};
+  const KeyedCells cells = FourXCells(r);
+  EXPECT_EQ(csv.rows[0], Keys(cells));
+  const std::vector<std::string> expected = Values(cells);
   ASSERT_EQ(expected.size(), kPackageCells4);
   EXPECT_EQ(csv.rows[1], expected);
 }
@@ -234,55 +312,9 @@ TEST(PackageRowTest, FiveXRowReadsBackCellByCell) {
       RoundTrip(GatheredRow(r, PackageLayout::V5X) + GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
   ASSERT_TRUE(csv.ok) << csv.error;
   ASSERT_EQ(csv.rows.size(), 5u);
-  const std::vector<std::string> expected = {r.title,
-                                             r.cid,
-                                             "",
-                                             "1",
-                                             r.province,
-                                             r.city,
-                                             "1",
-                                             r.price,
-                                             "0",
-                                             r.quantity,
-                                             "7",
-                                             "0",
-                                             "",
-                                             "",
-                                             "",
-                                             "0",
-                                             "0",
-                                             "1",
-                                             "0",
-                                             "",
-                                             "<p style=\"color:red\">好</p>",
-                                             r.cateProps,
-                                             "0",
-                                             "0",
-                                             "",
-                                             "200",
-                                             "",
-                                             "0",
-                                             r.pictureList,
-                                             "",
-                                             r.skuProps,
-                                             r.inputPids,
-                                             r.inputValues,
-                                             "",
-                                             r.propAlias,
-                                             "0",
-                                             r.itemId,
-                                             "0",
-                                             "2",
-                                             "",
-                                             "1",
-                                             "0",
-                                             "0",
-                                             r.foodParams,
-                                             "",
-                                             "",
-                                             "",
-                                             r.wirelessDesc,
-                                             r.subtitle};
+  const KeyedCells cells = FiveXCells(r);
+  EXPECT_EQ(csv.rows[1], Keys(cells));
+  const std::vector<std::string> expected = Values(cells);
   ASSERT_EQ(expected.size(), kPackageCells5);
   EXPECT_EQ(csv.rows[3], expected);
   EXPECT_EQ(csv.rows[4], expected);
@@ -297,24 +329,11 @@ std::map<std::string, std::string> ByKey(const std::vector<std::string>& keys, c
 
 // What the current layout holds in the columns the 5.X layout lacks, for
 // FullRecord: two SKUs, three pictures.
-const std::map<std::string, std::string> kNewColumns = {{"buyareatype", "0"},
-                                                        {"global_stock_type", "-1"},
-                                                        {"global_stock_country", ""},
-                                                        {"sub_stock_type", "1"},
-                                                        {"sell_promise", ""},
-                                                        {"custom_design_flag", ""},
-                                                        {"barcode", ""},
-                                                        {"sku_barcode", ";;"},
-                                                        {"newprepay", ""},
-                                                        {"cpv_memo", ""},
-                                                        {"input_custom_cpv", ""},
-                                                        {"qualification", "%7B%7D"},
-                                                        {"add_qualification", "1"},
-                                                        {"o2o_bind_service", ""},
-                                                        {"tmall_extend", ""},
-                                                        {"product_combine", ""},
-                                                        {"tmall_item_prop_combine", ""},
-                                                        {"taoschema_extend", ""}};
+std::map<std::string, std::string> NewColumns() {
+  std::map<std::string, std::string> columns = test::kCurrentNeutralColumns;
+  columns["sku_barcode"] = ";;";
+  return columns;
+}
 
 TEST(PackageRowTest, CurrentRowCarriesEveryFiveXValueUnderItsKey) {
   const ItemRecord r = FullRecord();
@@ -338,7 +357,7 @@ TEST(PackageRowTest, CurrentRowCarriesEveryFiveXValueUnderItsKey) {
   std::map<std::string, std::string> added;
   for (const auto& [key, value] : currentCells)
     if (fiveCells.count(key) == 0) added[key] = value;
-  EXPECT_EQ(added, kNewColumns);
+  EXPECT_EQ(added, NewColumns());
   // The values that came from the record, in their own columns.
   EXPECT_EQ(currentCells.at("title"), r.title);
   EXPECT_EQ(currentCells.at("wireless_desc"), r.wirelessDesc);

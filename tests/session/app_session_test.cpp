@@ -16,6 +16,7 @@
 #include "support/core_scripted_dialogs.hpp"
 #include "support/itemlist_loopback_browser.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/market_suite.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
@@ -26,14 +27,8 @@ namespace {
 
 using test::SampleMarket;
 
-class SessionOnMarket : public ::testing::Test {
+class SessionOnMarket : public test::MarketSuite {
  protected:
-  static void SetUpTestSuite() { s_market = new SampleMarket(); }
-  static void TearDownTestSuite() {
-    delete s_market;
-    s_market = nullptr;
-  }
-
   static StartupConfig Config() {
     StartupConfigLoad load = LoadStartupConfig(s_market->startupIni());
     if (!load.ok()) throw std::runtime_error(load.error.message);
@@ -58,7 +53,6 @@ class SessionOnMarket : public ::testing::Test {
     return "http://" + s_market->shopHost("shop-c") + "/search.htm?search=y&catId=6001&x=1";
   }
 
-  static SampleMarket* s_market;
   test::TempDir m_dir;
   QueueWindowThread m_window;
   ScriptedDialogs m_dialogs;
@@ -66,8 +60,6 @@ class SessionOnMarket : public ::testing::Test {
   FixedClock m_clock{{2015, 8, 13, 9, 5, 7, 0}};
   int m_waitSteps = 0;
 };
-
-SampleMarket* SessionOnMarket::s_market = nullptr;
 
 TEST_F(SessionOnMarket, AWholeJobIsToldThroughOutcomesAndEvents) {
   AppSession session(seams(), Config());

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+
+#include "support/settings_startup_ini.hpp"
 #include "support/shell_fake_startup_window.hpp"
 #include "support/shell_recording_skin_host.hpp"
 #include "support/temp_dir.hpp"
@@ -13,21 +16,7 @@ namespace {
 using test::TempDir;
 using test::WriteFileBytes;
 
-constexpr const char* kStartupIni =
-    "[Endpoints]\n"
-    "MarketplaceItemHost=127.0.0.1:8001\n"
-    "MallItemHost=127.0.0.2:8001\n"
-    "MobileDetailHost=127.0.0.3:8001\n"
-    "DescCdnHost=127.0.0.4:8001\n"
-    "CategoryPropsHost=127.0.0.5:8001\n"
-    "SkuStockHost=127.0.0.6:8001\n"
-    "SecurityCheckHost=127.0.0.7:8001\n"
-    "OpenPlatformHost=127.0.0.8:8443\n"
-    "ProxyItemHost=127.0.0.9:8001\n"
-    "DirectItemServiceBase=http://127.0.0.10:8001/item?id=\n"
-    "MarketplaceLoginHost=127.0.0.11:8001\n"
-    "VendorServiceBase=http://127.0.0.12:8001/\n"
-    "[Credentials]\nFile=keys.txt\n";
+const std::string kStartupIni = std::string(test::kLoopbackEndpoints) + "[Credentials]\nFile=keys.txt\n";
 
 // A start-up configuration on disk with the given credentials file, read by
 // the loader the program uses.

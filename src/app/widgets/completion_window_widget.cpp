@@ -1,6 +1,5 @@
 #include "app/widgets/completion_window_widget.hpp"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -29,7 +28,7 @@ void SetLabelText(QLabel* label, const std::string& gbk) {
 }  // namespace
 
 CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop& desktop, QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    : QDialog(parent),
       m_model(model),
       m_desktop(desktop),
       m_heading(Label(this, 16, 12, 170, 20)),
@@ -53,6 +52,8 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
   connect(m_whyFailed, &QPushButton::clicked, this, [this] { OpenPage(m_desktop, m_model.whyFailedPage()); });
   connect(m_openFolder, &QPushButton::clicked, this, [this] { m_desktop.openFile(m_model.summary().outputFolder); });
   connect(m_uploadHelp, &QPushButton::clicked, this, [this] { OpenPage(m_desktop, m_model.uploadHelpPage()); });
+  // Escape, the close box and close() all end here.
+  connect(this, &QDialog::finished, this, [this] { m_model.close(); });
   m_changed = m_model.subscribe([this] { showModel(); });
   showModel();
 }
@@ -66,14 +67,20 @@ void CompletionWindowWidget::showModel() {
     hide();
     return;
   }
+  // Centred over the window it belongs to each time it opens; over the
+  // screen while that window is hidden to the tray.
+  if (!isVisible()) {
+    if (QWidget* owner = parentWidget(); owner != nullptr && owner->isVisible()) {
+      QRect place = frameGeometry();
+      place.moveCenter(owner->frameGeometry().center());
+      move(place.topLeft());
+    } else {
+      setAttribute(Qt::WA_Moved, false);
+    }
+  }
   show();
   raise();
   activateWindow();
-}
-
-void CompletionWindowWidget::closeEvent(QCloseEvent* event) {
-  QWidget::closeEvent(event);
-  m_model.close();
 }
 
 }  // namespace jhc

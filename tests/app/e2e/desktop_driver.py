@@ -259,6 +259,56 @@ def close_box(display, title):
     raise Failure("no top-level window titled " + title)
 
 
+def x_window(display, title):
+    """The top-level X window of ours with this title (searched below any frame a window manager adds)."""
+    name_atom = display.intern_atom("_NET_WM_NAME")
+    utf8 = display.intern_atom("UTF8_STRING")
+    def visit(window, depth):
+        try:
+            prop = window.get_full_property(name_atom, utf8)
+            if prop is not None and prop.value.decode("utf-8", "replace") == title:
+                return window
+            children = window.query_tree().children if depth < 3 else []
+        except Exception:
+            return None
+        for child in children:
+            found = visit(child, depth + 1)
+            if found is not None:
+                return found
+        return None
+    window = visit(display.screen().root, 0)
+    if window is None:
+        raise Failure("no top-level window titled " + title)
+    return window
+
+
+def click(display, node):
+    """A left click in the middle of what the accessible node shows."""
+    from Xlib import X
+    from Xlib.ext import xtest
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xtest.fake_input(display, X.MotionNotify, x=e.x + e.width // 2, y=e.y + e.height // 2)
+    display.sync()
+    time.sleep(0.05)
+    xtest.fake_input(display, X.ButtonPress, 1)
+    xtest.fake_input(display, X.ButtonRelease, 1)
+    display.sync()
+
+
+def type_key(display, title, key):
+    """A key pressed and released on the keyboard, into the window titled title
+    (which gets the X input focus first, as a click on it would give)."""
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+    display.set_input_focus(x_window(display, title), X.RevertToParent, X.CurrentTime)
+    display.sync()
+    time.sleep(0.1)
+    code = display.keysym_to_keycode(XK.string_to_keysym(key))
+    xtest.fake_input(display, X.KeyPress, code)
+    xtest.fake_input(display, X.KeyRelease, code)
+    display.sync()
+
+
 def start_tray(folder, n):
     return subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
                              "--width", "120", "--height", "32"],
