@@ -110,8 +110,10 @@ class Desktop:
         })
         env.pop("QT_QPA_PLATFORM", None)
         self.errors = open(os.path.join(folder, "juhuocang.log"), "w")
-        self.process = subprocess.Popen([binary, "-c", config or market.startup_ini, "-d", self.data], env=env,
-                                        stdout=self.errors, stderr=subprocess.STDOUT)
+        # config=False starts without -c: the data folder's startup.ini, or none.
+        arguments = [binary, "-d", self.data] if config is False else [binary, "-c", config or market.startup_ini,
+                                                                       "-d", self.data]
+        self.process = subprocess.Popen(arguments, env=env, stdout=self.errors, stderr=subprocess.STDOUT)
         self.app = wait_for("juhuocang on the accessibility bus", self.find_app, 60)
 
     def find_app(self):
