@@ -101,9 +101,12 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
                   " for options.ini, the category cache and startup.ini");
   if (startup.refusal != StartupRefusal::None) {
     console.error(startup.load.error.message);
-    if (startup.refusal == StartupRefusal::DefaultConfig)
+    if (startup.refusal == StartupRefusal::DefaultConfig) {
       console.error("give the start-up configuration with --config FILE, or put startup.ini into the data folder " +
                     startup.dataFolderGbk + " (--data-dir DIR)");
+      if (const std::filesystem::path example = FindStartupExample(); !example.empty())
+        console.error("a documented example: " + PathToGbk(example));
+    }
     if (startup.refusal != StartupRefusal::DataDir && options.noArguments) console.errorText(CliUsageText());
     return kExitUsage;
   }
