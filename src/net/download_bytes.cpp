@@ -11,7 +11,6 @@
 
 namespace jhc {
 
-using namespace netrules;
 namespace {
 
 constexpr std::string_view kDownloadAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
@@ -56,7 +55,7 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
   std::string hostPort = address.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
   std::size_t colon = hostPort.find(':');
   std::string host = AsciiLowerGbk(hostPort.substr(0, colon));
-  int port = colon == std::string::npos ? 80 : LeadingNumber(std::string_view(hostPort).substr(colon + 1));
+  int port = colon == std::string::npos ? 80 : LeadingPortNumber(std::string_view(hostPort).substr(colon + 1));
   std::size_t hostAt = FindGbk(address, host, 0, Case::Ignore);
   std::size_t pathAt = hostAt == std::string::npos ? std::string::npos : address.find('/', hostAt);
   std::string objectPath = pathAt == std::string::npos ? "/" : address.substr(pathAt);

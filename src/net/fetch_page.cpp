@@ -12,8 +12,6 @@
 
 namespace jhc {
 
-using namespace netrules;
-
 const std::string kFetchTimeoutText =
     "超时返回，指定网站不能访问，或者你的网络出现问题，你可以把参数中的＂超时返回＂的值设置长一些。";
 
@@ -54,7 +52,7 @@ PageTarget SplitPageAddress(const std::string& address) {
   if (colon == std::string_view::npos)
     t.port = t.secure ? 443 : 80;
   else
-    t.port = LeadingNumber(hostPort.substr(colon + 1));
+    t.port = LeadingPortNumber(hostPort.substr(colon + 1));
   return t;
 }
 

@@ -503,7 +503,7 @@ HopResult RequestImpl::runHop(const std::string& url, const std::string& method,
 // Stores the cookies a response set, as the platform did for requests that
 // were not sent with explicit cookies.
 void StoreResponseCookies(const std::string& url, const std::string& block) {
-  netrules::ForEachHeaderLine(block, [&](const std::string& line) {
+  ForEachHeaderLine(block, [&](const std::string& line) {
     if (!StartsWithNoCase(line, "Set-Cookie:")) return;
     std::string_view value = std::string_view(line).substr(11);
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
