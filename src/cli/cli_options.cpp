@@ -144,6 +144,8 @@ std::vector<OptionRow> SellerRows(CliOptions& o) {
        },
        "      --proxy HOST:PORT  send every request (and the web engine) through this HTTP proxy, over the\n"
        "                         start-up configuration's [Network] Proxy\n"},
+      FlagRow(0, "no-reuse", o.noReuse,
+              "      --no-reuse         open a new connection for every request instead of keeping them alive\n"),
   };
 }
 
