@@ -5,13 +5,13 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/main_window.hpp"
@@ -33,8 +33,10 @@
 #include "session/app_session.hpp"
 #include "settings/data_folder.hpp"
 #include "settings/startup.hpp"
+#include "shell/run_status.hpp"
 #include "shell/skin_sliders.hpp"
 #include "shell/startup_sequence.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "webengine/browser_cookie_sync.hpp"
 #include "webengine/extra_ca_trust.hpp"
@@ -109,6 +111,7 @@ struct DesktopApp::Parts final : public StartupWindow {
   std::unique_ptr<NavigationBarWidget> navigationBar;
   std::unique_ptr<TrayIcon> tray;
   std::unique_ptr<CompletionWindowWidget> completion;
+  RunStatus runStatus{SystemClock()};
   std::vector<Subscription> subscriptions;
 
   explicit Parts(const StartupArguments& args) : arguments(args) {
@@ -150,12 +153,16 @@ struct DesktopApp::Parts final : public StartupWindow {
     main->setWindowIcon(ProgramIcon());
     for (QWebEngineView* pane : {main->helpPane(), main->sidePane()})
       if (pane != nullptr) caTrust->watch(pane->page());
-    main->setLoginPicture(main->style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(24, 24).toImage());
     dialogs = QtDialogs(main.get());
     exitQuestion.parent = main.get();
     tray = std::make_unique<TrayIcon>(*main, ProgramIcon());
     completion = std::make_unique<CompletionWindowWidget>(s.completion(), desktop, main.get());
     main->addSettingsSection(new SellerOptionsSection(s.sellerOptions()));
+    runStatus.watch(s);
+    subscriptions.push_back(runStatus.subscribe([this](const RunStatusState& state) {
+      main->showRunStatus(state);
+      tray->setTip(runStatus.trayTip(kMainWindowTitle));
+    }));
     bindShell();
     bindSliders();
     bindCommands();
@@ -291,7 +298,7 @@ struct DesktopApp::Parts final : public StartupWindow {
     if (main) main->setHelpPaneHeight(height);
   }
   void showChatPicture() override { main->setChatPicture(RenderPicture(Picture::ChatButton, QSize(90, 22))); }
-  void setMainWindowHeight(int height) override { main->resize(main->width(), height); }
+  void setMainWindowHeight(int height) override { main->setWindowHeight(height); }
   void setPageControlHeight(int height) override { main->setPageControlHeight(height); }
   void buildNavigationBar() override {
     navigationBar = std::make_unique<NavigationBarWidget>(shell.navigationBar(), main->headerStrip());
@@ -318,8 +325,16 @@ int DesktopApp::start() {
   Parts& p = *m_parts;
   // The configuration is read before the window is made: the window's panes
   // and the session need it. Start-up shows a refusal in its own order.
-  const Startup startup = LoadStartup(p.arguments);
-  if (startup.load.ok()) p.build(startup);
+  Startup startup = LoadStartup(p.arguments);
+  if (startup.load.ok()) {
+    p.build(startup);
+  } else {
+    // The message box shows the same text; standard error keeps it for a start from a terminal.
+    startup.load.error.message = StartupRefusalText(startup, FindStartupExample());
+    std::string text = GbkToUtf8(startup.load.error.message);
+    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
+    std::fprintf(stderr, "juhuocang: %s\n", text.c_str());
+  }
   StartupInputs inputs;
   inputs.receiveConfig = [&startup] { return startup.load; };
   inputs.skinFile = EmbeddedSkinFileBytes();

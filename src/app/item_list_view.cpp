@@ -25,6 +25,9 @@ ItemListView::ItemListView(ItemList& list, QWidget* parent) : QTableView(parent)
   for (int column = 0; column < kItemColumnCount; ++column)
     horizontalHeader()->resizeSection(column, kItemColumnHeaders[column].width);
   horizontalHeader()->setStretchLastSection(false);
+  // The name takes the width the other three leave, so name and price show
+  // side by side without a horizontal scroll bar.
+  horizontalHeader()->setSectionResizeMode(static_cast<int>(ItemColumn::Title), QHeaderView::Stretch);
 
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ItemListView::fromView);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/desktop_app.hpp"
+#include "app/qt_translations.hpp"
 #include "settings/startup_arguments.hpp"
 #include "webengine/web_engine_setup.hpp"
 
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   QApplication::setApplicationName(QStringLiteral("juhuocang"));
   // Task bars and docks find the program's entry and icon by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("juhuocang"));
+  const jhc::QtTranslationsLoad translations = jhc::LoadChineseQtTranslations(app);
+  if (!translations.missing.isEmpty())
+    std::fprintf(stderr, "juhuocang: Qt's Chinese texts %s are not in %s: Qt's own dialogs stay in English\n",
+                 qPrintable(translations.missing.join(QStringLiteral(", "))), qPrintable(translations.folder));
   // The window hides to the tray; only the exit question ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   jhc::DesktopApp desktop(arguments);

@@ -10,18 +10,23 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
+#include <vector>
 
 #include "app/item_list_view.hpp"
 #include "app/log_pane.hpp"
 #include "app/settings_page.hpp"
+#include "app/widgets/pictures.hpp"
 #include "qt/qt_text.hpp"
 #include "settings/settings_page_texts.hpp"
 #include "shell/close_box.hpp"
@@ -40,6 +45,16 @@ QPushButton* Button(const char* caption, QWidget* parent, int x, int y, int w, i
   auto* button = new QPushButton(QtText(caption), parent);
   button->setGeometry(x, y, w, h);
   return button;
+}
+
+// A key on a widget presses a button, as a click on it would: only while it
+// may be pressed.
+void KeyPresses(QWidget* on, const QKeySequence& key, QAbstractButton* button) {
+  auto* shortcut = new QShortcut(key, on);
+  shortcut->setContext(Qt::WidgetShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+    if (button->isEnabled()) button->click();
+  });
 }
 
 // A label on a plate, as the captions left of the two boxes.
@@ -74,6 +89,7 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   m_chatButton->setFlat(true);
   m_chatButton->setCursor(Qt::PointingHandCursor);
   m_chatButton->setAccessibleName(QtText(kChatButtonName));
+  m_chatButton->setToolTip(QtText(kChatButtonTip));
   m_chatButton->setIconSize(QSize(90, 22));
   Forward(m_chatButton, this, &MainWindow::chatRequested);
 
@@ -127,7 +143,8 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   }
 
   buildFunctionMenu();
-  statusBar()->setSizeGripEnabled(false);
+  buildStatusBar();
+  orderTabs();
 
   m_controlsSubscription =
       m_models.controls.subscribe([this](const RunControlState& state) { applyRunControls(state); });
@@ -138,7 +155,9 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
     if (change.kind == ItemListChange::Kind::CountTextChanged) showCount();
   });
   showCount();
-  resize(kMainWindowWidth, kMainWindowDesignHeight);
+  // The page is laid out in pixels: the window is not resized or maximised.
+  setFixedSize(kMainWindowWidth, kMainWindowDesignHeight);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 }
 
 MainWindow::~MainWindow() = default;
@@ -153,11 +172,16 @@ QWidget* MainWindow::buildCollectPage() {
   m_addressLabel->setBuddy(m_addressBox);
   auto* add = Button(kAddToListCaption, page, 577, 2, 76, 30);
   Forward(add, this, &MainWindow::addToListRequested);
+  connect(m_addressBox, &QLineEdit::returnPressed, add, [add] {
+    if (add->isEnabled()) add->click();
+  });
 
   m_loginButton = new QPushButton(page);
   m_loginButton->setGeometry(662, 2, 32, 30);
   m_loginButton->setAccessibleName(QtText(kLoginButtonName));
   m_loginButton->setIconSize(QSize(26, 24));
+  m_loginButton->setIcon(QIcon(QPixmap::fromImage(RenderPicture(Picture::LoginButton, QSize(26, 24)))));
+  m_loginButton->setToolTip(QtText(kLoginButtonTip));
   Forward(m_loginButton, this, &MainWindow::loginRequested);
 
   auto* pathLabel = PlateLabel(kOutputPathLabel, page, 7, 37);
@@ -210,6 +234,7 @@ QWidget* MainWindow::buildCollectPage() {
     m_runButtons[static_cast<std::size_t>(p.button)] = button;
   }
   m_runButtons[static_cast<std::size_t>(RunButton::AddToList)] = add;
+  KeyPresses(m_listView, QKeySequence::Delete, runButton(RunButton::Delete));
   m_runButtons[static_cast<std::size_t>(RunButton::Change)] = change;
   auto* listRule = new QFrame(listArea);
   listRule->setGeometry(570, 141, 110, 2);
@@ -232,6 +257,54 @@ void MainWindow::buildFunctionMenu() {
         action, &QAction::triggered, this, [this, command] { emit functionMenuCommand(command); },
         Qt::QueuedConnection);
   }
+}
+
+void MainWindow::buildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setSizeGripEnabled(false);
+  m_statusText = new QLabel(bar);
+  m_statusText->setAccessibleName(QtText(kStatusTextName));
+  m_progressBar = new QProgressBar(bar);
+  m_progressBar->setAccessibleName(QtText(kProgressBarName));
+  m_progressBar->setTextVisible(false);
+  m_progressBar->setFixedWidth(220);
+  bar->addWidget(m_progressBar);
+  bar->addWidget(m_statusText, 1);
+  showRunStatus(RunStatusState{});
+}
+
+void MainWindow::showRunStatus(const RunStatusState& status) {
+  const bool idle = status.kind == RunStatusKind::Idle;
+  const QString text = QtText(status.text);
+  m_statusText->setText(text);
+  // A named label no longer shows its text to the accessibility bus.
+  m_statusText->setAccessibleDescription(text);
+  m_progressBar->setVisible(!idle);
+  m_progressBar->setRange(0, static_cast<int>(idle ? 1 : std::max<long>(status.maximum, 1)));
+  m_progressBar->setValue(static_cast<int>(idle ? 0 : status.value));
+}
+
+// Tab goes down the collect page as it reads: the address row, the path
+// row, the list and its buttons, the log; then the help pane and the right
+// column.
+void MainWindow::orderTabs() {
+  std::vector<QWidget*> chain = {m_addressBox,
+                                 runButton(RunButton::AddToList),
+                                 m_loginButton,
+                                 m_pathBox,
+                                 runButton(RunButton::Change),
+                                 m_listView,
+                                 runButton(RunButton::Delete),
+                                 runButton(RunButton::Clear),
+                                 runButton(RunButton::Import),
+                                 runButton(RunButton::Export),
+                                 runButton(RunButton::Generate),
+                                 runButton(RunButton::Pause),
+                                 runButton(RunButton::Stop),
+                                 m_logPane,
+                                 m_chatButton};
+  for (QSlider* s : m_sliders) chain.push_back(s);
+  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 QPushButton* MainWindow::runButton(RunButton button) const { return m_runButtons.at(static_cast<std::size_t>(button)); }
@@ -287,6 +360,8 @@ void MainWindow::setSlider(int index, int minimum, int maximum, int start, const
   s->setValue(start);
   s->setAccessibleName(accessibleName);
 }
+
+void MainWindow::setWindowHeight(int height) { setFixedHeight(height); }
 
 void MainWindow::setPageControlHeight(int height) { m_pages->resize(m_pages->width(), height); }
 

@@ -18,10 +18,12 @@
 #include "settings/collection_settings.hpp"
 #include "settings/output_location.hpp"
 #include "shell/main_window_texts.hpp"
+#include "shell/run_status.hpp"
 #include "shell/shell_model.hpp"
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSlider;
 class QStackedWidget;
@@ -68,8 +70,13 @@ class MainWindow final : public QMainWindow {
   void setLoginPicture(const QImage& picture);
   // Skin sliders: range and start position.
   void setSlider(int index, int minimum, int maximum, int start, const QString& accessibleName);
+  // The window keeps one size; start-up sets its height once.
+  void setWindowHeight(int height);
   void setPageControlHeight(int height);
   void setHelpPaneHeight(int height);
+  // The status bar: the text and the progress bar of the work going on,
+  // nothing when idle.
+  void showRunStatus(const RunStatusState& status);
   // Whether a system tray is there to bring a hidden window back; the
   // platform is asked unless a test puts its own answer here.
   void setTrayProbe(std::function<bool()> probe) { m_trayProbe = std::move(probe); }
@@ -91,6 +98,10 @@ class MainWindow final : public QMainWindow {
   QLabel* bannerText() const { return m_bannerText; }
   QLabel* addressLabel() const { return m_addressLabel; }
   QSlider* slider(int index) const { return m_sliders.at(static_cast<std::size_t>(index)); }
+  QPushButton* chatButton() const { return m_chatButton; }
+  QPushButton* loginButton() const { return m_loginButton; }
+  QLabel* statusText() const { return m_statusText; }
+  QProgressBar* progressBar() const { return m_progressBar; }
 
  signals:
   // Button presses of the collect page.
@@ -127,6 +138,8 @@ class MainWindow final : public QMainWindow {
  private:
   QWidget* buildCollectPage();
   void buildFunctionMenu();
+  void buildStatusBar();
+  void orderTabs();
   void applyRunControls(const RunControlState& state);
   void showCount();
 
@@ -153,6 +166,8 @@ class MainWindow final : public QMainWindow {
   QWebEngineView* m_helpPane = nullptr;
   QWebEngineView* m_sidePane = nullptr;
   std::array<QSlider*, 3> m_sliders{};
+  QLabel* m_statusText = nullptr;
+  QProgressBar* m_progressBar = nullptr;
   Subscription m_listSubscription;
   Subscription m_outputSubscription;
   Subscription m_controlsSubscription;

@@ -10,6 +10,7 @@
 
 #include "qt/qt_text.hpp"
 #include "settings/seller_option_texts.hpp"
+#include "shell/listing_option_texts.hpp"
 
 namespace jhc {
 namespace {
@@ -30,6 +31,13 @@ QLabel* Caption(const char* text, QWidget* parent) {
   return label;
 }
 
+QLineEdit* TextBox(const char* name, const char* placeholder, QWidget* parent) {
+  auto* box = new QLineEdit(parent);
+  box->setAccessibleName(QtText(name));
+  box->setPlaceholderText(QtText(placeholder));
+  return box;
+}
+
 }  // namespace
 
 SellerOptionsSection::SellerOptionsSection(SellerOptions& options, QWidget* parent)
@@ -37,9 +45,10 @@ SellerOptionsSection::SellerOptionsSection(SellerOptions& options, QWidget* pare
   build();
   showValues();
   m_subscription = m_options.subscribe([this] { showValues(); });
-  for (QCheckBox* box : {m_priceOn, m_titleRules, m_skipDuplicates, m_keepList, m_zip})
+  for (QCheckBox* box : {m_priceOn, m_titleRules, m_skipDuplicates, m_keepList, m_zip, m_outerIdFromSource})
     connect(box, &QCheckBox::toggled, this, [this] { takeControls(); });
-  for (QLineEdit* box : {m_percent, m_fixed, m_floor, m_portableFolder})
+  for (QLineEdit* box :
+       {m_percent, m_fixed, m_floor, m_portableFolder, m_postageId, m_province, m_city, m_shopCategories})
     connect(box, &QLineEdit::textEdited, this, [this] { takeControls(); });
   connect(m_rounding, &QComboBox::activated, this, [this] { takeControls(); });
 }
@@ -99,6 +108,28 @@ void SellerOptionsSection::build() {
   m_zip = new QCheckBox(QtText(kZipPackageCaption), portable);
   portableRows->addWidget(m_zip);
   sections->addWidget(portable);
+
+  auto* listing = new QGroupBox(QtText(kListingOptionsCaption), this);
+  auto* listingRows = new QVBoxLayout(listing);
+  m_outerIdFromSource = new QCheckBox(QtText(kOuterIdFromSourceCaption), listing);
+  listingRows->addWidget(m_outerIdFromSource);
+  auto* listingRow = new QHBoxLayout;
+  m_postageId = TextBox(kPostageIdName, kPostageIdPlaceholder, listing);
+  m_province = TextBox(kLocationProvinceName, kLocationPlaceholder, listing);
+  m_city = TextBox(kLocationCityName, kLocationPlaceholder, listing);
+  listingRow->addWidget(Caption(kPostageIdName, listing));
+  listingRow->addWidget(m_postageId);
+  listingRow->addWidget(Caption(kLocationProvinceName, listing));
+  listingRow->addWidget(m_province);
+  listingRow->addWidget(Caption(kLocationCityName, listing));
+  listingRow->addWidget(m_city);
+  listingRows->addLayout(listingRow);
+  auto* categoryRow = new QHBoxLayout;
+  m_shopCategories = TextBox(kShopCategoriesName, kShopCategoriesPlaceholder, listing);
+  categoryRow->addWidget(Caption(kShopCategoriesName, listing));
+  categoryRow->addWidget(m_shopCategories, 1);
+  listingRows->addLayout(categoryRow);
+  sections->addWidget(listing);
 }
 
 void SellerOptionsSection::showValues() {
@@ -122,6 +153,11 @@ void SellerOptionsSection::showValues() {
   m_keepList->setChecked(v.keepListBetweenStarts);
   setText(m_portableFolder, v.portableFolder);
   m_zip->setChecked(v.zipPackage);
+  m_outerIdFromSource->setChecked(v.listing.outerIdFromSource);
+  setText(m_postageId, v.listing.postageId);
+  setText(m_province, v.listing.province);
+  setText(m_city, v.listing.city);
+  setText(m_shopCategories, v.listing.shopCategories);
   m_showing = false;
 }
 
@@ -139,6 +175,11 @@ void SellerOptionsSection::takeControls() {
   v.keepListBetweenStarts = m_keepList->isChecked();
   v.portableFolder = GbkText(m_portableFolder->text());
   v.zipPackage = m_zip->isChecked();
+  v.listing.outerIdFromSource = m_outerIdFromSource->isChecked();
+  v.listing.postageId = GbkText(m_postageId->text());
+  v.listing.province = GbkText(m_province->text());
+  v.listing.city = GbkText(m_city->text());
+  v.listing.shopCategories = GbkText(m_shopCategories->text());
   m_options.setValues(std::move(v));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The seller's options on the settings page, below its four sections: price,
-// title, list and package options, bound both ways to the SellerOptions
-// model. "保存配置" saves them with the rest.
+// title, list, package and listing options, bound both ways to the
+// SellerOptions model. "保存配置" saves them with the rest.
 #include <QWidget>
 
 #include "core/signal.hpp"
@@ -35,6 +35,11 @@ class SellerOptionsSection final : public QWidget {
   QCheckBox* m_keepList = nullptr;
   QLineEdit* m_portableFolder = nullptr;
   QCheckBox* m_zip = nullptr;
+  QCheckBox* m_outerIdFromSource = nullptr;
+  QLineEdit* m_postageId = nullptr;
+  QLineEdit* m_province = nullptr;
+  QLineEdit* m_city = nullptr;
+  QLineEdit* m_shopCategories = nullptr;
   bool m_showing = false;
   Subscription m_subscription;
 };

@@ -25,6 +25,8 @@ void TrayIcon::install(std::string_view gbkTip) {
   if (!m_icon.isVisible()) m_icon.show();
 }
 
+void TrayIcon::setTip(std::string_view gbkTip) { m_icon.setToolTip(QtText(gbkTip)); }
+
 void TrayIcon::restoreWindow() {
   m_window.setWindowState((m_window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   m_window.showNormal();

@@ -21,6 +21,8 @@ class TrayIcon final : public QObject {
 
   // The first call shows the icon; later calls update the icon's tip only.
   void install(std::string_view gbkTip);
+  // Changes the tip, shown or not.
+  void setTip(std::string_view gbkTip);
   QSystemTrayIcon& icon() { return m_icon; }
   QMenu& systemMenu() { return m_menu; }
 

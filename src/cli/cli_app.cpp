@@ -62,9 +62,27 @@ std::optional<std::string> ApplySellerArguments(const CliOptions& options, Selle
   if (options.skipDuplicates) values.skipDuplicates = true;
   if (options.portableFolder) values.portableFolder = Utf8ToGbk(*options.portableFolder);
   if (options.zip) values.zipPackage = true;
+  ListingDefaults& listing = values.listing;
+  if (options.outerIdFromSource) listing.outerIdFromSource = true;
+  if (options.postageId) listing.postageId = Utf8ToGbk(*options.postageId);
+  if (options.locationProvince) listing.province = Utf8ToGbk(*options.locationProvince);
+  if (options.locationCity) listing.city = Utf8ToGbk(*options.locationCity);
+  if (options.shopCategories) listing.shopCategories = Utf8ToGbk(*options.shopCategories);
   if (auto problem = CheckSellerOptions(values)) return problem;
   model.setValues(std::move(values));
   return std::nullopt;
+}
+
+PackageLayout ToPackageLayout(CliLayout layout) {
+  switch (layout) {
+    case CliLayout::FourX:
+      return PackageLayout::V4X;
+    case CliLayout::Current:
+      return PackageLayout::Current;
+    case CliLayout::FiveX:
+      break;
+  }
+  return PackageLayout::V5X;
 }
 
 }  // namespace
@@ -83,9 +101,12 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
                   " for options.ini, the category cache and startup.ini");
   if (startup.refusal != StartupRefusal::None) {
     console.error(startup.load.error.message);
-    if (startup.refusal == StartupRefusal::DefaultConfig)
+    if (startup.refusal == StartupRefusal::DefaultConfig) {
       console.error("give the start-up configuration with --config FILE, or put startup.ini into the data folder " +
                     startup.dataFolderGbk + " (--data-dir DIR)");
+      if (const std::filesystem::path example = FindStartupExample(); !example.empty())
+        console.error("a documented example: " + PathToGbk(example));
+    }
     if (startup.refusal != StartupRefusal::DataDir && options.noArguments) console.errorText(CliUsageText());
     return kExitUsage;
   }
@@ -98,6 +119,12 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
                                   DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder},
                      std::move(config));
   session.loadSettings();
+  if (options.layout) {
+    // As if chosen on the settings page and saved, for this run only.
+    CollectionSettings& settings = session.settings();
+    settings.setCheckedLayout(ToPackageLayout(*options.layout));
+    settings.setPackageVersion(ToPackageLayout(*options.layout));
+  }
   if (auto problem = ApplySellerArguments(options, session.sellerOptions())) {
     console.error(*problem);
     return kExitUsage;

@@ -82,6 +82,20 @@ std::vector<OptionRow> RunRows(CliOptions& o) {
        "      --browser MODE     web (default: the embedded browser engine) or fetch (plain page fetch) for shop "
        "and\n"
        "                         list pages\n"},
+      {0, "layout", OptionValue::Required,
+       [&o](const std::string& value) -> std::string {
+         if (value == "4")
+           o.layout = CliLayout::FourX;
+         else if (value == "5")
+           o.layout = CliLayout::FiveX;
+         else if (value == "new")
+           o.layout = CliLayout::Current;
+         else
+           return "unknown layout '" + value + "': use 4, 5 or new";
+         return {};
+       },
+       "      --layout L         package layout: 4 (Taobao Assistant 4.X), 5 (5.X) or new (the current version:\n"
+       "                         UTF-16, TAB-separated, 67 columns); default as options.ini says\n"},
       FlagRow('q', "quiet", o.quiet,
               "  -q, --quiet            nothing on standard output but errors and the final totals\n"),
   };
@@ -117,6 +131,22 @@ std::vector<OptionRow> SellerRows(CliOptions& o) {
               "                         where the package will be copied for Taobao Assistant\n"),
       FlagRow(0, "zip", o.zip,
               "      --zip              also write the CSV and its picture folder as one zip file beside it\n"),
+      FlagRow(0, "outer-id-from-source", o.outerIdFromSource,
+              "      --outer-id-from-source\n"
+              "                         the merchant code (商家编码, outer_id) of every row is the source item's id\n"),
+      TextRow(0, "postage-id", o.postageId,
+              "      --postage-id N     your freight template id (邮费模版ID, postage_id) for every row\n"),
+      {0, "location", OptionValue::Required,
+       [&o](const std::string& value) -> std::string {
+         const std::size_t slash = value.find('/');
+         if (slash == std::string::npos) return "--location wants PROVINCE/CITY, for example --location 浙江/杭州";
+         o.locationProvince = value.substr(0, slash);
+         o.locationCity = value.substr(slash + 1);
+         return {};
+       },
+       "      --location P/C     province and city of every row instead of the source seller's, e.g. 浙江/杭州\n"},
+      TextRow(0, "shop-category", o.shopCategories,
+              "      --shop-category IDS your shop category ids (店铺类目, seller_cids) for every row, e.g. 123,456\n"),
       {0, "proxy", OptionValue::Required,
        [&o](const std::string& value) -> std::string {
          if (!ParseProxyAddress(value)) return "--proxy wants an HTTP proxy as HOST:PORT or http://HOST:PORT";

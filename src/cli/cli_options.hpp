@@ -14,6 +14,7 @@ namespace jhc {
 
 enum class CliMode { Single, List, Shop };
 enum class CliBrowser { Web, Fetch };
+enum class CliLayout { FourX, FiveX, Current };
 
 // "--pages S-E" as typed; the page-range rules judge the numbers later, once
 // the page count of the listing is known.
@@ -33,6 +34,7 @@ struct CliOptions : StartupArguments {
   bool listOnly = false;
   CliBrowser browser = CliBrowser::Web;
   bool quiet = false;
+  std::optional<CliLayout> layout;  // over options.ini's [SAVE] type
   std::vector<std::string> addresses;
   // The seller's options for this run, over those of options.ini. Any price
   // option switches the price rule on.
@@ -45,6 +47,12 @@ struct CliOptions : StartupArguments {
   std::optional<std::string> failedList;
   std::optional<std::string> portableFolder;
   bool zip = false;
+  // The listing defaults for this run, over those of options.ini.
+  bool outerIdFromSource = false;
+  std::optional<std::string> postageId;
+  std::optional<std::string> locationProvince;  // --location PROVINCE/CITY
+  std::optional<std::string> locationCity;
+  std::optional<std::string> shopCategories;
   std::optional<std::string> proxy;  // over the start-up configuration's [Network] Proxy
   bool noArguments = false;          // the program was started without any argument
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "collect/picture_type.hpp"
 #include "text/all_texts_between.hpp"
 #include "text/fs_path.hpp"
 #include "text/pattern_matcher.hpp"
@@ -13,17 +14,21 @@ std::string Position(const ItemPosition& p) {
   return std::to_string(p.itemNumber) + "/" + std::to_string(p.totalItems);
 }
 
-// Fetches a picture, once more when it comes back empty, and saves it. False
-// (after a log line naming the item and the address) when it still has no
-// content or could not be saved: the cell then leaves it out rather than
-// naming an empty or missing file.
+// Fetches a picture, once more when it comes back empty or as no picture
+// (the placeholder, an error page), and saves it. False (after a log line
+// naming the item and the address) when it still is none or could not be
+// saved: the cell then leaves it out rather than naming an empty, missing or
+// wrong file.
 bool FetchAndSave(const std::string& address, std::string_view picFolder, const std::string& name,
                   std::string_view itemId, std::string_view what, CollectEnvironment& env) {
   std::string bytes = env.picture({PictureRequest::Via::Download, address}).body;
-  if (bytes.empty() && !env.stopped()) bytes = env.downloadPicture(address);
+  if (IsFailedPictureDownload(bytes) && !env.stopped()) bytes = env.downloadPicture(address);
   if (env.stopped()) return false;
   std::string problem;
-  if (bytes.empty()) problem = "下载失败（重试后仍为空）";
+  if (bytes.empty())
+    problem = "下载失败（重试后仍为空）";
+  else if (IsFailedPictureDownload(bytes))
+    problem = "下载失败（重试后仍不是图片）";
   // One flush for the whole package comes before the CSV is written.
   else if (!WriteFileAtomically(GbkToPath(JoinPath(picFolder, name + ".tbi")), bytes, Durability::Deferred))
     problem = "保存失败";

@@ -20,6 +20,7 @@ SellerRules PrepareSellerRules(const SellerOptionValues& options, const std::fil
     }
   }
   if (auto folder = NormaliseWindowsFolder(options.portableFolder)) rules.portableFolder = std::move(*folder);
+  if (!CheckListingDefaults(options.listing)) rules.listing = NormaliseListingDefaults(options.listing);
   return rules;
 }
 
@@ -33,6 +34,14 @@ void ApplySellerRules(const SellerRules& rules, ItemRecord& record) {
     std::string title = ApplyTitleRules(*rules.titles, record.title);
     if (!title.empty()) record.title = std::move(title);
   }
+  const ListingDefaults& listing = rules.listing;
+  if (listing.outerIdFromSource) record.outerId = record.itemId;
+  if (!listing.postageId.empty()) record.postageId = listing.postageId;
+  if (!listing.province.empty()) {
+    record.province = listing.province;
+    record.city = listing.city;
+  }
+  if (!listing.shopCategories.empty()) record.sellerCids = listing.shopCategories;
 }
 
 }  // namespace jhc

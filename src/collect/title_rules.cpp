@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
 #include "text/replace_many.hpp"
+#include "text/text_file_encoding.hpp"
 
 namespace jhc {
 namespace {
@@ -22,12 +22,7 @@ std::string StripLineEnd(std::string_view line) {
 }  // namespace
 
 TitleRules ParseTitleRules(std::string_view text) {
-  std::string gbk;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-    gbk = Utf8ToGbk(text.substr(3));
-  } else {
-    gbk = std::string(text);
-  }
+  const std::string gbk = TextFileToGbk(text);
   TitleRules rules;
   std::size_t start = 0;
   while (start < gbk.size()) {
@@ -57,6 +52,9 @@ std::variant<TitleRules, TitleRulesError> LoadTitleRules(const std::filesystem::
   if (in.bad()) return TitleRulesError{"标题规则文件读取失败：" + name};
   text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.size() > kMaxRulesFileBytes) return TitleRulesError{"标题规则文件太大：" + name};
+  // Rules read in the wrong code page would change titles at random.
+  if (DetectTextFileEncoding(text) == TextFileEncoding::Neither)
+    return TitleRulesError{"标题规则文件既不是GBK也不是UTF-8编码：" + name};
   return ParseTitleRules(text);
 }
 

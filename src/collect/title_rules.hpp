@@ -33,11 +33,12 @@ struct TitleRulesError {
   std::string message;  // GBK, names the file
 };
 
-// The file's text (GBK, or UTF-8 behind a byte-order mark) as rules.
+// The file's text (GBK or UTF-8, with or without a byte-order mark) as rules.
 TitleRules ParseTitleRules(std::string_view text);
 
-// Reads and parses the file; an unreadable or missing file is an error, so
-// the caller reports it and applies nothing.
+// Reads and parses the file; an unreadable or missing file, or one that is
+// neither GBK nor UTF-8, is an error, so the caller reports it and applies
+// nothing.
 std::variant<TitleRules, TitleRulesError> LoadTitleRules(const std::filesystem::path& file);
 
 // The rules in order, then the cut to kTitleLimitBytes.

@@ -12,15 +12,22 @@ std::string Read(const std::function<std::string(const std::string&)>& source, c
   return source ? PageText(source(address)) : std::string();
 }
 
+// Marks a click as listing; once it returns, however, the listing has ended.
 class RunningFlag {
  public:
-  explicit RunningFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~RunningFlag() { m_flag = false; }
+  RunningFlag(bool& flag, Signal<const ListingProgress&>& progress) : m_flag(flag), m_progress(progress) {
+    m_flag = true;
+  }
+  ~RunningFlag() {
+    m_flag = false;
+    m_progress.emit(ListingProgress{});
+  }
   RunningFlag(const RunningFlag&) = delete;
   RunningFlag& operator=(const RunningFlag&) = delete;
 
  private:
   bool& m_flag;
+  Signal<const ListingProgress&>& m_progress;
 };
 
 }  // namespace
@@ -40,7 +47,7 @@ AddToListOutcome ItemListing::addToList(const std::string& addressBox, Collectio
     log(kListingAlreadyRunning);
     return {AddToListResult::AlreadyListing};
   }
-  RunningFlag running(m_running);
+  RunningFlag running(m_running, m_progress);
   m_rangeNotTaken = false;
   m_skipped = 0;
   m_listedIds.reset();
@@ -176,6 +183,7 @@ void ItemListing::readListingPages(int threadNumber, CollectionMode mode) {
   const std::string thread = std::to_string(threadNumber);
   while (m_state.currentPage < m_state.lastPage) {
     const int n = ++m_state.currentPage;
+    m_progress.emit(ListingProgress{true, n, m_state.lastPage});
     const std::string page = Read(m_sources.readPageInBrowser, listingPageAddress(mode, n));
     m_window.processPendingEvents();
     log("  线程：" + thread + "  正在读取宝贝列表 第：  " + std::to_string(n) + " /" +

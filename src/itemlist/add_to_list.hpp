@@ -8,6 +8,7 @@
 
 #include "core/dialogs.hpp"
 #include "core/operation_log.hpp"
+#include "core/signal.hpp"
 #include "core/window_thread.hpp"
 #include "itemlist/collection_mode.hpp"
 #include "itemlist/item_list.hpp"
@@ -54,6 +55,13 @@ struct AddToListOutcome {
   bool accepted() const { return result != AddToListResult::AlreadyListing; }
 };
 
+// Where a listing is: a result page being read, or no listing going.
+struct ListingProgress {
+  bool reading = false;  // false: the listing has ended (or none runs)
+  int page = 0;          // the result page being read, 1-based
+  int lastPage = 0;      // the last page the listing reads
+};
+
 // One per program: it holds the program-wide listing state. Window thread only.
 class ItemListing {
  public:
@@ -77,6 +85,12 @@ class ItemListing {
 
   const ListingState& state() const { return m_state; }
   ListingState& state() { return m_state; }
+
+  // Told before each result page is read, and once when the click that
+  // listed them returns.
+  [[nodiscard]] Subscription subscribeProgress(std::function<void(const ListingProgress&)> fn) {
+    return m_progress.connect(std::move(fn));
+  }
 
   // The result page addresses of the listing.
   std::string firstShopPageAddress() const;
@@ -104,6 +118,7 @@ class ItemListing {
   // During one click with duplicates skipped: the ids in the list.
   std::optional<std::unordered_set<std::string>> m_listedIds;
   std::size_t m_skipped = 0;
+  Signal<const ListingProgress&> m_progress;
 };
 
 }  // namespace jhc

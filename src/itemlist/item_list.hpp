@@ -14,7 +14,8 @@
 
 namespace jhc {
 
-// Column order of the list control.
+// Column order of the list control. The view gives the name column what
+// the other three leave of its width.
 enum class ItemColumn : int { Title = 0, Price = 1, Address = 2, ItemId = 3 };
 inline constexpr int kItemColumnCount = 4;
 

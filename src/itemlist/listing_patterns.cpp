@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "text/gbk.hpp"
+#include "text/html_references.hpp"
 #include "text/pattern_matcher.hpp"
 #include "text/text_between.hpp"
 
@@ -170,6 +171,9 @@ ListingPageItems ExtractListingItems(std::string_view area, std::string_view mar
           break;
       }
       if (row.itemId.empty()) continue;
+      // A page's source and the engine's copy of it write references
+      // differently; decoded, both give the title the seller reads.
+      row.title = DecodeHtmlReferences(row.title);
       // Links and prices pair by their order on the page only.
       if (j < prices.matches.size()) row.price = MatchGroupText(area, prices.matches[j], 1);
       row.address = "http://" + std::string(marketplaceItemHost) + "/item.htm?id=" + row.itemId;

@@ -41,7 +41,8 @@ struct ListingPageItems {
   // of the page are still read.
   std::vector<std::string> matchErrors;
 };
-// Rows of the cut item area, by the first row of the series that matches.
+// Rows of the cut item area, by the first row of the series that matches,
+// their titles with every HTML character reference decoded.
 // Item addresses go to marketplaceItemHost for every style, mall items too.
 ListingPageItems ExtractListingItems(std::string_view itemArea, std::string_view marketplaceItemHost,
                                      std::span<const ListingPattern> series = kListingPatterns);

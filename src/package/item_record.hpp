@@ -26,6 +26,10 @@ struct ItemRecord {
   std::string subtitle;      // the selling-point line
   std::string wirelessDesc;  // "<wapDesc>...</wapDesc>"
   std::string pictureList;   // the picture column
+  // The seller's listing defaults; empty unless the seller asks for them.
+  std::string outerId;     // 商家编码
+  std::string postageId;   // 邮费模版ID; empty writes 0
+  std::string sellerCids;  // 店铺类目
 
   bool operator==(const ItemRecord&) const = default;
 };

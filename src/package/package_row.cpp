@@ -180,11 +180,14 @@ class RowBuilder {
   std::size_t m_cells = 0;
 };
 
+// The freight template cell: the seller's template, or 0 as the layouts have it.
+std::string_view PostageId(const ItemRecord& r) { return r.postageId.empty() ? std::string_view("0") : r.postageId; }
+
 PackageRow Row4(const ItemRecord& r, std::string_view mallItemHost) {
   RowBuilder b;
   b.quoted(r.title);             // 1 宝贝名称
   b.bare(r.cid);                 // 2 宝贝类目
-  b.quoted("");                  // 3 店铺类目
+  b.quoted(r.sellerCids);        // 3 店铺类目
   b.bare("0");                   // 4 新旧程度
   b.quoted(r.province);          // 5 省
   b.quoted(r.city);              // 6 城市
@@ -211,7 +214,7 @@ PackageRow Row4(const ItemRecord& r, std::string_view mallItemHost) {
   b.quoted(r.cateProps);         // 27 宝贝属性
   b.bare("");                    // 28 团购价
   b.bare("");                    // 29 最小团购件数
-  b.bare("0");                   // 30 邮费模版ID
+  b.bare(PostageId(r));          // 30 邮费模版ID
   b.bare("0");                   // 31 会员打折
   b.quoted("");                  // 32 修改时间
   b.bare("200");                 // 33 上传状态
@@ -222,7 +225,7 @@ PackageRow Row4(const ItemRecord& r, std::string_view mallItemHost) {
   b.quoted(r.skuProps);          // 38 销售属性组合
   b.quoted(r.inputPids);         // 39 用户输入ID串
   b.quoted(r.inputValues);       // 40 用户输入名-值对
-  b.quoted("");                  // 41 商家编码
+  b.quoted(r.outerId);           // 41 商家编码
   b.quoted(r.propAlias + ";");   // 42 销售属性别名
   b.bare("0");                   // 43 代充类型
   b.quoted(r.itemId);            // 44 宝贝编号
@@ -240,7 +243,7 @@ PackageRow Row5(const ItemRecord& r) {
   RowBuilder b;
   b.quoted(r.title);                         // 1 title
   b.bare(r.cid);                             // 2 cid
-  b.quoted("");                              // 3 seller_cids
+  b.quoted(r.sellerCids);                    // 3 seller_cids
   b.bare("1");                               // 4 stuff_status
   b.quoted(r.province);                      // 5 location_state
   b.quoted(r.city);                          // 6 location_city
@@ -260,7 +263,7 @@ PackageRow Row5(const ItemRecord& r) {
   b.quoted("");                              // 20 list_time
   b.description(r.description);              // 21 description
   b.quoted(r.cateProps);                     // 22 cateProps
-  b.bare("0");                               // 23 postage_id
+  b.bare(PostageId(r));                      // 23 postage_id
   b.bare("0");                               // 24 has_discount
   b.quoted("");                              // 25 modified
   b.bare("200");                             // 26 upload_fail_msg
@@ -271,7 +274,7 @@ PackageRow Row5(const ItemRecord& r) {
   b.quoted(r.skuProps);                      // 31 skuProps
   b.quoted(r.inputPids);                     // 32 inputPids
   b.quoted(r.inputValues);                   // 33 inputValues
-  b.quoted("");                              // 34 outer_id
+  b.quoted(r.outerId);                       // 34 outer_id
   b.quoted(r.propAlias);                     // 35 propAlias
   b.bare("0");                               // 36 auto_fill
   b.bare(r.itemId);                          // 37 num_id
@@ -315,7 +318,7 @@ PackageRow RowCurrent(const ItemRecord& r) {
   RowBuilder b('\t');
   b.quoted(r.title);                         // 1 title
   b.bare(r.cid);                             // 2 cid
-  b.quoted("");                              // 3 seller_cids
+  b.quoted(r.sellerCids);                    // 3 seller_cids
   b.bare("1");                               // 4 stuff_status
   b.quoted(r.province);                      // 5 location_state
   b.quoted(r.city);                          // 6 location_city
@@ -335,7 +338,7 @@ PackageRow RowCurrent(const ItemRecord& r) {
   b.quoted("");                              // 20 list_time
   b.description(r.description);              // 21 description
   b.quoted(r.cateProps);                     // 22 cateProps
-  b.bare("0");                               // 23 postage_id
+  b.bare(PostageId(r));                      // 23 postage_id
   b.bare("0");                               // 24 has_discount
   b.quoted("");                              // 25 modified
   b.quoted("200");                           // 26 upload_fail_msg
@@ -346,7 +349,7 @@ PackageRow RowCurrent(const ItemRecord& r) {
   b.quoted(r.skuProps);                      // 31 skuProps
   b.quoted(r.inputPids);                     // 32 inputPids
   b.quoted(r.inputValues);                   // 33 inputValues
-  b.quoted("");                              // 34 outer_id
+  b.quoted(r.outerId);                       // 34 outer_id
   b.quoted(r.propAlias);                     // 35 propAlias
   b.bare("0");                               // 36 auto_fill
   b.bare(r.itemId);                          // 37 num_id

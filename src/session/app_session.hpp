@@ -99,6 +99,10 @@ class AppSession {
   // "添加到列表" with the address box text and the mode word.
   AddToListOutcome addToList(const std::string& addressBox, CollectionMode mode);
   bool isListing() const { return m_listing.isRunning(); }
+  // The result page a listing reads; told once more when it has ended.
+  [[nodiscard]] Subscription subscribeListing(std::function<void(const ListingProgress&)> fn) {
+    return m_listing.subscribeProgress(std::move(fn));
+  }
   // "更改": asks for the package path.
   OutputChoice chooseOutputLocation();
 

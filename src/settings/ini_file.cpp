@@ -11,6 +11,7 @@
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
 #include "text/read_limits.hpp"
+#include "text/text_file_encoding.hpp"
 
 namespace jhc {
 namespace {
@@ -62,8 +63,10 @@ struct Document {
 // The file keeps one line end, its own: the one of its first line (CR LF for
 // a file without any). With LF ends a CR before a line feed is the line's own
 // text, so writing it back gives the same bytes and the same line end is
-// found in the file the next time.
-Document Parse(const std::string& bytes) {
+// found in the file the next time. A file saved as UTF-8 is read as its GBK
+// text, and written back as GBK.
+Document Parse(const std::string& fileBytes) {
+  const std::string bytes = TextFileToGbk(fileBytes);
   Document doc;
   const std::size_t firstBreak = bytes.find('\n');
   doc.crlf = firstBreak == std::string::npos || (firstBreak > 0 && bytes[firstBreak - 1] == '\r');

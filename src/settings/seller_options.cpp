@@ -13,6 +13,7 @@ constexpr const char* kPriceSection = "PRICE";
 constexpr const char* kTitleSection = "TITLE";
 constexpr const char* kListSection = "LIST";
 constexpr const char* kPortableSection = "PORTABLE";
+constexpr const char* kListingSection = "LISTING";
 constexpr const char* kTrue = "真";
 constexpr const char* kFalse = "假";
 
@@ -65,6 +66,20 @@ SellerOptionValues ReadSellerOptions(const IniFile& ini) {
   v.portableFolder = ini.read(kPortableSection, "folder");
   if (!v.portableFolder.empty() && !IsWindowsDrivePath(v.portableFolder)) v.portableFolder.clear();
   v.zipPackage = flag(kPortableSection, "zip");
+  ListingDefaults& l = v.listing;
+  l.outerIdFromSource = flag(kListingSection, "outer_id");
+  l.postageId = ini.read(kListingSection, "postage_id");
+  l.province = ini.read(kListingSection, "province");
+  l.city = ini.read(kListingSection, "city");
+  l.shopCategories = ini.read(kListingSection, "seller_cids");
+  // A stored value that is no longer usable is dropped rather than written
+  // into every row; the others stay.
+  if (ListingDefaults only{.postageId = l.postageId}; CheckListingDefaults(only)) l.postageId.clear();
+  if (ListingDefaults only{.province = l.province, .city = l.city}; CheckListingDefaults(only)) {
+    l.province.clear();
+    l.city.clear();
+  }
+  if (ListingDefaults only{.shopCategories = l.shopCategories}; CheckListingDefaults(only)) l.shopCategories.clear();
   return v;
 }
 
@@ -77,7 +92,7 @@ std::optional<std::string> CheckSellerOptions(const SellerOptionValues& v) {
     return std::string("最低价必须是0到1000000元之间的数字，最多两位小数！");
   if (!v.portableFolder.empty() && !IsWindowsDrivePath(v.portableFolder))
     return std::string("数据包在淘宝助理电脑上的文件夹必须是盘符开头的路径，例如 D:\\淘宝助理数据包\\");
-  return std::nullopt;
+  return CheckListingDefaults(v.listing);
 }
 
 std::optional<std::string> WriteSellerOptions(const SellerOptionValues& v, IniFile& ini) {
@@ -101,6 +116,11 @@ std::optional<std::string> WriteSellerOptions(const SellerOptionValues& v, IniFi
       {kListSection, "keep", flag(v.keepListBetweenStarts)},
       {kPortableSection, "folder", Trim(v.portableFolder)},
       {kPortableSection, "zip", flag(v.zipPackage)},
+      {kListingSection, "outer_id", flag(v.listing.outerIdFromSource)},
+      {kListingSection, "postage_id", Trim(v.listing.postageId)},
+      {kListingSection, "province", Trim(v.listing.province)},
+      {kListingSection, "city", Trim(v.listing.city)},
+      {kListingSection, "seller_cids", NormaliseListingDefaults(v.listing).shopCategories},
   };
   for (const auto& e : entries)
     if (!ini.write(e.section, e.key, e.value)) return ini.lastError();

@@ -1,7 +1,8 @@
 #pragma once
 // The seller's own options beyond the collection settings: a price rule, the
 // title rules file, skipping items already in the list, keeping the list
-// between starts, and a package made for another machine. Each is off by
+// between starts, a package made for another machine, and the listing
+// defaults of every row. Each is off by
 // default, and off it changes nothing the program does. Stored in
 // options.ini, one section per feature; window thread only.
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "core/signal.hpp"
 #include "settings/ini_file.hpp"
+#include "settings/listing_defaults.hpp"
 
 namespace jhc {
 
@@ -42,6 +44,7 @@ struct SellerOptionValues {
   bool keepListBetweenStarts = false;
   std::string portableFolder;  // GBK Windows folder; empty: this machine's paths
   bool zipPackage = false;
+  ListingDefaults listing;  // "上架选项"
 
   bool operator==(const SellerOptionValues&) const = default;
 };

@@ -15,6 +15,47 @@ std::filesystem::path AbsoluteArgumentPath(const std::string& utf8) {
   return ec ? path : absolute.lexically_normal();
 }
 
+std::filesystem::path FindStartupExample(const std::filesystem::path& programFolder,
+                                         const std::filesystem::path& buildTree,
+                                         const std::filesystem::path& sourceTree) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!programFolder.empty()) {
+    const fs::path installed = programFolder.parent_path() / "share" / "juhuocang" / "startup.example.ini";
+    if (fs::is_regular_file(installed, ec)) return installed.lexically_normal();
+  }
+  if (!buildTree.empty() && !sourceTree.empty()) {
+    const fs::path tree = sourceTree / "docs" / "startup.example.ini";
+    const fs::path relative = programFolder.lexically_normal().lexically_relative(buildTree.lexically_normal());
+    const bool insideBuildTree = !relative.empty() && *relative.begin() != "..";
+    if (insideBuildTree && fs::is_regular_file(tree, ec)) return tree.lexically_normal();
+  }
+  return {};
+}
+
+std::filesystem::path FindStartupExample() {
+#if defined(JHC_BUILD_TREE) && defined(JHC_SOURCE_TREE)
+  return FindStartupExample(ProgramFolder(), JHC_BUILD_TREE, JHC_SOURCE_TREE);
+#else
+  return FindStartupExample(ProgramFolder(), {}, {});
+#endif
+}
+
+std::string StartupRefusalText(const Startup& startup, const std::filesystem::path& example) {
+  std::string text = startup.load.error.message;
+  if (startup.refusal != StartupRefusal::DefaultConfig) return text;
+  text += "\r\n\r\n";
+  if (example.empty()) {
+    text += "（没有找到启动配置的示例 startup.example.ini）";
+  } else {
+    text += "启动配置的示例（每一项都有说明）：" + PathToGbk(example);
+  }
+  text += "\r\n照示例写好后放到 " + PathToGbk(startup.configFile) +
+          "，或者启动时用 -c 文件 指定启动配置文件，或者用 -d 文件夹 指定数据文件夹（启动配置为其中的 "
+          "options/startup.ini）。";
+  return text;
+}
+
 Startup LoadStartup(const StartupArguments& arguments) {
   Startup startup;
   startup.ownPagesFolder = OwnPagesFolder();

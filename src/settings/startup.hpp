@@ -33,6 +33,21 @@ struct Startup {
 // as a configuration that cannot be read (load.error, kind Unreadable).
 Startup LoadStartup(const StartupArguments& arguments);
 
+// The documented example configuration: PREFIX/share/juhuocang/startup.example.ini
+// for a program installed in PREFIX/bin, or the source tree's
+// docs/startup.example.ini for a program run from inside its build tree;
+// empty when neither is there.
+std::filesystem::path FindStartupExample(const std::filesystem::path& programFolder,
+                                         const std::filesystem::path& buildTree,
+                                         const std::filesystem::path& sourceTree);
+// The same for the running program and the tree it was built from.
+std::filesystem::path FindStartupExample();
+
+// The refusal as a seller reads it (GBK): its reason, and for a start
+// without a configuration where the example is (example; empty when none
+// was found) and how to name a file (-c) or a data folder (-d).
+std::string StartupRefusalText(const Startup& startup, const std::filesystem::path& example);
+
 // A path from the command line, made absolute against the working folder so
 // it does not depend on where a later step runs.
 std::filesystem::path AbsoluteArgumentPath(const std::string& utf8);

@@ -34,6 +34,12 @@ inline constexpr const char* kHelpPaneName = "帮助公告";
 inline constexpr const char* kSidePaneName = "右侧公告";
 inline constexpr const char* kChatButtonName = "在线客服";
 inline constexpr const char* kLoginButtonName = "登陆淘宝";
+inline constexpr const char* kStatusTextName = "状态";
+inline constexpr const char* kProgressBarName = "进度";
+
+// Tips of the picture buttons, which show no caption.
+inline constexpr const char* kChatButtonTip = "在线客服（在浏览器中打开）";
+inline constexpr const char* kLoginButtonTip = "登录淘宝（店铺采集列不出宝贝时使用）";
 
 // The log pane's text before anything is appended.
 inline constexpr const char* kUsageNote =

@@ -76,6 +76,30 @@ class CompletionWindowWidgetTest : public QObject {
     QVERIFY(!window.whyFailedButton()->isVisible());
     QCOMPARE(model.timesOpened(), 2);
   }
+
+  void aDialogOfTheMainWindowCentredOverItThatEscapeCloses() {
+    QWidget main;
+    main.setGeometry(200, 150, 900, 700);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    CompletionWindow model;
+    RecordingDesktop desktop;
+    CompletionWindowWidget window(model, desktop, &main);
+    QVERIFY(window.isWindow());
+    QCOMPARE(window.parentWidget(), &main);
+    QVERIFY(!window.isModal());
+    for (int round = 0; round < 2; ++round) {
+      model.open({2, 2, 0, "/tmp/out/"});
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QVERIFY(main.frameGeometry().contains(window.frameGeometry()));
+      QVERIFY((window.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 8);
+      QTest::keyClick(&window, Qt::Key_Escape);
+      QTRY_VERIFY(!window.isVisible());
+      QVERIFY(!model.isOpen());
+      // Moved away, it comes back over the window the next time.
+      window.move(0, 0);
+    }
+  }
 };
 
 }  // namespace jhc

@@ -2,10 +2,13 @@
 // the names every control carries, the run controls switching what may be
 // pressed, the close box, the address box events and the bound texts.
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QtTest>
@@ -15,6 +18,7 @@
 #include "app/main_window.hpp"
 #include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
+#include "app/widgets/pictures.hpp"
 #include "core/queue_window_thread.hpp"
 #include "qt/qt_text.hpp"
 #include "settings/settings_page_texts.hpp"
@@ -43,6 +47,11 @@ class MainWindowTest : public QObject {
   void boundTextsFollowTheModels();
   void pressesAreHandedOnAfterTheClick();
   void sellerOptionsSitOnTheSettingsPage();
+  void keysPressTheButtonsTheyStandFor();
+  void tabFollowsThePage();
+  void pictureButtonsCarryTips();
+  void nameAndPriceShowWithoutScrolling();
+  void statusBarDrawsTheRunStatus();
 };
 
 void MainWindowTest::titleSizeAndPages() {
@@ -193,6 +202,121 @@ void MainWindowTest::sellerOptionsSitOnTheSettingsPage() {
   QCOMPARE(section->parentWidget(), f.main.settingsPage()->parentWidget());
   QVERIFY(section->isVisible());
   QVERIFY(section->geometry().top() > f.main.settingsPage()->geometry().bottom());
+}
+
+void MainWindowTest::keysPressTheButtonsTheyStandFor() {
+  WindowFixture f;
+  f.main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+  QSignalSpy add(&f.main, &MainWindow::addToListRequested);
+  QSignalSpy remove(&f.main, &MainWindow::deleteRequested);
+
+  // Enter in the address box presses "添加到列表".
+  f.main.addressBox()->setFocus();
+  QTest::keyClick(f.main.addressBox(), Qt::Key_Return);
+  QTRY_COMPARE(add.count(), 1);
+
+  // Ctrl+A on the list selects every row, in the list's model too; Delete
+  // presses "删除".
+  for (int i = 0; i < 3; ++i) f.list.append(ItemRow{"t" + std::to_string(i), "", "u", std::to_string(i)});
+  ItemListView* view = f.main.itemListView();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+  for (std::size_t i = 0; i < 3; ++i) QVERIFY(f.list.isSelected(i));
+  QTest::keyClick(view, Qt::Key_Delete);
+  QTRY_COMPARE(remove.count(), 1);
+
+  // Not while a run has "添加到列表" off.
+  f.controls.setRunning();
+  QTest::keyClick(f.main.addressBox(), Qt::Key_Return);
+  QTest::qWait(20);
+  QCOMPARE(add.count(), 1);
+}
+
+void MainWindowTest::tabFollowsThePage() {
+  WindowFixture f;
+  f.main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+  const std::vector<QWidget*> expected = {f.main.addressBox(),
+                                          f.main.runButton(RunButton::AddToList),
+                                          f.main.loginButton(),
+                                          f.main.pathBox(),
+                                          f.main.runButton(RunButton::Change),
+                                          f.main.itemListView(),
+                                          f.main.runButton(RunButton::Delete),
+                                          f.main.runButton(RunButton::Clear),
+                                          f.main.runButton(RunButton::Import),
+                                          f.main.runButton(RunButton::Export),
+                                          f.main.runButton(RunButton::Generate)};
+  f.main.activateWindow();
+  f.main.addressBox()->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.main.addressBox()));
+  std::vector<QWidget*> seen = {QApplication::focusWidget()};
+  while (seen.size() < expected.size()) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    seen.push_back(QApplication::focusWidget());
+  }
+  QCOMPARE(seen, expected);
+}
+
+void MainWindowTest::pictureButtonsCarryTips() {
+  WindowFixture f;
+  QCOMPARE(f.main.loginButton()->toolTip(), u"登录淘宝（店铺采集列不出宝贝时使用）"_qs);
+  QVERIFY(!f.main.chatButton()->toolTip().isEmpty());
+  // Our own picture, drawn at the button's icon size.
+  const QImage picture = f.main.loginButton()->icon().pixmap(QSize(26, 24)).toImage();
+  QCOMPARE(picture.size(), QSize(26, 24));
+  QCOMPARE(picture, RenderPicture(Picture::LoginButton, QSize(26, 24)).convertToFormat(picture.format()));
+  // The window keeps its size: it is not maximised or resized.
+  QCOMPARE(f.main.minimumSize(), f.main.maximumSize());
+  QVERIFY(!(f.main.windowFlags() & Qt::WindowMaximizeButtonHint));
+  f.main.setWindowHeight(700);
+  QCOMPARE(f.main.size(), QSize(900, 700));
+  QCOMPARE(f.main.minimumSize(), f.main.maximumSize());
+}
+
+void MainWindowTest::nameAndPriceShowWithoutScrolling() {
+  WindowFixture f;
+  // Enough rows for the vertical scroll bar, titles longer than the column.
+  for (int i = 0; i < 40; ++i)
+    f.list.append(ItemRow{"2015夏季新款雪纺连衣裙 修身显瘦 韩版气质中长款 " + std::to_string(i), "128.00-168.00",
+                          "http://item.taobao.com/item.htm?id=52000000010" + std::to_string(i), "5200000001"});
+  f.main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+  ItemListView* view = f.main.itemListView();
+  QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+  QVERIFY(!view->horizontalScrollBar()->isVisible());
+  QHeaderView* header = view->horizontalHeader();
+  const int viewport = view->viewport()->width();
+  for (ItemColumn column : {ItemColumn::Title, ItemColumn::Price}) {
+    const int c = static_cast<int>(column);
+    QVERIFY2(header->sectionViewportPosition(c) >= 0, qPrintable(QString::number(c)));
+    QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= viewport, qPrintable(QString::number(c)));
+  }
+  QVERIFY(header->sectionSize(static_cast<int>(ItemColumn::Title)) >= 250);
+  QVERIFY(header->sectionSize(static_cast<int>(ItemColumn::Price)) >= 90);
+}
+
+void MainWindowTest::statusBarDrawsTheRunStatus() {
+  WindowFixture f;
+  f.main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+  QVERIFY(f.main.statusText()->text().isEmpty());
+  QVERIFY(!f.main.progressBar()->isVisible());
+  RunStatusState running;
+  running.kind = RunStatusKind::Running;
+  running.text = "已完成 3/8，失败 1，预计还需 25秒";
+  running.value = 3;
+  running.maximum = 8;
+  f.main.showRunStatus(running);
+  QCOMPARE(f.main.statusText()->text(), u"已完成 3/8，失败 1，预计还需 25秒"_qs);
+  QCOMPARE(f.main.statusText()->accessibleDescription(), f.main.statusText()->text());
+  QVERIFY(f.main.progressBar()->isVisible());
+  QCOMPARE(f.main.progressBar()->maximum(), 8);
+  QCOMPARE(f.main.progressBar()->value(), 3);
+  f.main.showRunStatus(RunStatusState{});
+  QVERIFY(f.main.statusText()->text().isEmpty());
+  QVERIFY(!f.main.progressBar()->isVisible());
 }
 
 }  // namespace jhc

@@ -37,6 +37,7 @@ class PicturesTest : public QObject {
         {BannerPath(BannerPicture::Help), {695, 38}, 0.99},
         {PicturePath(Picture::Splash), {460, 280}, 0.99},
         {PicturePath(Picture::ChatButton), {90, 22}, 0.8},
+        {PicturePath(Picture::LoginButton), {26, 24}, 0.2},
         {PicturePath(Picture::ExitIcon), {40, 40}, 0.5},
         {PicturePath(Picture::ProgramIcon), {128, 128}, 0.8},
     };

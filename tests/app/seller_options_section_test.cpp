@@ -1,14 +1,18 @@
 // The seller's options on the settings page, bound to their model: what the
 // model holds shows, what the user types and ticks reaches the model, and
 // the price boxes are usable only with the price rule on.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QtTest>
 
 #include "app/seller_options_section.hpp"
 #include "qt/qt_text.hpp"
 #include "settings/seller_option_texts.hpp"
+#include "shell/listing_option_texts.hpp"
 
 namespace jhc {
 namespace {
@@ -33,6 +37,7 @@ class SellerOptionsSectionTest : public QObject {
  private slots:
   void modelShowsInTheControls();
   void userInputReachesTheModel();
+  void listingDefaultsShowAndReachTheModel();
 };
 
 void SellerOptionsSectionTest::modelShowsInTheControls() {
@@ -82,6 +87,46 @@ void SellerOptionsSectionTest::userInputReachesTheModel() {
   QCOMPARE(options.values().portableFolder, std::string("E:\\pkg"));
   // Typing keeps the cursor where the user types.
   QCOMPARE(percent->text(), u"12.5"_qs);
+}
+
+void SellerOptionsSectionTest::listingDefaultsShowAndReachTheModel() {
+  SellerOptions options;
+  SellerOptionsSection section(options);
+  QGroupBox* group = nullptr;
+  for (QGroupBox* box : section.findChildren<QGroupBox*>())
+    if (box->title() == QtText(kListingOptionsCaption)) group = box;
+  QVERIFY(group != nullptr);
+  QCheckBox* outerId = Check(*group, kOuterIdFromSourceCaption);
+  QVERIFY(outerId && !outerId->isChecked());
+  for (const char* name : {kPostageIdName, kLocationProvinceName, kLocationCityName, kShopCategoriesName}) {
+    QLineEdit* box = Named<QLineEdit>(*group, name);
+    QVERIFY2(box && box->text().isEmpty(), name);
+  }
+
+  SellerOptionValues v;
+  v.listing = ListingDefaults{true, "12345", "浙江", "杭州", "111,222"};
+  options.setValues(v);
+  QVERIFY(outerId->isChecked());
+  QCOMPARE(Named<QLineEdit>(section, kPostageIdName)->text(), u"12345"_qs);
+  QCOMPARE(Named<QLineEdit>(section, kLocationProvinceName)->text(), u"浙江"_qs);
+  QCOMPARE(Named<QLineEdit>(section, kLocationCityName)->text(), u"杭州"_qs);
+  QCOMPARE(Named<QLineEdit>(section, kShopCategoriesName)->text(), u"111,222"_qs);
+  QCOMPARE(options.values(), v);
+
+  outerId->click();
+  QLineEdit* city = Named<QLineEdit>(section, kLocationCityName);
+  city->selectAll();
+  // Chinese arrives from an input method, as a commit.
+  QInputMethodEvent commit;
+  commit.setCommitString(u"宁波"_qs);
+  QApplication::sendEvent(city, &commit);
+  QTest::keyClicks(Named<QLineEdit>(section, kShopCategoriesName), ",333");
+  const ListingDefaults typed = options.values().listing;
+  QVERIFY(!typed.outerIdFromSource);
+  QCOMPARE(typed.city, std::string("宁波"));
+  QCOMPARE(typed.province, std::string("浙江"));
+  QCOMPARE(typed.shopCategories, std::string("111,222,333"));
+  QCOMPARE(typed.postageId, std::string("12345"));
 }
 
 }  // namespace jhc

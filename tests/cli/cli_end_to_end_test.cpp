@@ -102,6 +102,25 @@ TEST_F(CliEndToEnd, SingleItemsIntoBothLayouts) {
   }
 }
 
+TEST_F(CliEndToEnd, LayoutFlagIsOverOptionsIniForOneRun) {
+  writeLayout(4);
+  const std::string csv = out("new.csv");
+  CliProcessResult r = run({"--layout", "new", "-o", csv, item("520000000101")});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const ParsedCsv current = ReadPackageWithPython(csv, PackageForm::Utf16Tab);
+  ASSERT_TRUE(current.ok) << current.error;
+  ASSERT_EQ(current.rows.size(), 4u);
+  EXPECT_EQ(current.rows[0], std::vector<std::string>{"version 1.00"});
+  EXPECT_EQ(current.rows[3].size(), 67u);
+  // options.ini is not changed by the flag: the next run is 4.X again.
+  const std::string four = out("four.csv");
+  r = run({"-o", four, item("520000000101")});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  ParsedCsv package = Package(four);
+  ASSERT_EQ(package.rows.size(), 2u);
+  EXPECT_EQ(package.rows[1].size(), 46u);
+}
+
 TEST_F(CliEndToEnd, ListAndShopThroughTheFetch) {
   const std::string csv = out("list.csv");
   CliProcessResult r = run(
@@ -530,6 +549,31 @@ TEST(CliSellerOptions, FlagsReachTheRunAndBadValuesExitTwo) {
   EXPECT_EQ(package.rows[3][7], "141.00") << "128.00 + 10 %, up to the yuan";
   EXPECT_NE(package.rows[3][20].find("FILE:///D:/packages/marked/"), std::string::npos);
   EXPECT_TRUE(fs::is_regular_file(dir / "marked.zip"));
+
+  // The listing defaults: each named in its refusal, then all in one run.
+  for (const auto& [args, field] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{{{"--postage-id", "包邮"}, "邮费模版ID"},
+                                                                     {{"--location", "浙江/"}, "所在地"},
+                                                                     {{"--shop-category", "1,,2"}, "店铺类目ID"}}) {
+    std::vector<std::string> withItem = args;
+    withItem.push_back(item);
+    r = run(withItem);
+    EXPECT_EQ(r.exitCode, 2) << args.front();
+    EXPECT_TRUE(Has(r.err, field)) << r.err;
+  }
+  const std::string listed = (dir / "listed.csv").string();
+  r = run({"--outer-id-from-source", "--postage-id", "10086", "--location", U8("上海/上海"), "--shop-category", "7, 8",
+           "--layout", "new", "-o", listed, item});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const ParsedCsv current = ReadPackageWithPython(listed, PackageForm::Utf16Tab);
+  ASSERT_TRUE(current.ok) << current.error;
+  ASSERT_EQ(current.rows.size(), 4u);
+  ASSERT_EQ(current.rows[3].size(), 67u);
+  EXPECT_EQ(current.rows[3][2], "7,8");
+  EXPECT_EQ(current.rows[3][4], "上海");
+  EXPECT_EQ(current.rows[3][5], "上海");
+  EXPECT_EQ(current.rows[3][22], "10086");
+  EXPECT_EQ(current.rows[3][33], "520000000101");
 
   // Shop pages that repeat items: with the flag each item is listed once.
   const std::string shop = "http://" + market.shopHost("shop-a") + "/";

@@ -35,6 +35,11 @@ TEST(CliOptions, DefaultsWithNoArguments) {
   EXPECT_FALSE(o.quiet);
   EXPECT_FALSE(o.help);
   EXPECT_FALSE(o.version);
+  EXPECT_FALSE(o.layout);
+  EXPECT_FALSE(o.outerIdFromSource);
+  EXPECT_FALSE(o.postageId);
+  EXPECT_FALSE(o.locationProvince);
+  EXPECT_FALSE(o.shopCategories);
   EXPECT_TRUE(o.addresses.empty());
   EXPECT_TRUE(o.noArguments);
   EXPECT_FALSE(Parsed({"-q"}).noArguments);
@@ -76,6 +81,17 @@ TEST(CliOptions, EveryOptionInEverySpelling) {
       {{"-h"}, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
       {{"--help"}, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
       {{"--version"}, [](const CliOptions& o) { EXPECT_TRUE(o.version); }},
+      {{"--layout", "4"}, [](const CliOptions& o) { EXPECT_EQ(o.layout, CliLayout::FourX); }},
+      {{"--layout=5"}, [](const CliOptions& o) { EXPECT_EQ(o.layout, CliLayout::FiveX); }},
+      {{"--layout", "new"}, [](const CliOptions& o) { EXPECT_EQ(o.layout, CliLayout::Current); }},
+      {{"--outer-id-from-source"}, [](const CliOptions& o) { EXPECT_TRUE(o.outerIdFromSource); }},
+      {{"--postage-id", "10086"}, [](const CliOptions& o) { EXPECT_EQ(o.postageId, "10086"); }},
+      {{"--location=浙江/杭州"},
+       [](const CliOptions& o) {
+         EXPECT_EQ(o.locationProvince, "浙江");
+         EXPECT_EQ(o.locationCity, "杭州");
+       }},
+      {{"--shop-category", "1,2"}, [](const CliOptions& o) { EXPECT_EQ(o.shopCategories, "1,2"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
@@ -122,6 +138,8 @@ TEST(CliOptions, RefusalsSayWhatToFix) {
       {{"--pages", "1-"}, "START-END"},
       {{"--pages", "-3"}, "START-END"},
       {{"--pages", "1-2-3"}, "START-END"},
+      {{"--layout", "6"}, "use 4, 5 or new"},
+      {{"--location", "浙江"}, "PROVINCE/CITY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -247,6 +247,35 @@ TEST(MarketRunLayout, FourXRowsCarryTheLinkAndTheClosingAlias) {
   EXPECT_NE(row[35].find(":1:0:1627207:28341|;"), std::string::npos) << row[35];
 }
 
+// The marketplace answers a missing main picture or swatch with a "404" page
+// or its placeholder: each is asked once more, then left out of the cell and
+// the folder, and named in the log.
+TEST(MarketRunPictures, PicturesThatAreNoPicturesAreLeftOutAndNamed) {
+  MarketRunFixture f;
+  f.useBackEnd("12");
+  f.list.append({"mall row", "", "", "530000000210"});
+  f.start();
+  ASSERT_TRUE(f.runToEnd());
+  const std::string log = f.log.text();
+  SCOPED_TRACE("log:\n" + GbkToUtf8(log));
+  const test::ParsedCsv csv = f.package();
+  ASSERT_TRUE(csv.ok) << csv.error;
+  ASSERT_EQ(csv.rows.size(), 3u + 1u);
+  EXPECT_EQ(Cell(csv.rows[3], csv.rows[1], "picture"), "");
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(f.picFolder(), ec))
+    EXPECT_FALSE(entry.path().extension() == ".tbi") << entry.path();
+  const std::string market = f.market.marketHost();
+  for (const std::string& line :
+       {"主图下载失败（重试后仍不是图片），已略去：http://" + market + "/taobao/pic/missing/main-530000000210-1.jpg",
+        "主图下载失败（重试后仍不是图片），已略去：http://" + market +
+            "/taobao/pic/placeholder/main-530000000210-2.jpg",
+        "销售属性图片下载失败（重试后仍不是图片），已略去：http://" + market +
+            "/taobao/pic/missing/sw-530000000210-1.jpg"})
+    EXPECT_NE(log.find("  宝贝ID：530000000210 " + line + "\r\n"), std::string::npos) << GbkToUtf8(line);
+  EXPECT_EQ(f.market.requestsTo("/taobao/pic/missing/main-530000000210-1.jpg").size(), 2u);
+}
+
 // The same list collected in the 5.X layout, then in the current one, into
 // the same place with a clock that stands still (so picture names, which the
 // clock makes, come out the same): every key the two layouts share holds the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "collect/picture_type.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
@@ -65,8 +66,9 @@ TEST_F(PicturesFixture, FourXCellAndMallMarkers) {
   EXPECT_EQ(CollectMainPictures(kMallPage, false, PackageLayout::V4X, namer, target, position, env), "");
 }
 
-// A picture that comes back empty is asked once more; one that stays empty is
-// named in the log and left out of the cell, and no empty file is written.
+// A picture that comes back empty or as no picture (the picture space's
+// placeholder, an error page) is asked once more; one that stays so is named
+// in the log and left out of the cell, and no such file is written.
 struct EmptyPictureCase {
   const char* name;
   std::vector<std::string> m2Answers;  // successive answers for the second main picture
@@ -75,7 +77,11 @@ struct EmptyPictureCase {
   int s1Requests;
   bool m2Kept;
   bool s1Kept;
+  const char* problem = "下载失败（重试后仍为空）";  // of the pictures left out
 };
+
+const std::string k404Page =
+    "<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1></body></html>";
 
 TEST_F(PicturesFixture, EmptyPicturesAreFetchedAgainThenLeftOut) {
   const EmptyPictureCase cases[] = {
@@ -85,6 +91,17 @@ TEST_F(PicturesFixture, EmptyPicturesAreFetchedAgainThenLeftOut) {
       {"main stays empty", {"", ""}, {"swatch"}, 2, 1, false, true},
       {"swatch stays empty", {"two"}, {"", ""}, 1, 2, true, false},
       {"both stay empty", {"", ""}, {"", ""}, 2, 2, false, false},
+      {"main stays an error page", {k404Page, k404Page}, {"swatch"}, 2, 1, false, true, "下载失败（重试后仍不是图片）"},
+      {"swatch stays the placeholder",
+       {"two"},
+       {std::string(PlaceholderPicture()), std::string(PlaceholderPicture())},
+       1,
+       2,
+       true,
+       false,
+       "下载失败（重试后仍不是图片）"},
+      {"main an error page, then fine", {k404Page, "two"}, {"swatch"}, 2, 1, true, true},
+      {"main an error page, then empty", {k404Page, ""}, {"swatch"}, 2, 1, false, true},
   };
   for (const EmptyPictureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,9 +145,14 @@ TEST_F(PicturesFixture, EmptyPicturesAreFetchedAgainThenLeftOut) {
     const auto logged = [&](const std::string& line) {
       return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_EQ(logged("  宝贝ID：42 主图下载失败（重试后仍为空），已略去：http://img.alicdn.com/m2.jpg\r\n"), !c.m2Kept);
-    EXPECT_EQ(logged("  宝贝ID：42 销售属性图片下载失败（重试后仍为空），已略去：http://img.alicdn.com/s1.jpg\r\n"),
-              !c.s1Kept);
+    EXPECT_EQ(logged("  宝贝ID：42 主图" + std::string(c.problem) + "，已略去：http://img.alicdn.com/m2.jpg\r\n"),
+              !c.m2Kept);
+    EXPECT_EQ(
+        logged("  宝贝ID：42 销售属性图片" + std::string(c.problem) + "，已略去：http://img.alicdn.com/s1.jpg\r\n"),
+        !c.s1Kept);
+    // What was kept is the picture, never the page before it.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      EXPECT_FALSE(IsFailedPictureDownload(test::ReadFileBytes(entry.path()))) << entry.path();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/temp_dir.hpp"
+#include "text/codepage.hpp"
 
 namespace jhc {
 namespace {
@@ -63,6 +64,41 @@ TEST(TitleRules, FileIsReadAsGbk) {
   const auto loaded = LoadTitleRules(dir / kTitleRulesFileName);
   ASSERT_TRUE(std::holds_alternative<TitleRules>(loaded));
   EXPECT_EQ(ApplyTitleRules(std::get<TitleRules>(loaded), "包邮 韩版 T恤"), "欧美 T恤");
+}
+
+// The same rules as a Windows editor saves them and as a Linux one does.
+TEST(TitleRules, Utf8AndGbkFilesReadTheSame) {
+  const std::string gbk = "# 我的规则\r\n包邮\r\n韩版=>欧美\r\n";
+  struct Form {
+    const char* name;
+    std::string bytes;
+  };
+  const Form forms[] = {
+      {"GBK", gbk},
+      {"UTF-8", GbkToUtf8(gbk)},
+      {"UTF-8 behind a byte-order mark", "\xEF\xBB\xBF" + GbkToUtf8(gbk)},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    test::TempDir dir;
+    test::WriteFileBytes(dir / kTitleRulesFileName, form.bytes);
+    const auto loaded = LoadTitleRules(dir / kTitleRulesFileName);
+    ASSERT_TRUE(std::holds_alternative<TitleRules>(loaded));
+    EXPECT_EQ(std::get<TitleRules>(loaded), ParseTitleRules(gbk));
+    EXPECT_EQ(ApplyTitleRules(std::get<TitleRules>(loaded), "包邮 韩版 T恤"), "欧美 T恤");
+  }
+}
+
+// Bytes that are neither GBK nor UTF-8 (here Latin-1 text and a cut
+// character) are refused by name instead of being applied as rubbish.
+TEST(TitleRules, AFileInNeitherEncodingIsAnErrorNamingIt) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / kTitleRulesFileName, "caf\xE9=>x\r\n\xD5");
+  const auto loaded = LoadTitleRules(dir / kTitleRulesFileName);
+  ASSERT_TRUE(std::holds_alternative<TitleRulesError>(loaded));
+  const std::string& message = std::get<TitleRulesError>(loaded).message;
+  EXPECT_NE(message.find("既不是GBK也不是UTF-8"), std::string::npos) << message;
+  EXPECT_NE(message.find(kTitleRulesFileName), std::string::npos) << message;
 }
 
 }  // namespace

@@ -48,7 +48,10 @@ class ListingOnMarket : public test::MarketSuite {
       EXPECT_TRUE(std::all_of(row.itemId.begin(), row.itemId.end(), [](char c) { return c >= '0' && c <= '9'; }));
       EXPECT_EQ(row.address, "http://" + s_market->marketHost() + "/item.htm?id=" + row.itemId);
       EXPECT_FALSE(row.title.empty());
-      EXPECT_EQ(row.title.find('<'), std::string::npos);
+      // No markup of the entry came along (a decoded "&lt;" may stand in a title).
+      EXPECT_EQ(row.title.find("</"), std::string::npos);
+      EXPECT_EQ(row.title.find("<a"), std::string::npos);
+      EXPECT_EQ(row.title.find("<img"), std::string::npos);
       EXPECT_EQ(row.title.find('\n'), std::string::npos);
     }
   }
@@ -106,7 +109,7 @@ TEST_F(ListingOnMarket, EachLayoutYieldsRowsOnEveryPage) {
     // The catalogue's item of the shop is among the rows, with its title.
     const std::map<std::string, std::pair<std::string, std::string>> knownItems = {
         {"shop-a", {"520000000101", "2015夏季新款雪纺连衣裙 修身显瘦"}},
-        {"shop-b", {"530000000201", "天猫正品 真丝连衣裙 &lt;新款&gt;"}},
+        {"shop-b", {"530000000201", "天猫正品 真丝连衣裙 <新款>"}},
         {"shop-c", {"540000000301", "农家手工桃酥 散装500g"}}};
     const auto& [knownId, knownTitle] = knownItems.at(c.shopKey);
     const ItemRow* known = nullptr;

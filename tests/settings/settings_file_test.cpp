@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "core/dialogs.hpp"
+#include "settings/seller_options.hpp"
 #include "support/core_scripted_dialogs.hpp"
 #include "support/temp_dir.hpp"
+#include "text/codepage.hpp"
 
 namespace jhc {
 namespace {
@@ -244,6 +246,57 @@ TEST_F(SaveFixture, UnwritableFileIsReportedInsteadOfSaved) {
   EXPECT_EQ(SaveSettings(s, nowhere, more), SaveSettingsOutcome::WriteFailed);
   ASSERT_EQ(more.messages().size(), 1u);
   EXPECT_NE(more.messages()[0].text.find("missing/options.ini"), std::string::npos);
+}
+
+// options.ini as a Windows editor saves it (GBK) and as a Linux editor does
+// (UTF-8, with or without a byte-order mark, LF line ends): every setting and
+// seller option reads the same, and a save leaves the whole file in GBK.
+TEST(OptionsFileEncodingTest, Utf8AndGbkFilesReadTheSame) {
+  const std::string gbk =
+      "; 我的设置\r\n[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\nfall=2\r\nqcl=3\r\nqcllr=http://店铺/首页\r\n"
+      "qccx=1\r\n[SAVE]\r\ntype=4\r\n[PORTABLE]\r\nfolder=D:\\淘宝助理数据包\\\r\nzip=真\r\n[LIST]\r\nkeep=真\r\n";
+  std::string lf = GbkToUtf8(gbk);
+  for (std::size_t at = 0; (at = lf.find("\r\n", at)) != std::string::npos;) lf.erase(at, 1);
+  struct Form {
+    const char* name;
+    std::string bytes;
+  };
+  const Form forms[] = {
+      {"GBK", gbk},
+      {"UTF-8", GbkToUtf8(gbk)},
+      {"UTF-8 behind a byte-order mark", "\xEF\xBB\xBF" + GbkToUtf8(gbk)},
+      {"UTF-8 with LF line ends", lf},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    TempDir dir;
+    WriteFileBytes(dir / "options.ini", form.bytes);
+    const IniFile ini(dir / "options.ini");
+    CollectionSettings s;
+    LoadSettings(ini, s);
+    EXPECT_FALSE(s.downloadDescPictures());
+    EXPECT_TRUE(s.onlyMarketplacePictures());
+    EXPECT_EQ(s.pictureMode(), PictureMode::PictureSpaceOnly);
+    EXPECT_EQ(s.pictureFailureMode(), PictureFailureMode::Remove);
+    EXPECT_EQ(s.linkMode(), LinkMode::Replace);
+    EXPECT_EQ(s.replacementLink(), "http://店铺/首页");
+    EXPECT_TRUE(s.removePromotionTables());
+    EXPECT_EQ(s.packageVersion(), PackageLayout::V4X);
+    const SellerOptionValues seller = ReadSellerOptions(ini);
+    EXPECT_EQ(seller.portableFolder, "D:\\淘宝助理数据包\\");
+    EXPECT_TRUE(seller.zipPackage);
+    EXPECT_TRUE(seller.keepListBetweenStarts);
+
+    // A save writes GBK, the UTF-8 lines it did not touch included.
+    IniFile writable(dir / "options.ini");
+    ASSERT_TRUE(writable.write("SAVE", "type", "5"));
+    const std::string after = ReadFileBytes(dir / "options.ini");
+    EXPECT_EQ(after.find("\xEF\xBB\xBF"), std::string::npos);
+    EXPECT_NE(after.find("; 我的设置"), std::string::npos);
+    EXPECT_NE(after.find("download=假"), std::string::npos);
+    EXPECT_NE(after.find("type=5"), std::string::npos);
+    EXPECT_EQ(writable.read("DL_PIC", "qcllr"), "http://店铺/首页");
+  }
 }
 
 }  // namespace

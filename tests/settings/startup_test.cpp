@@ -103,5 +103,56 @@ TEST_F(StartupTest, MissingDataDirIsCreatedAndRelativePathsBecomeAbsolute) {
   EXPECT_EQ(startup.configFile, dir / "startup.ini");
 }
 
+// The example is found where an installed program has it, or in the tree a
+// program in its build tree was built from; nowhere else.
+TEST_F(StartupTest, TheExampleIsFoundInstalledOrInTheBuildTreesSource) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path prefix = dir / "usr";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "juhuocang");
+  test::WriteFileBytes(prefix / "share" / "juhuocang" / "startup.example.ini", "; x\n");
+  const fs::path source = dir / "src";
+  fs::create_directories(source / "docs");
+  test::WriteFileBytes(source / "docs" / "startup.example.ini", "; x\n");
+  const fs::path build = source / "build" / "release";
+  fs::create_directories(build / "src" / "app");
+  fs::create_directories(dir / "elsewhere");
+
+  struct Case {
+    const char* name;
+    fs::path programFolder;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"installed", prefix / "bin", prefix / "share" / "juhuocang" / "startup.example.ini"},
+      {"in the build tree", build / "src" / "app", source / "docs" / "startup.example.ini"},
+      {"copied out of the build tree", dir / "elsewhere", {}},
+      {"unknown program folder", {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindStartupExample(c.programFolder, build, source), c.expected) << c.name;
+}
+
+TEST_F(StartupTest, AStartWithoutConfigurationSaysWhereTheExampleIsAndHowToNameOne) {
+  TempDir dir;
+  StartupArguments arguments;
+  arguments.dataDir = (dir / "fresh").string();
+  const Startup startup = LoadStartup(arguments);
+  ASSERT_EQ(startup.refusal, StartupRefusal::DefaultConfig);
+  const std::filesystem::path example = "/usr/share/juhuocang/startup.example.ini";
+  const std::string text = StartupRefusalText(startup, example);
+  EXPECT_EQ(text.rfind(startup.load.error.message, 0), 0u) << text;
+  for (const std::string& part : {std::string("/usr/share/juhuocang/startup.example.ini"),
+                                  PathToGbk(startup.configFile), std::string("-c 文件"), std::string("-d 文件夹")})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  EXPECT_NE(StartupRefusalText(startup, {}).find("没有找到启动配置的示例"), std::string::npos);
+
+  // A configuration that was named but refused is told as it is.
+  arguments.configFile = (dir / "missing.ini").string();
+  const Startup named = LoadStartup(arguments);
+  ASSERT_EQ(named.refusal, StartupRefusal::Config);
+  EXPECT_EQ(StartupRefusalText(named, example), named.load.error.message);
+}
+
 }  // namespace
 }  // namespace jhc

@@ -164,6 +164,31 @@ class QtSkinHostTest : public QObject {
     QTest::mouseClick(frame->frameButton(2), Qt::LeftButton);
     QTRY_VERIFY(!w.window.isVisible());
   }
+
+  void aFixedSizeWindowHasNoMaximiseButton() {
+    if (skin::EmbeddedSkinLibrary().empty()) QSKIP("built without the skin library");
+    TestWindow w;
+    w.window.setFixedSize(900, 700);
+    QtSkinHost host(w.Resolver());
+    RunStartUpCalls(host);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    SkinnedFrame* frame = host.looks().frameOf(&w.window);
+    QVERIFY(frame != nullptr);
+    QWidget* title = frame->titleBar();
+    QVERIFY(!frame->frameButton(1)->isVisible());
+    QCOMPARE(frame->frameButton(2)->geometry(), QRect(title->width() - 30, 0, 30, 22));
+    QCOMPARE(frame->frameButton(0)->geometry(), QRect(title->width() - 60, 0, 30, 22));
+    // Neither the title bar nor an edge changes its size.
+    QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(title->width() / 2, 8));
+    QVERIFY(!w.window.isMaximized());
+    QWidget* right = w.window.childAt(w.window.width() - 2, w.window.height() / 2);
+    QVERIFY(right != nullptr);
+    QCOMPARE(right->cursor().shape(), Qt::ArrowCursor);
+    // Its height set at start-up moves nothing back.
+    w.window.setFixedHeight(680);
+    QVERIFY(!frame->frameButton(1)->isVisible());
+  }
 };
 
 }  // namespace jhc

@@ -1,7 +1,7 @@
 // Shop and category listing through the real web engine, against the sample
 // marketplace: every result-page layout lists the same rows and prices as the
-// plain page fetch, and titles that read the same once character references
-// are decoded.
+// plain page fetch, and the same titles: the page's source and the engine's
+// copy of it write character references differently.
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -29,54 +29,6 @@ void Spin(int milliseconds) {
   QEventLoop loop;
   QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
   loop.exec();
-}
-
-// HTML character references of a GBK text decoded, as UTF-8.
-std::string DecodedUtf8(const std::string& gbk) {
-  static const std::map<std::string, std::string> kNamed = {
-      {"amp", "&"},  {"lt", "<"},          {"gt", ">"},         {"quot", "\""},
-      {"apos", "'"}, {"nbsp", "\xC2\xA0"}, {"yen", "\xC2\xA5"}, {"middot", "\xC2\xB7"},
-  };
-  const std::string text = GbkToUtf8(gbk);
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t semicolon = text.find(';', i);
-    if (text[i] != '&' || semicolon == std::string::npos || semicolon - i > 10) {
-      out += text[i];
-      continue;
-    }
-    const std::string name = text.substr(i + 1, semicolon - i - 1);
-    std::string decoded;
-    if (name.size() > 1 && name[0] == '#') {
-      const bool hex = name[1] == 'x' || name[1] == 'X';
-      const char32_t code = static_cast<char32_t>(std::stoul(name.substr(hex ? 2 : 1), nullptr, hex ? 16 : 10));
-      std::u32string one(1, code);
-      decoded = GbkToUtf8(EncodeGbkLossless(std::wstring(one.begin(), one.end())));
-      if (code > 0x7F && decoded == "?") {
-        // GBK lacks it: write the UTF-8 form directly.
-        decoded.clear();
-        if (code < 0x800) {
-          decoded += static_cast<char>(0xC0 | (code >> 6));
-        } else if (code < 0x10000) {
-          decoded += static_cast<char>(0xE0 | (code >> 12));
-          decoded += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        } else {
-          decoded += static_cast<char>(0xF0 | (code >> 18));
-          decoded += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-          decoded += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        }
-        decoded += static_cast<char>(0x80 | (code & 0x3F));
-      }
-    } else if (auto it = kNamed.find(name); it != kNamed.end()) {
-      decoded = it->second;
-    } else {
-      out += text[i];
-      continue;
-    }
-    out += decoded;
-    i = semicolon;
-  }
-  return out;
 }
 
 struct LayoutCase {
@@ -145,6 +97,16 @@ TEST_F(BrowserListing, EveryLayoutListsAsThePlainFetchDoes) {
                                Spin(5);
                              }};
   const ItemPageSources engine = WebItemPageSources(m_window, context);
+  // Titles the result pages write with named and numeric references, as the
+  // list shows them: decoded, what GBK lacks as the engine's GBK copy writes it.
+  const std::map<std::string, std::string> kDecodedTitles = {
+      {"520000000112", "雪纺半身裙 百褶 &#9829;&#160;2件&包邮"},
+      {"520000000111", "手工刺绣旗袍 \"苏绣\" &#8482; <定制>"},
+      {"530000000204", "纯羊绒围巾 加厚 &#189;\x80 &#128512;"},
+      {"530000000207", "<限量> 雪纺衬衫 · 通勤 & 休闲"},
+      {"540000000305", "五常大米 新米5kg ×2 【新】 &#169;"},
+  };
+  int decodedSeen = 0;
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<ItemRow> fetched = list(c, [this](const std::string& a) { return fetch(a); });
@@ -157,12 +119,17 @@ TEST_F(BrowserListing, EveryLayoutListsAsThePlainFetchDoes) {
       EXPECT_EQ(browsed[i].itemId, fetched[i].itemId);
       EXPECT_EQ(browsed[i].address, fetched[i].address);
       EXPECT_EQ(browsed[i].price, fetched[i].price);
-      EXPECT_EQ(DecodedUtf8(browsed[i].title), DecodedUtf8(fetched[i].title))
+      EXPECT_EQ(browsed[i].title, fetched[i].title)
           << GbkToUtf8(browsed[i].title) << " / " << GbkToUtf8(fetched[i].title);
       anyPrice = anyPrice || !fetched[i].price.empty();
+      if (const auto known = kDecodedTitles.find(fetched[i].itemId); known != kDecodedTitles.end()) {
+        EXPECT_EQ(fetched[i].title, known->second);
+        ++decodedSeen;
+      }
     }
     EXPECT_TRUE(anyPrice);
   }
+  EXPECT_GE(decodedSeen, 5);
   EXPECT_EQ(browserLog.text().find(kBrowserLockMessage), std::string::npos);
 }
 

@@ -22,7 +22,11 @@ int WindowState(const QWidget& window) {
   return state;
 }
 
+// A window whose least and greatest sizes are one is neither maximised nor resized.
+bool FixedSize(const QWidget& window) { return window.minimumSize() == window.maximumSize(); }
+
 void ToggleMaximized(QWidget& window) {
+  if (FixedSize(window)) return;
   if (window.isMaximized()) {
     window.showNormal();
   } else {
@@ -108,11 +112,17 @@ class FrameButton final : public QAbstractButton {
 class FrameEdge final : public QWidget {
  public:
   FrameEdge(SkinnedFrame& frame, Qt::Edges edges, QWidget* parent) : QWidget(parent), m_frame(frame), m_edges(edges) {
-    if (edges == Qt::LeftEdge || edges == Qt::RightEdge) {
+    setResizable(true);
+  }
+  // The resize cursor only where the edge resizes.
+  void setResizable(bool resizable) {
+    if (!resizable) {
+      setCursor(Qt::ArrowCursor);
+    } else if (m_edges == Qt::LeftEdge || m_edges == Qt::RightEdge) {
       setCursor(Qt::SizeHorCursor);
-    } else if (edges == Qt::TopEdge || edges == Qt::BottomEdge) {
+    } else if (m_edges == Qt::TopEdge || m_edges == Qt::BottomEdge) {
       setCursor(Qt::SizeVerCursor);
-    } else if (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge)) {
+    } else if (m_edges == (Qt::TopEdge | Qt::LeftEdge) || m_edges == (Qt::BottomEdge | Qt::RightEdge)) {
       setCursor(Qt::SizeFDiagCursor);
     } else {
       setCursor(Qt::SizeBDiagCursor);
@@ -129,7 +139,7 @@ class FrameEdge final : public QWidget {
                             WindowState(w));
   }
   void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton || FixedSize(m_frame.window())) return QWidget::mousePressEvent(e);
     QWindow* handle = m_frame.window().windowHandle();
     if (handle != nullptr && handle->startSystemResize(m_edges)) return;
     m_start = e->globalPosition().toPoint();
@@ -238,10 +248,17 @@ void SkinnedFrame::layOut() {
     const int menuWidth = std::max(0, w - m_frame.menuLeft - m_frame.menuRight);
     m_menuBar->setGeometry(m_frame.menuLeft, m_frame.menuTop, menuWidth, m_frame.menuHeight);
   }
-  for (int i = 0; i < 3; ++i) {
-    m_buttons[static_cast<std::size_t>(i)]->setGeometry(w - (3 - i) * m_frame.buttonWidth, 0, m_frame.buttonWidth,
+  // A fixed-size window has no maximise button: minimise moves up to close.
+  const bool fixed = FixedSize(m_window);
+  m_buttons[1]->setVisible(!fixed);
+  int slot = 1;
+  for (int i = 2; i >= 0; --i) {
+    if (i == 1 && fixed) continue;
+    m_buttons[static_cast<std::size_t>(i)]->setGeometry(w - slot * m_frame.buttonWidth, 0, m_frame.buttonWidth,
                                                         m_frame.buttonHeight);
+    ++slot;
   }
+  for (QWidget* edge : m_edges) static_cast<FrameEdge*>(edge)->setResizable(!fixed);
   const QRect rects[] = {{0, border, border, h - 2 * border},
                          {w - border, border, border, h - 2 * border},
                          {border, 0, w - 2 * border, border},

@@ -1,8 +1,9 @@
 #include "app/widgets/completion_window_widget.hpp"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include "app/widgets/window_placement.hpp"
 
 #include "qt/qt_text.hpp"
 
@@ -29,7 +30,7 @@ void SetLabelText(QLabel* label, const std::string& gbk) {
 }  // namespace
 
 CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop& desktop, QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    : QDialog(parent),
       m_model(model),
       m_desktop(desktop),
       m_heading(Label(this, 16, 12, 170, 20)),
@@ -40,6 +41,7 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
       m_openFolder(new QPushButton(this)),
       m_uploadHelp(new QPushButton(this)) {
   setWindowTitle(QtText(CompletionWindow::kTitle));
+  CentreOverOwnerWhenShown(*this);
   setFixedSize(kWindowWidth, kWindowHeight);
   // The heading's closing line end is not part of what a label shows.
   m_heading->setText(QtText(CompletionWindow::kHeading).trimmed());
@@ -53,6 +55,8 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
   connect(m_whyFailed, &QPushButton::clicked, this, [this] { OpenPage(m_desktop, m_model.whyFailedPage()); });
   connect(m_openFolder, &QPushButton::clicked, this, [this] { m_desktop.openFile(m_model.summary().outputFolder); });
   connect(m_uploadHelp, &QPushButton::clicked, this, [this] { OpenPage(m_desktop, m_model.uploadHelpPage()); });
+  // Escape, the close box and close() all end here.
+  connect(this, &QDialog::finished, this, [this] { m_model.close(); });
   m_changed = m_model.subscribe([this] { showModel(); });
   showModel();
 }
@@ -66,14 +70,11 @@ void CompletionWindowWidget::showModel() {
     hide();
     return;
   }
+  // Over the screen while the main window is hidden to the tray.
+  if (!isVisible()) setAttribute(Qt::WA_Moved, false);
   show();
   raise();
   activateWindow();
-}
-
-void CompletionWindowWidget::closeEvent(QCloseEvent* event) {
-  QWidget::closeEvent(event);
-  m_model.close();
 }
 
 }  // namespace jhc

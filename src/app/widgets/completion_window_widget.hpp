@@ -1,9 +1,10 @@
 #pragma once
-// The window "复制完成！" over the CompletionWindow model: shown (not modal)
-// whenever the model opens, with its totals and three buttons; the
-// failure-help button only when something failed. The buttons open their
-// pages and the package folder through the core's desktop checks.
-#include <QWidget>
+// The window "复制完成！" over the CompletionWindow model: a dialog of the
+// main window, shown (not modal) centred over it whenever the model opens,
+// with its totals and three buttons; the failure-help button only when
+// something failed. The buttons open their pages and the package folder
+// through the core's desktop checks. Escape closes it as its close box does.
+#include <QDialog>
 
 #include "collect/completion_window.hpp"
 #include "core/desktop.hpp"
@@ -14,7 +15,7 @@ class QPushButton;
 
 namespace jhc {
 
-class CompletionWindowWidget final : public QWidget {
+class CompletionWindowWidget final : public QDialog {
   Q_OBJECT
  public:
   CompletionWindowWidget(CompletionWindow& model, Desktop& desktop, QWidget* parent = nullptr);
@@ -26,9 +27,6 @@ class CompletionWindowWidget final : public QWidget {
   QPushButton* whyFailedButton() const { return m_whyFailed; }
   QPushButton* openFolderButton() const { return m_openFolder; }
   QPushButton* uploadHelpButton() const { return m_uploadHelp; }
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void showModel();

@@ -12,6 +12,8 @@ QString PicturePath(Picture picture) {
       return QStringLiteral(":/juhuocang/splash.svg");
     case Picture::ChatButton:
       return QStringLiteral(":/juhuocang/chat_button.svg");
+    case Picture::LoginButton:
+      return QStringLiteral(":/juhuocang/login_button.svg");
     case Picture::ExitIcon:
       return QStringLiteral(":/juhuocang/exit_icon.svg");
     case Picture::ProgramIcon:

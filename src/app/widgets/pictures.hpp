@@ -9,7 +9,7 @@
 
 namespace jhc {
 
-enum class Picture { Splash, ChatButton, ExitIcon, ProgramIcon };
+enum class Picture { Splash, ChatButton, LoginButton, ExitIcon, ProgramIcon };
 
 // The resource path of each picture.
 QString PicturePath(Picture picture);

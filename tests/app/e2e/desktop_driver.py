@@ -110,8 +110,10 @@ class Desktop:
         })
         env.pop("QT_QPA_PLATFORM", None)
         self.errors = open(os.path.join(folder, "juhuocang.log"), "w")
-        self.process = subprocess.Popen([binary, "-c", config or market.startup_ini, "-d", self.data], env=env,
-                                        stdout=self.errors, stderr=subprocess.STDOUT)
+        # config=False starts without -c: the data folder's startup.ini, or none.
+        arguments = [binary, "-d", self.data] if config is False else [binary, "-c", config or market.startup_ini,
+                                                                       "-d", self.data]
+        self.process = subprocess.Popen(arguments, env=env, stdout=self.errors, stderr=subprocess.STDOUT)
         self.app = wait_for("juhuocang on the accessibility bus", self.find_app, 60)
 
     def find_app(self):
@@ -240,23 +242,66 @@ def double_click(display, window):
         time.sleep(0.05)
 
 
+def x_window(display, title):
+    """The top-level X window of ours with this title (searched below any frame a window manager adds)."""
+    name_atom = display.intern_atom("_NET_WM_NAME")
+    utf8 = display.intern_atom("UTF8_STRING")
+    def visit(window, depth):
+        try:
+            prop = window.get_full_property(name_atom, utf8)
+            if prop is not None and prop.value.decode("utf-8", "replace") == title:
+                return window
+            children = window.query_tree().children if depth < 3 else []
+        except Exception:
+            return None
+        for child in children:
+            found = visit(child, depth + 1)
+            if found is not None:
+                return found
+        return None
+    window = visit(display.screen().root, 0)
+    if window is None:
+        raise Failure("no top-level window titled " + title)
+    return window
+
+
+def click(display, node):
+    """A left click in the middle of what the accessible node shows."""
+    from Xlib import X
+    from Xlib.ext import xtest
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xtest.fake_input(display, X.MotionNotify, x=e.x + e.width // 2, y=e.y + e.height // 2)
+    display.sync()
+    time.sleep(0.05)
+    xtest.fake_input(display, X.ButtonPress, 1)
+    xtest.fake_input(display, X.ButtonRelease, 1)
+    display.sync()
+
+
+def type_key(display, title, key):
+    """A key pressed and released on the keyboard, into the window titled title
+    (which gets the X input focus first, as a click on it would give)."""
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+    display.set_input_focus(x_window(display, title), X.RevertToParent, X.CurrentTime)
+    display.sync()
+    time.sleep(0.1)
+    code = display.keysym_to_keycode(XK.string_to_keysym(key))
+    xtest.fake_input(display, X.KeyPress, code)
+    xtest.fake_input(display, X.KeyRelease, code)
+    display.sync()
+
+
 def close_box(display, title):
     """What the window manager sends when the close box is pressed."""
     from Xlib import X, protocol
-    root = display.screen().root
-    name_atom = display.intern_atom("_NET_WM_NAME")
-    utf8 = display.intern_atom("UTF8_STRING")
     protocols = display.intern_atom("WM_PROTOCOLS")
     delete = display.intern_atom("WM_DELETE_WINDOW")
-    for window in root.query_tree().children:
-        prop = window.get_full_property(name_atom, utf8)
-        if prop is not None and prop.value.decode("utf-8", "replace") == title:
-            event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-            window.send_event(event)
-            display.flush()
-            return
-    raise Failure("no top-level window titled " + title)
+    window = x_window(display, title)
+    event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event)
+    display.flush()
 
 
 def start_tray(folder, n):
@@ -293,6 +338,26 @@ def picture_of(display, node, path):
     """A picture of the window the accessible node stands for."""
     extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     root_picture(display, max(extents.x, 0), max(extents.y, 0), extents.width, extents.height, path)
+
+
+def frame_picture(display, title, path):
+    """A picture of the window titled title with the frame and title bar the
+    window manager gives it (the window itself where it has none)."""
+    window = x_window(display, title)
+    root = display.screen().root
+    frame = window
+    while True:
+        parent = frame.query_tree().parent
+        if parent is None or parent == root:
+            break
+        frame = parent
+    geometry = frame.get_geometry()
+    origin = frame.translate_coords(root, 0, 0)
+    screen = display.screen()
+    x, y = max(-origin.x, 0), max(-origin.y, 0)
+    width = min(geometry.width, screen.width_in_pixels - x)
+    height = min(geometry.height, screen.height_in_pixels - y)
+    root_picture(display, x, y, width, height, path)
 
 
 def wait_for_display(timeout=30):

@@ -11,7 +11,12 @@ pointed at it, then:
                Python's csv module;
   tray:        the close box hides the window to the tray icon, a double
                click on the icon brings it back, and the icon comes back
-               when the tray restarts.
+               when the tray restarts;
+  keyboard_run: Enter in the address box adds items, Delete removes the
+               selected row, the file dialog of "导出列表" speaks Chinese, the
+               status bar's progress bar moves during a run and is empty
+               after it, and "复制完成！" sits over the main window until
+               Escape closes it.
 
 Prints one line per case and "N passed, M failed" at the end.
 """
@@ -29,8 +34,8 @@ import traceback
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_driver import (TITLE, Desktop, Failure, Market, close_box, double_click, showing,  # noqa: E402
-                            start_tray, tray_icon_window, wait_for, wait_for_display, walk)
+from desktop_driver import (TITLE, Desktop, Failure, Market, click, close_box, double_click, showing,  # noqa: E402
+                            start_tray, tray_icon_window, type_key, wait_for, wait_for_display, walk)
 
 
 def case_shop_run(app_binary, market, folder):
@@ -144,6 +149,23 @@ def case_refusal(app_binary, market, folder):
     finally:
         desktop.stop()
 
+    # Without any configuration the refusal says where the example is and how
+    # to name one, in the box and on standard error.
+    desktop = Desktop(app_binary, market, os.path.join(folder, "none"), config=False)
+    try:
+        box = desktop.window("提示", 60)
+        text = " ".join(Desktop.shown_text(n) for n in walk(box) if n.getRole() == pyatspi.ROLE_LABEL)
+        for part in ("startup.example.ini", "-c 文件", "-d 文件夹"):
+            if part not in text:
+                raise Failure("the refusal without a configuration does not say %r: %r" % (part, text))
+        desktop.press(box, "确定")
+        desktop.process.wait(30)
+        errors = open(desktop.errors.name).read()
+        if "startup.example.ini" not in errors or "-c" not in errors:
+            raise Failure("standard error does not say where the example is: %r" % errors[-500:])
+    finally:
+        desktop.stop()
+
 
 def case_exit_during_run(app_binary, market_binary, folder):
     # The exit question answered "确 定" while the workers are busy ends the
@@ -182,8 +204,99 @@ def case_exit_during_run(app_binary, market_binary, folder):
         slow.stop()
 
 
+def extents(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def case_keyboard_run(app_binary, market_binary, folder):
+    from Xlib import display as xdisplay
+    display = xdisplay.Display()
+    # Answers a little late, so the run lasts long enough to watch its progress.
+    os.makedirs(os.path.join(folder, "market"))
+    slow = Market(market_binary, os.path.join(folder, "market"), ["--latency-ms", "300"])
+    desktop = None
+    try:
+        desktop = Desktop(app_binary, slow, folder)
+        main = desktop.window(TITLE, 60)
+        count = desktop.find(main, pyatspi.ROLE_LABEL, "宝贝数")
+        ids = ["520000000101", "520000000102", "520000000103", "530000000201", "530000000202", "530000000203"]
+        for n, item in enumerate(ids, 1):
+            box = desktop.set_text(main, "地址", "http://%s/item.htm?id=%s" % (slow.market, item))
+            box.queryComponent().grabFocus()
+            type_key(display, TITLE, "Return")
+            wait_for("row %d after Enter" % n, lambda: Desktop.shown_text(count) == str(n), 30)
+
+        # A click on the first row selects it; Delete presses "删除".
+        table = desktop.find(main, pyatspi.ROLE_TABLE, "宝贝列表")
+        click(display, table.queryTable().getAccessibleAt(0, 0))
+        wait_for("the clicked row selected", lambda: table.queryTable().nSelectedRows == 1, 10)
+        type_key(display, TITLE, "Delete")
+        wait_for("the row Delete removed", lambda: Desktop.shown_text(count) == str(len(ids) - 1), 10)
+
+        # Qt's own file dialog, in Chinese.
+        desktop.press(main, "导出列表")
+        def file_dialog():
+            for w in desktop.windows():
+                if w is None or not showing(w) or w.name == TITLE:
+                    continue
+                names = [n.name for n in walk(w) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and showing(n)]
+                if any(name.startswith("取消") for name in names):
+                    return w, names
+            return None
+        dialog, names = wait_for("the file dialog of 导出列表", file_dialog, 30)
+        if not any(name.startswith("保存") for name in names):
+            raise Failure("the file dialog's buttons are %r" % names)
+        desktop.press(dialog, [n for n in names if n.startswith("取消")][0])
+        wait_for("the file dialog to close", lambda: not showing(dialog), 10)
+
+        # The status bar's parts are there while idle, hidden and empty.
+        def named(role, name):
+            return next((n for n in walk(main) if n.getRole() == role and n.name == name), None)
+        bar = wait_for("the progress bar", lambda: named(pyatspi.ROLE_PROGRESS_BAR, "进度"), 30)
+        status = wait_for("the status text", lambda: named(pyatspi.ROLE_LABEL, "状态"), 30)
+        if showing(bar) or status.description:
+            raise Failure("the status bar is not empty before the run: %r" % status.description)
+        desktop.press(main, "生成数据包")
+        seen = set()
+        texts = set()
+        def run_over():
+            try:
+                if showing(bar):
+                    seen.add(bar.queryValue().currentValue)
+                    texts.add(status.description)
+            except Exception:
+                pass
+            return any(w is not None and w.name == "复制完成！" and showing(w) for w in desktop.windows())
+        wait_for("the end of the run", run_over, 120, 0.05)
+        if len(seen) < 2:
+            raise Failure("the progress bar did not move: values %r" % sorted(seen))
+        if not any(t.startswith("已完成 ") and "失败 " in t for t in texts):
+            raise Failure("the status bar showed %r" % sorted(texts))
+        try:
+            wait_for("the status bar emptied", lambda: not showing(bar) and status.description == "", 10)
+        except Failure:
+            raise Failure("after the run the progress bar is %s and the status reads %r" %
+                          ("shown" if showing(bar) else "hidden", status.description))
+
+        done = desktop.window("复制完成！")
+        mx, my, mw, mh = extents(main)
+        dx, dy, dw, dh = extents(done)
+        if not (mx <= dx and my <= dy and dx + dw <= mx + mw and dy + dh <= my + mh):
+            raise Failure("the completion window %r is not inside the main window %r" %
+                          ((dx, dy, dw, dh), (mx, my, mw, mh)))
+        type_key(display, "复制完成！", "Escape")
+        wait_for("Escape to close the completion window", lambda: not showing(done), 10)
+        if desktop.process.poll() is not None:
+            raise Failure("the program ended")
+    finally:
+        if desktop is not None:
+            desktop.stop()
+        slow.stop()
+
+
 CASES = [("shop_run", case_shop_run), ("tray", case_tray), ("refusal", case_refusal),
-         ("exit_during_run", case_exit_during_run)]
+         ("exit_during_run", case_exit_during_run), ("keyboard_run", case_keyboard_run)]
 
 
 def main():
@@ -209,7 +322,8 @@ def main():
                 folder = os.path.join(work, name)
                 os.makedirs(folder)
                 try:
-                    case(args.app, args.market if case is case_exit_during_run else market, folder)
+                    own_market = case in (case_exit_during_run, case_keyboard_run)
+                    case(args.app, args.market if own_market else market, folder)
                     passed += 1
                     print("PASS %s" % name, flush=True)
                 except Exception as error:

@@ -193,7 +193,9 @@ Item ParseItem(const std::filesystem::path& file) {
         item.listingWithoutPrice = true;
       else
         item.listingPrice = v;
-    } else if (k == "shop_listing")
+    } else if (k == "listing_title")
+      item.listingTitle = v;
+    else if (k == "shop_listing")
       item.inShopListing = ToBool(file, line);
     else
       Fail(file, line.number, "unknown key \"" + k + "\"");

@@ -52,6 +52,7 @@ struct Item {
   bool listingLinkWithoutAmp = false;  // plain listing link ends with the id
   bool listingWithoutPrice = false;    // listing shows no price for this item
   std::string listingPrice;            // price text on listing pages (default: price)
+  std::string listingTitle;            // title as result pages write it (default: title)
   bool inShopListing = true;           // shown on the shop's own result pages, not only in its categories
 };
 

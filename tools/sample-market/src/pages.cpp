@@ -261,41 +261,44 @@ std::string ItemLink(const Item& item, const Hosts& hosts, bool scheme, const st
 
 std::string ListingPrice(const Item& item) { return item.listingPrice.empty() ? item.price : item.listingPrice; }
 
+std::string ListingTitle(const Item& item) { return item.listingTitle.empty() ? item.title : item.listingTitle; }
+
 std::string ListingEntry(const Item& item, int layout, const Hosts& hosts) {
   const bool price = !item.listingWithoutPrice;
   switch (layout) {
     case 1: {
       const std::string link = ItemLink(item, hosts, true, item.listingLinkWithoutAmp ? "" : "&ns=1&abbucket=12");
       return "<dl class=\"item\">\n<dd class=\"detail\">\n<a target=\"_blank\" href=\"" + link +
-             "\" class=\"permalink\" style=\"\">\n" + item.title + "\n            </a>\n" +
+             "\" class=\"permalink\" style=\"\">\n" + ListingTitle(item) + "\n            </a>\n" +
              (price ? "<div class=\"price\"><s>&yen;</s><strong>" + ListingPrice(item) + "</strong>\n</div>\n" : "") +
              "</dd>\n</dl>\n";
     }
     case 2:
       return "<dl class=\"item\">\n<dd class=\"detail\">\n<a class=\"item-name\" href=\"" +
-             ItemLink(item, hosts, false, "") + "\" target=\"_blank\">" + item.title + "</a>\n" +
+             ItemLink(item, hosts, false, "") + "\" target=\"_blank\">" + ListingTitle(item) + "</a>\n" +
              (price ? "<div class=\"cprice-area\"><span class=\"c-price\">" + ListingPrice(item) + " </span></div>\n"
                     : "") +
              "</dd>\n</dl>\n";
     case 3:
-      return "<li class=\"item\">\n<a title=\"" + item.title + "\"  href=\"" + ItemLink(item, hosts, false, "") +
-             "\" target=\"_blank\"><img src=\"//" + hosts.market + "/pic/jpeg/list-" + item.id +
-             ".jpg_160x160.jpg\"></a>\n" +
+      return "<li class=\"item\">\n<a title=\"" + ListingTitle(item) + "\"  href=\"" +
+             ItemLink(item, hosts, false, "") + "\" target=\"_blank\"><img src=\"//" + hosts.market +
+             "/pic/jpeg/list-" + item.id + ".jpg_160x160.jpg\"></a>\n" +
              (price ? "<div class=\"price\"><strong>" + ListingPrice(item) + " 元</strong></div>\n" : "") + "</li>\n";
     case 4:
       return "<div class=\"product\">\n<a class=\"item-name\" data-spm-anchor-id=\"a1z10.3\" href=\"" +
-             ItemLink(item, hosts, false, "&rn=4f5e&abbucket=3") + "\" target=\"_blank\">" + item.title + "</a>\n" +
+             ItemLink(item, hosts, false, "&rn=4f5e&abbucket=3") + "\" target=\"_blank\">" + ListingTitle(item) +
+             "</a>\n" +
              (price ? "<p class=\"productPrice\"><span class=\"c-price\">" + ListingPrice(item) + "</span></p>\n"
                     : "") +
              "</div>\n";
     case 5:
       return "<div class=product>\n<a class=item-name data-spm=d5 href=\"" +
-             ItemLink(item, hosts, false, "&skuId=1&rn=5a") + "\" target=_blank>" + item.title + "</a>\n" +
+             ItemLink(item, hosts, false, "&skuId=1&rn=5a") + "\" target=_blank>" + ListingTitle(item) + "</a>\n" +
              (price ? "<p class=productPrice><span class=c-price>" + ListingPrice(item) + "</span></p>\n" : "") +
              "</div>\n";
     default:
       return "<li class=\"item\">\n<a class=\"permalink\" href=\"" + ItemLink(item, hosts, true, "&ns=6") +
-             "\" target=\"_blank\">" + item.title + "</a>\n" +
+             "\" target=\"_blank\">" + ListingTitle(item) + "</a>\n" +
              (price ? "<div class=\"price\"><strong>" + ListingPrice(item) + " 元</strong></div>\n" : "") + "</li>\n";
   }
 }

@@ -1,0 +1,63 @@
+#include "settings/listing_defaults.hpp"
+
+#include <string_view>
+#include <vector>
+
+#include "text/gbk.hpp"
+
+namespace jhc {
+namespace {
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The ids between the commas, each trimmed; nothing when one is no id.
+std::optional<std::vector<std::string>> CategoryIds(std::string_view text) {
+  std::vector<std::string> ids;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', from);
+    std::string id = Trim(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    if (!AllDigits(id)) return std::nullopt;
+    ids.push_back(std::move(id));
+    if (comma == std::string_view::npos) return ids;
+    from = comma + 1;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> CheckListingDefaults(const ListingDefaults& l) {
+  const std::string postage = Trim(l.postageId);
+  if (!postage.empty() && !AllDigits(postage)) return std::string(kPostageIdRefused);
+  if (Trim(l.province).empty() != Trim(l.city).empty()) return std::string(kLocationRefused);
+  if (!Trim(l.shopCategories).empty() && !CategoryIds(l.shopCategories)) return std::string(kShopCategoriesRefused);
+  return std::nullopt;
+}
+
+ListingDefaults NormaliseListingDefaults(const ListingDefaults& l) {
+  ListingDefaults out;
+  out.outerIdFromSource = l.outerIdFromSource;
+  out.postageId = Trim(l.postageId);
+  out.province = Trim(l.province);
+  out.city = Trim(l.city);
+  if (out.province.empty() || out.city.empty()) {
+    out.province.clear();
+    out.city.clear();
+  }
+  if (!Trim(l.shopCategories).empty()) {
+    if (const auto ids = CategoryIds(l.shopCategories)) {
+      for (const std::string& id : *ids) {
+        if (!out.shopCategories.empty()) out.shopCategories += ',';
+        out.shopCategories += id;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace jhc
