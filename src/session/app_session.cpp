@@ -25,6 +25,8 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
   if (!m_config.caFile.empty()) SetCaFile(m_config.caFile.string());
   // One proxy per process: a session without one also leaves none behind.
   SetProxy(m_config.proxy);
+  SetConnectionReuse(m_config.reuse);
+  SetTlsGroups(m_config.tlsGroups);
   SetReadLimits(m_config.limits);
   m_listing.setSkipDuplicates([this] { return m_sellerOptions.values().skipDuplicates; });
   m_runOutcome = m_run.subscribeOutcome([this](const RunOutcome& outcome) { finishOutcome(outcome); });

@@ -8,7 +8,7 @@
 #include "app/widgets/configured_ca_trust.hpp"
 #include "app/widgets/window_placement.hpp"
 #include "qt/qt_text.hpp"
-#include "shell/login_window.hpp"
+#include "shell/login_window_texts.hpp"
 
 namespace jhc {
 
