@@ -155,6 +155,8 @@ class AppSession {
   ItemPageSources makePageSources();
   CollectItemSetup makeCollectSetup();
   void finishOutcome(RunOutcome outcome);
+  // The run's log file, named in the log's last line and in the outcome.
+  void writeRunLog(RunOutcome& outcome);
 
   SessionSeams m_seams;
   StartupConfig m_config;
@@ -174,6 +176,11 @@ class AppSession {
   // The run's outcome, completed by what the session adds after a write.
   Signal<const RunOutcome&> m_outcome;
   Subscription m_runOutcome;
+  // The log's lines of the run under way, from its first line on.
+  bool m_recordingRun = false;
+  LocalDateTime m_runStart;
+  std::string m_runLines;
+  Subscription m_runLineFeed;
 };
 
 }  // namespace jhc
