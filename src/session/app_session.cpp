@@ -98,15 +98,15 @@ constexpr const char* kKeptListFileName = "kept-list.txt";
 }  // namespace
 
 ListFileOutcome AppSession::keepListForNextStart() {
-  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled};
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
   return saveListTo(PathToGbk(m_seams.dataFolder / kKeptListFileName));
 }
 
 ListFileOutcome AppSession::restoreKeptList() {
-  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled};
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
   const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return {ListFileResult::Cancelled};
+  if (!std::filesystem::is_regular_file(file, ec)) return {ListFileResult::Cancelled, 0, {}};
   return restoreListFrom(PathToGbk(file));
 }
 

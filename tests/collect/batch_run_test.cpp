@@ -60,7 +60,7 @@ class FakeCollector final : public ItemCollector {
     record.itemId = job.itemId;
     record.title = titleFor(job.itemId);
     record.description = descriptionFor(job.itemId);
-    return {AssemblePackageRow(record, PackageLayout::V5X, "mall.example")};
+    return {AssemblePackageRow(record, PackageLayout::V5X, "mall.example"), std::nullopt};
   }
 
   void closeGate() {
