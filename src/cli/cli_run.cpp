@@ -72,7 +72,9 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
   if (outcome && !outcome->logPath.empty()) console.result("运行日志：" + outcome->logPath);
   if (outcome && !outcome->logError.empty())
     console.error("the run's log file could not be written: " + outcome->logError);
-  return written ? kExitPackageWritten : kExitNothingRun;
+  if (outcome && !outcome->zipError.empty()) console.error("--zip: " + outcome->zipError);
+  if (!written) return kExitNothingRun;
+  return outcome->zipError.empty() ? kExitPackageWritten : kExitIncomplete;
 }
 
 }  // namespace jhc

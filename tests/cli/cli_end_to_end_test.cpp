@@ -636,5 +636,34 @@ TEST(CliProxy, EveryRequestOfARunPassesTheProxy) {
   EXPECT_EQ(RunCliProcess(FetchRun(market, dir, {"--proxy", "socks5://h:1", item})).exitCode, 2);
 }
 
+// A zip that cannot be written (a full disk, played by the file-size limit)
+// leaves no zip of an earlier run under its name, says why and exits 3.
+TEST(CliZip, AZipThatCannotBeWrittenExitsThreeAndLeavesNoStaleZip) {
+  SampleMarket market;
+  TempDir dir;
+  const std::string item = market.baseUrl() + "/item.htm?id=520000000101";
+  const std::string csv = (dir / "zipped.csv").string();
+  CliProcessResult r = RunCliProcess(FetchRun(market, dir, {"--zip", "-o", csv, item}));
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const fs::path zip = dir / "zipped.zip";
+  ASSERT_TRUE(fs::is_regular_file(zip));
+  // Every other file of the run fits under the limit, the zip does not.
+  std::uintmax_t largest = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    if (entry.is_regular_file() && entry.path() != zip) largest = std::max(largest, entry.file_size());
+  ASSERT_LT(largest + 1, fs::file_size(zip)) << "the fixture's zip must be its largest file";
+
+  CliProcessOptions limited = FetchRun(market, dir, {"-q", "--zip", "-o", csv, item});
+  limited.fileSizeLimit = static_cast<unsigned long>(largest + 1);
+  r = RunCliProcess(limited);
+  EXPECT_EQ(r.exitCode, 3) << r.err << r.out;
+  EXPECT_TRUE(fs::is_regular_file(csv));
+  EXPECT_FALSE(fs::exists(zip)) << "the earlier run's zip would pass for this one's";
+  EXPECT_TRUE(Has(r.err, "压缩包写入失败：")) << r.err;
+  EXPECT_TRUE(Has(r.err, "File too large")) << r.err;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().rfind("zipped.zip", 0), std::string::npos) << entry.path();
+}
+
 }  // namespace
 }  // namespace jhc::test
