@@ -83,7 +83,7 @@ class CompletionWindowWidgetTest : public QObject {
     QTest::mouseClick(window.uploadHelpButton(), Qt::LeftButton);
     QTest::mouseClick(window.openFolderButton(), Qt::LeftButton);
     QCOMPARE(desktop.openedAddresses(), std::vector<std::string>{"http://127.0.0.1:9/why.htm"});
-    QCOMPARE(desktop.openedFiles(), (std::vector<std::string>{ownPage.string(), folder.toStdString(), ""}));
+    QCOMPARE(desktop.openedFiles(), (std::vector<std::string>{ownPage.string(), folder.toStdString()}));
 
     QVERIFY(window.close());
     QVERIFY(!model.isOpen());
