@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "app/main_window.hpp"
+#include "app/quit_signals.hpp"
 #include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "app/skin/qt_skin_host.hpp"
@@ -32,6 +33,7 @@
 #include "qt/qt_text.hpp"
 #include "session/app_session.hpp"
 #include "settings/data_folder.hpp"
+#include "settings/data_folder_lock.hpp"
 #include "settings/startup.hpp"
 #include "shell/run_status.hpp"
 #include "shell/skin_sliders.hpp"
@@ -101,6 +103,9 @@ struct DesktopApp::Parts final : public StartupWindow {
   SkinSliders sliders{skin};
   EventLoopWaiter waiter;
   std::unique_ptr<SplashWindow> splash;
+  DataFolderLock dataFolderLock;
+  // SIGTERM and SIGHUP end the program as "退出" does, from the start on.
+  QuitSignals quitSignals;
 
   // Made once the start-up configuration has been taken.
   std::unique_ptr<ExtraCaTrust> caTrust;
@@ -142,7 +147,8 @@ struct DesktopApp::Parts final : public StartupWindow {
     session = std::make_unique<AppSession>(
         SessionSeams{window, dialogs, desktop, SystemClock(), pageBrowser.get(), BrowserStepOverride(window),
                      DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder,
-                     startup.ownPagesFolder},
+                     startup.ownPagesFolder,
+                     [this](std::function<void()> task) { QTimer::singleShot(1000, &quitSignals, std::move(task)); }},
         config);
     AppSession& s = *session;
     // The embedded browsers take the same proxy as the requests.
@@ -170,12 +176,8 @@ struct DesktopApp::Parts final : public StartupWindow {
 
   void bindShell() {
     subscriptions.push_back(shell.subscribe([this](const ShellState& state) { showShell(state); }));
-    subscriptions.push_back(shell.subscribeQuit([this] {
-      // The seller may have asked for the list to wait for the next start.
-      if (session) session->keepListForNextStart();
-      // quit() would first ask every window to close, and the main window refuses.
-      QApplication::exit(0);
-    }));
+    subscriptions.push_back(shell.subscribeQuit([this] { quit(); }));
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, main.get(), [this] { quit(); });
     QObject::connect(main->addressBox(), &QLineEdit::textChanged, main.get(), [this](const QString& text) {
       const std::string gbk = GbkText(text);
       if (gbk != shell.state().addressText) shell.setAddressText(gbk);
@@ -187,6 +189,13 @@ struct DesktopApp::Parts final : public StartupWindow {
     QObject::connect(main.get(), &MainWindow::exitRequested, main.get(), [this] { shell.confirmExit(); });
     QObject::connect(tray.get(), &TrayIcon::exitRequested, main.get(), [this] { shell.confirmExit(); });
     showShell(shell.state());
+  }
+
+  void quit() {
+    // The seller may have asked for the list to wait for the next start.
+    if (session) session->keepListForNextStart();
+    // quit() would first ask every window to close, and the main window refuses.
+    QApplication::exit(0);
   }
 
   void showShell(const ShellState& state) {
@@ -326,6 +335,14 @@ int DesktopApp::start() {
   // The configuration is read before the window is made: the window's panes
   // and the session need it. Start-up shows a refusal in its own order.
   Startup startup = LoadStartup(p.arguments);
+  // One program at a time on a data folder: a second would overwrite the
+  // first one's kept list and options.
+  if (startup.load.ok() && p.dataFolderLock.take(startup.dataFolder) == DataFolderLockResult::InUse) {
+    const std::string message = kDataFolderInUseMessage + PathToGbk(startup.dataFolder);
+    std::fprintf(stderr, "juhuocang: %s\n", GbkToUtf8(message).c_str());
+    p.dialogs.messageBox(message, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
+    return kStartupRefusedExitCode;
+  }
   if (startup.load.ok()) {
     p.build(startup);
   } else {

@@ -1,13 +1,17 @@
 #include "session/app_session.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "collect/collect_item.hpp"
+#include "itemlist/item_list_file.hpp"
 #include "itemlist/item_page_sources.hpp"
 #include "net/net_config.hpp"
 #include "package/portable_package.hpp"
 #include "session/run_log_file.hpp"
 #include "settings/ini_file.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/read_limits.hpp"
 
@@ -33,6 +37,26 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
   m_listing.setSkipDuplicates([this] { return m_sellerOptions.values().skipDuplicates; });
   m_runOutcome = m_run.subscribeOutcome([this](const RunOutcome& outcome) { finishOutcome(outcome); });
   m_completion.setHelpPages(page(OwnPage::WhyFailed), page(OwnPage::UploadHelp));
+  if (m_seams.keptListTimer)
+    m_keptListWatch = m_list.subscribe([this](const ItemListChange& change) {
+      // The kept file holds the rows, not the selection or the count text.
+      using Kind = ItemListChange::Kind;
+      if (change.kind == Kind::RowsInserted || change.kind == Kind::RowsRemoved || change.kind == Kind::Reset ||
+          change.kind == Kind::CellChanged)
+        keptListChanged();
+    });
+}
+
+void AppSession::keptListChanged() {
+  if (m_keptListDue || !m_sellerOptions.values().keepListBetweenStarts) return;
+  m_keptListDue = true;
+  m_seams.keptListTimer([self = std::weak_ptr<AppSession*>(m_self)] {
+    const auto alive = self.lock();
+    if (!alive) return;
+    AppSession& session = **alive;
+    if (!session.m_keptListDue) return;
+    session.keepListForNextStart();
+  });
 }
 
 AppSession::~AppSession() = default;
@@ -99,8 +123,23 @@ constexpr const char* kKeptListFileName = "kept-list.txt";
 }  // namespace
 
 ListFileOutcome AppSession::keepListForNextStart() {
+  m_keptListDue = false;
   if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
-  return saveListTo(PathToGbk(m_seams.dataFolder / kKeptListFileName));
+  const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
+  errno = 0;
+  if (WriteFileAtomically(file, FormatItemListFile(m_list.rows()))) {
+    m_keptListFailing = false;
+    return {ListFileResult::Done, m_list.rowCount(), PathToGbk(file)};
+  }
+  const std::string reason = errno != 0 ? std::strerror(errno) : "写入失败";
+  const std::string message = kKeptListFailedMessage + PathToGbk(file) + "（" + Utf8ToGbk(reason) + "）";
+  m_log.appendLog("  " + message + "\r\n");
+  // Once per streak of failures: a list changing all the time would
+  // otherwise bury the seller in boxes.
+  if (!m_keptListFailing)
+    m_seams.dialogs.messageBox(message, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Error);
+  m_keptListFailing = true;
+  return {ListFileResult::Failed, 0, PathToGbk(file)};
 }
 
 ListFileOutcome AppSession::restoreKeptList() {
@@ -172,6 +211,9 @@ void AppSession::finishOutcome(RunOutcome outcome) {
     }
   }
   writeRunLog(outcome);
+  // The list the run leaves (the rows that failed or never started) is kept
+  // now, not only when the timer comes.
+  if (m_seams.keptListTimer) keepListForNextStart();
   m_outcome.emit(outcome);
 }
 

@@ -60,7 +60,15 @@ struct SessionSeams {
   // Our own pages, shown where the start-up configuration names none; empty
   // when the program has none.
   std::filesystem::path ownPagesFolder = {};
+  // Runs a task on the window thread about a second later: the kept list is
+  // saved through it whenever the list changes, at most once per call. Empty
+  // (the CLI): the kept list is never written.
+  std::function<void(std::function<void()>)> keptListTimer = {};
 };
+
+// The message box (and log line) of a kept list that could not be saved,
+// followed by the file and the reason.
+inline constexpr const char* kKeptListFailedMessage = "列表保存失败，下次启动时将无法恢复：";
 
 enum class SettingsLoadResult {
   Loaded,      // options.ini was there and was read
@@ -113,8 +121,10 @@ class AppSession {
   ListFileOutcome saveListTo(const std::string& path) { return SaveItemListTo(m_list, path); }
   ListFileOutcome restoreListFrom(const std::string& path) { return RestoreItemListFrom(m_list, path); }
   // The list kept between starts, in the data folder, when the seller asked
-  // for it: saved on exit, restored at start. Without the option nothing is
-  // read or written.
+  // for it: saved on exit, restored at start, and with keptListTimer also
+  // whenever the list changes and at the end of every run. Without the
+  // option nothing is read or written. A save that fails says so in a
+  // message box, once until a save succeeds again.
   ListFileOutcome keepListForNextStart();
   ListFileOutcome restoreKeptList();
   // "删除" and "清空": how many rows went.
@@ -155,6 +165,7 @@ class AppSession {
   ItemPageSources makePageSources();
   CollectItemSetup makeCollectSetup();
   void finishOutcome(RunOutcome outcome);
+  void keptListChanged();
   // The run's log file, named in the log's last line and in the outcome.
   void writeRunLog(RunOutcome& outcome);
 
@@ -181,6 +192,12 @@ class AppSession {
   LocalDateTime m_runStart;
   std::string m_runLines;
   Subscription m_runLineFeed;
+  // The kept list: a save is due on the timer; the last save failed.
+  Subscription m_keptListWatch;
+  bool m_keptListDue = false;
+  bool m_keptListFailing = false;
+  // Timer tasks check it: they may come after the session is gone.
+  std::shared_ptr<AppSession*> m_self = std::make_shared<AppSession*>(this);
 };
 
 }  // namespace jhc

@@ -231,6 +231,123 @@ TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
   EXPECT_EQ(m_dialogs.messages().size(), messages) << "a file read as it is says nothing";
 }
 
+// The kept list with the desktop's timer: every change of the rows makes one
+// save due (however many come before the timer), the timer writes the file
+// the next start restores, the end of a run writes it at once; without the
+// seller's option nothing is due and without the timer (the CLI) nothing is
+// ever written.
+TEST_F(SessionOnMarket, TheKeptListIsSavedOnChangesAndAtTheEndOfEveryRun) {
+  std::filesystem::create_directories(m_dir.path() / "options");
+  const std::filesystem::path kept = m_dir.path() / "options" / "kept-list.txt";
+  std::vector<std::function<void()>> timers;
+  SessionSeams desktopSeams = seams();
+  desktopSeams.keptListTimer = [&timers](std::function<void()> task) { timers.push_back(std::move(task)); };
+  auto keepOption = [](AppSession& session, bool on) {
+    SellerOptionValues values = session.sellerOptions().values();
+    values.keepListBetweenStarts = on;
+    session.sellerOptions().setValues(values);
+  };
+  {
+    AppSession session(desktopSeams, Config());
+    ItemList& list = session.itemList();
+    list.append({"off", "1.00", "http://item.example/0", "0"});
+    EXPECT_TRUE(timers.empty()) << "without the option nothing is kept";
+    list.clear();
+    keepOption(session, true);
+    for (const char* id : {"1", "2", "3"})
+      list.append({std::string("title") + id, "1.00", std::string("http://item.example/") + id, id});
+    list.setSelected(1, true);
+    ASSERT_EQ(timers.size(), 1u) << "one save for the changes before the timer";
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    timers.back()();
+    ASSERT_TRUE(std::filesystem::is_regular_file(kept));
+    session.deleteSelected();
+    EXPECT_EQ(timers.size(), 2u);
+    // The session is gone before its timer: the task does nothing.
+  }
+  timers.back()();
+  {
+    AppSession next(desktopSeams, Config());
+    keepOption(next, true);
+    ASSERT_EQ(next.restoreKeptList().result, ListFileResult::Done);
+    ASSERT_EQ(next.itemList().rowCount(), 3u) << "the save due when the session ended never came";
+
+    // A run: its collected row leaves the list and the file says so at once.
+    next.clearList();
+    next.addToList(item("520000000101"), CollectionMode::SingleItem);
+    next.itemList().append({"无此宝贝", "", item("599999999999"), "599999999999"});
+    std::optional<RunOutcome> outcome;
+    const Subscription ended = next.subscribeOutcome([&](const RunOutcome& o) { outcome = o; });
+    std::filesystem::create_directories(m_dir.path() / "out");
+    m_dialogs.answerSave(PathToGbk(m_dir.path() / "out" / "p.csv"));
+    ASSERT_EQ(next.chooseOutputLocation(), OutputChoice::Chosen);
+    ASSERT_EQ(next.generatePackage(), GenerateResult::Started);
+    ASSERT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+    ASSERT_EQ(next.itemList().rowCount(), 1u);
+    // No timer task runs from here on: the end of the run wrote the file.
+  }
+  {
+    AppSession third(desktopSeams, Config());
+    keepOption(third, true);
+    ASSERT_EQ(third.restoreKeptList().result, ListFileResult::Done);
+    ASSERT_EQ(third.itemList().rowCount(), 1u) << "the file was written at the end of the run";
+    EXPECT_EQ(third.itemList().cell(0, ItemColumn::ItemId), "599999999999");
+  }
+
+  // The CLI's session: a run and changes, the option on, the file untouched.
+  std::filesystem::remove(kept);
+  AppSession cli(seams(), Config());
+  keepOption(cli, true);
+  cli.addToList(item("520000000101"), CollectionMode::SingleItem);
+  std::optional<RunOutcome> outcome;
+  const Subscription ended = cli.subscribeOutcome([&](const RunOutcome& o) { outcome = o; });
+  m_dialogs.answerSave(PathToGbk(m_dir.path() / "out" / "q.csv"));
+  ASSERT_EQ(cli.chooseOutputLocation(), OutputChoice::Chosen);
+  ASSERT_EQ(cli.generatePackage(), GenerateResult::Started);
+  ASSERT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+  EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+// A kept list that cannot be saved (a folder holds its name) says so in the
+// log each time and in a message box once per streak of failures.
+TEST_F(SessionOnMarket, AKeptListThatCannotBeSavedTellsOncePerStreak) {
+  std::filesystem::create_directories(m_dir.path() / "options" / "kept-list.txt");
+  std::vector<std::function<void()>> timers;
+  SessionSeams desktopSeams = seams();
+  desktopSeams.keptListTimer = [&timers](std::function<void()> task) { timers.push_back(std::move(task)); };
+  AppSession session(desktopSeams, Config());
+  SellerOptionValues values = session.sellerOptions().values();
+  values.keepListBetweenStarts = true;
+  session.sellerOptions().setValues(values);
+  const std::string message = kKeptListFailedMessage + PathToGbk(m_dir.path() / "options" / "kept-list.txt") + "（";
+  auto boxes = [&] {
+    std::size_t n = 0;
+    for (const auto& m : m_dialogs.messages()) n += m.text.rfind(message, 0) == 0 ? 1 : 0;
+    return n;
+  };
+  auto change = [&](const char* id) {
+    session.itemList().append({"t", "1.00", std::string("http://item.example/") + id, id});
+    ASSERT_FALSE(timers.empty());
+    timers.back()();
+  };
+  change("1");
+  EXPECT_EQ(boxes(), 1u);
+  change("2");
+  EXPECT_EQ(session.keepListForNextStart().result, ListFileResult::Failed);
+  EXPECT_EQ(boxes(), 1u) << "the same streak";
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = session.log().text().find(message, at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 3u);
+
+  std::filesystem::remove(m_dir.path() / "options" / "kept-list.txt");
+  change("3");
+  EXPECT_TRUE(std::filesystem::is_regular_file(m_dir.path() / "options" / "kept-list.txt"));
+  std::filesystem::remove(m_dir.path() / "options" / "kept-list.txt");
+  std::filesystem::create_directories(m_dir.path() / "options" / "kept-list.txt");
+  change("4");
+  EXPECT_EQ(boxes(), 2u) << "a new streak";
+}
+
 // An options file over its read limit is not read: the page shows the
 // defaults and the seller is told, in a message box and the log, which file
 // was left out and why.

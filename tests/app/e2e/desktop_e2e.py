@@ -25,6 +25,7 @@ import csv
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -295,8 +296,67 @@ def case_keyboard_run(app_binary, market_binary, folder):
         slow.stop()
 
 
+def thread_cpus(pid):
+    """Each thread's Cpus_allowed_list."""
+    cpus = {}
+    for status in glob.glob("/proc/%d/task/*/status" % pid):
+        try:
+            for line in open(status):
+                if line.startswith("Cpus_allowed_list:"):
+                    cpus[status.split("/")[4]] = line.split(":", 1)[1].strip()
+        except OSError:
+            pass  # the thread ended meanwhile
+    return cpus
+
+
+def case_signals_and_lock(app_binary, market, folder):
+    # Every thread on the first processor once the window is up; a second
+    # start on the same data folder refused by name with exit code 2;
+    # SIGTERM ends the program as "退出" does, keeping the list.
+    options = os.path.join(folder, "data", "options")
+    os.makedirs(options)
+    with open(os.path.join(options, "options.ini"), "wb") as f:
+        f.write("[LIST]\r\nkeep=真\r\n".encode("gbk"))
+    desktop = Desktop(app_binary, market, folder)
+    second = None
+    try:
+        main = desktop.window(TITLE, 60)
+        if len(os.sched_getaffinity(0)) > 1:
+            wait_for("every thread on the first processor",
+                     lambda: set(thread_cpus(desktop.process.pid).values()) == {"0"}, 30)
+        count = desktop.find(main, pyatspi.ROLE_LABEL, "宝贝数")
+        desktop.set_text(main, "地址", "http://%s/item.htm?id=520000000101" % market.market)
+        desktop.press(main, "添加到列表")
+        wait_for("the row", lambda: Desktop.shown_text(count) == "1", 30)
+
+        second = Desktop(app_binary, market, folder)
+        box = second.window("信息：", 60)
+        text = " ".join(Desktop.shown_text(n) for n in walk(box) if n.getRole() == pyatspi.ROLE_LABEL)
+        if "聚货仓已经在使用这个数据文件夹" not in text or options not in text:
+            raise Failure("the second start's box says %r" % text)
+        if any(w is not None and w.name == TITLE for w in second.windows()):
+            raise Failure("the second start shows a main window")
+        second.press(box, "确定")
+        code = second.process.wait(30)
+        if code != 2:
+            raise Failure("the second start ended with exit code %s" % code)
+
+        desktop.process.send_signal(signal.SIGTERM)
+        code = desktop.process.wait(30)
+        if code != 0:
+            raise Failure("SIGTERM ended the program with exit code %s" % code)
+        kept = os.path.join(options, "kept-list.txt")
+        if not os.path.exists(kept) or b"520000000101" not in open(kept, "rb").read():
+            raise Failure("the kept list does not hold the row after SIGTERM")
+    finally:
+        if second is not None:
+            second.stop()
+        desktop.stop()
+
+
 CASES = [("shop_run", case_shop_run), ("tray", case_tray), ("refusal", case_refusal),
-         ("exit_during_run", case_exit_during_run), ("keyboard_run", case_keyboard_run)]
+         ("exit_during_run", case_exit_during_run), ("keyboard_run", case_keyboard_run),
+         ("signals_and_lock", case_signals_and_lock)]
 
 
 def main():
