@@ -16,6 +16,8 @@ struct CompletionSummary {
   long doneItems = 0;
   long failedItems = 0;
   std::string outputFolder;  // GBK
+  // The package could not be written: the file its rows went to instead (GBK).
+  std::string rescuedCsv;
 };
 
 class CompletionWindow {
@@ -38,6 +40,9 @@ class CompletionWindow {
   std::string totalLabel() const;   // "下载总数： " + total
   std::string doneLabel() const;    // "成功下载： " + done
   std::string failedLabel() const;  // "下载失败： " + failed
+  // kRescuedLabel + the rescue file, empty when the package was written.
+  std::string rescuedLabel() const;
+  static constexpr const char* kRescuedLabel = "数据包未能写入，已另存到：";
   bool showsWhyFailedButton() const { return m_summary.failedItems != 0; }
 
   // The two help pages: configured addresses or our own files.

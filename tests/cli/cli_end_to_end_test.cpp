@@ -246,11 +246,13 @@ TEST_F(CliEndToEnd, NothingToRunExitsOne) {
   EXPECT_NE(r.err.find((m_dir / "plain" / "p").string()), std::string::npos) << r.err;
   EXPECT_EQ(s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size(), detailReads);
 
-  // A package that cannot be written (its name is taken by a folder) is not reported as written.
+  // A package path taken by a folder is refused before any item.
   fs::create_directories(m_dir / "taken.csv");
+  const std::size_t takenReads = s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size();
   r = run({"-o", (m_dir / "taken.csv").string(), item("520000000101")});
   EXPECT_EQ(r.exitCode, 1) << r.out;
-  EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
+  EXPECT_TRUE(Has(r.err, "数据包路径是一个文件夹，无法写入数据包：")) << r.err;
+  EXPECT_EQ(s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size(), takenReads);
 
   // More than 1000 rows.
   std::string rows;

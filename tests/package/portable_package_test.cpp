@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "support/file_size_limit.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
 
@@ -112,30 +113,6 @@ struct LargePackage {
   }
 };
 
-// The file-size limit makes the write fail where a full disk would, also
-// for root, whom permissions do not stop. SIGXFSZ is ignored meanwhile, so
-// the write gets EFBIG instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_handler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_saved;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_saved);
-    ::signal(SIGXFSZ, m_handler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit m_saved{};
-  sighandler_t m_handler = SIG_DFL;
-};
-
 TEST(PortablePackage, FailedZipRemovesTheOlderOneAndGivesLibzipsReason) {
   test::TempDir dir;
   const LargePackage package(dir.path());
@@ -145,7 +122,7 @@ TEST(PortablePackage, FailedZipRemovesTheOlderOneAndGivesLibzipsReason) {
 
   ZipOutcome outcome;
   {
-    const FileSizeLimit limit(64 * 1024);
+    const test::FileSizeLimit limit(64 * 1024);
     outcome = WritePackageZip(package.csv, package.pictures);
   }
   EXPECT_FALSE(outcome.written);

@@ -24,6 +24,7 @@ class CompletionWindowWidget final : public QDialog {
   QLabel* totalLabel() const { return m_total; }
   QLabel* doneLabel() const { return m_done; }
   QLabel* failedLabel() const { return m_failed; }
+  QLabel* rescuedLabel() const { return m_rescued; }
   QPushButton* whyFailedButton() const { return m_whyFailed; }
   QPushButton* openFolderButton() const { return m_openFolder; }
   QPushButton* uploadHelpButton() const { return m_uploadHelp; }
@@ -37,6 +38,7 @@ class CompletionWindowWidget final : public QDialog {
   QLabel* m_total;
   QLabel* m_done;
   QLabel* m_failed;
+  QLabel* m_rescued;
   QPushButton* m_whyFailed;
   QPushButton* m_openFolder;
   QPushButton* m_uploadHelp;
