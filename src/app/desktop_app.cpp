@@ -104,6 +104,7 @@ struct DesktopApp::Parts final : public StartupWindow {
   EventLoopWaiter waiter;
   std::unique_ptr<SplashWindow> splash;
   DataFolderLock dataFolderLock;
+  bool quitting = false;
   // SIGTERM and SIGHUP end the program as "退出" does, from the start on.
   QuitSignals quitSignals;
 
@@ -120,6 +121,7 @@ struct DesktopApp::Parts final : public StartupWindow {
   std::vector<Subscription> subscriptions;
 
   explicit Parts(const StartupArguments& args) : arguments(args) {
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &quitSignals, [this] { quit(); });
     // No storage name: off the record, so the process jar is the one place
     // cookies are kept.
     profile.setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -177,7 +179,6 @@ struct DesktopApp::Parts final : public StartupWindow {
   void bindShell() {
     subscriptions.push_back(shell.subscribe([this](const ShellState& state) { showShell(state); }));
     subscriptions.push_back(shell.subscribeQuit([this] { quit(); }));
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, main.get(), [this] { quit(); });
     QObject::connect(main->addressBox(), &QLineEdit::textChanged, main.get(), [this](const QString& text) {
       const std::string gbk = GbkText(text);
       if (gbk != shell.state().addressText) shell.setAddressText(gbk);
@@ -194,6 +195,9 @@ struct DesktopApp::Parts final : public StartupWindow {
   void quit() {
     // The seller may have asked for the list to wait for the next start.
     if (session) session->keepListForNextStart();
+    // An exit during start-up ends only the start-up's own waits; the main
+    // loop, not yet running, must not start then.
+    quitting = true;
     // quit() would first ask every window to close, and the main window refuses.
     QApplication::exit(0);
   }
@@ -329,6 +333,8 @@ DesktopApp::DesktopApp(const StartupArguments& arguments, QObject* parent)
     : QObject(parent), m_parts(std::make_unique<Parts>(arguments)) {}
 
 DesktopApp::~DesktopApp() = default;
+
+bool DesktopApp::quitting() const { return m_parts->quitting; }
 
 int DesktopApp::start() {
   Parts& p = *m_parts;

@@ -22,6 +22,9 @@ class DesktopApp final : public QObject {
   // Runs the start-up sequence. 0 when the main window is shown, otherwise
   // the exit code of the refused start.
   int start();
+  // The program was asked to end (the exit command, SIGTERM, SIGHUP), also
+  // before its main loop runs.
+  bool quitting() const;
 
  private:
   struct Parts;

@@ -59,5 +59,6 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   jhc::DesktopApp desktop(arguments);
   const int refused = desktop.start();
   if (refused != 0) return refused;
+  if (desktop.quitting()) return 0;
   return QApplication::exec();
 }
