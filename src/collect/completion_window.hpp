@@ -16,6 +16,7 @@ struct CompletionSummary {
   long doneItems = 0;
   long failedItems = 0;
   std::string outputFolder;  // GBK
+  long partialItems = 0;     // collected, but lacking parts whose requests failed
 };
 
 class CompletionWindow {
@@ -38,6 +39,9 @@ class CompletionWindow {
   std::string totalLabel() const;   // "下载总数： " + total
   std::string doneLabel() const;    // "成功下载： " + done
   std::string failedLabel() const;  // "下载失败： " + failed
+  std::string partialLabel() const;  // "信息不全： " + partial
+  // The partial line is one more line of the window, shown only when some are.
+  bool showsPartialLabel() const { return m_summary.partialItems > 0; }
   bool showsWhyFailedButton() const { return m_summary.failedItems != 0; }
 
   // The two help pages: configured addresses or our own files.

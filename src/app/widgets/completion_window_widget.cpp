@@ -32,9 +32,11 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
       m_model(model),
       m_desktop(desktop),
       m_heading(Label(this, 16, 12, 170, 20)),
-      m_total(Label(this, 36, 44, 150, 20)),
-      m_done(Label(this, 36, 74, 150, 20)),
-      m_failed(Label(this, 36, 104, 150, 20)),
+      // Four lines fit above the upload-help button, 24 pixels apart.
+      m_total(Label(this, 36, 40, 150, 20)),
+      m_done(Label(this, 36, 64, 150, 20)),
+      m_failed(Label(this, 36, 88, 150, 20)),
+      m_partial(Label(this, 36, 112, 150, 20)),
       m_whyFailed(new QPushButton(this)),
       m_openFolder(new QPushButton(this)),
       m_uploadHelp(new QPushButton(this)) {
@@ -62,6 +64,8 @@ void CompletionWindowWidget::showModel() {
   SetLabelText(m_total, m_model.totalLabel());
   SetLabelText(m_done, m_model.doneLabel());
   SetLabelText(m_failed, m_model.failedLabel());
+  SetLabelText(m_partial, m_model.partialLabel());
+  m_partial->setVisible(m_model.showsPartialLabel());
   m_whyFailed->setVisible(m_model.showsWhyFailedButton());
   if (!m_model.isOpen()) {
     hide();
