@@ -10,7 +10,7 @@ namespace {
 
 using namespace jhc;
 
-class DiscardingLooks final : public peloader::SkinLooks {
+class DiscardingLooks final : public SkinLooks {
  public:
   void SetPalette(std::span<const std::uint32_t> argb) override { benchmark::DoNotOptimize(argb.data()); }
   void SetFrame(void*, const JhcSkinFrame&) override {}
@@ -20,28 +20,28 @@ class DiscardingLooks final : public peloader::SkinLooks {
 };
 
 void MapAndUnmapSkinLibrary(benchmark::State& state) {
-  if (skin::EmbeddedSkinLibrary().empty()) {
+  if (EmbeddedSkinLibrary().empty()) {
     state.SkipWithError("built without the skin library");
     return;
   }
   static DiscardingLooks looks;
-  peloader::ScopedSkinLooks scope(looks);
+  ScopedSkinLooks scope(looks);
   for (auto _ : state) {
-    auto result = peloader::MapLibrary(skin::EmbeddedSkinLibrary(), peloader::SkinHostModule());
+    auto result = MapLibrary(EmbeddedSkinLibrary(), SkinHostModule());
     benchmark::DoNotOptimize(result.module.get());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(skin::EmbeddedSkinLibrary().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(EmbeddedSkinLibrary().size()));
 }
 BENCHMARK(MapAndUnmapSkinLibrary);
 
 void RetintThroughTheLibrary(benchmark::State& state) {
   DiscardingLooks looks;
-  peloader::MappedSkinHost host(skin::EmbeddedSkinLibrary(), looks, [](SkinTarget) { return nullptr; });
+  MappedSkinHost host(EmbeddedSkinLibrary(), looks, [](SkinTarget) { return nullptr; });
   if (!host.mapped()) {
     state.SkipWithError("no skin library");
     return;
   }
-  host.attachRes(std::as_bytes(skin::EmbeddedSkinFile()), 0, 0, 0);
+  host.attachRes(std::as_bytes(EmbeddedSkinFile()), 0, 0, 0);
   int hue = 0;
   for (auto _ : state) {
     host.adjustHsv(hue++ % 361 - 180, -14, 10);

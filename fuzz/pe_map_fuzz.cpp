@@ -18,10 +18,10 @@
 
 namespace {
 
-using jhc::peloader::EntryPointCall;
-using jhc::peloader::HostModule;
-using jhc::peloader::MapFailure;
-using jhc::peloader::MapLibrary;
+using jhc::EntryPointCall;
+using jhc::HostModule;
+using jhc::MapFailure;
+using jhc::MapLibrary;
 using jhc::test::PeImageBuilder;
 
 constexpr std::uint64_t kPreferredBase = 0x566000000000ull;
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto result = MapLibrary(image, Host(), EntryPointCall::Skip);
   if (result.failure == MapFailure::None) {
     for (const char* name : {"SkinH_AdjustHSV", "SkinH_AttachRes", "Data", "skinh_adjusthsv", ""}) {
-      if (auto at = jhc::peloader::FindExport(*result.module, name)) {
+      if (auto at = jhc::FindExport(*result.module, name)) {
         const auto* p = static_cast<const std::uint8_t*>(*at);
         if (p < result.module->base || p >= result.module->base + result.module->sizeOfImage) std::abort();
       }

@@ -2,8 +2,8 @@
 // program keeps the system look.
 #include "skin/skin_data.hpp"
 
-namespace jhc::skin {
+namespace jhc {
 
 std::span<const std::uint8_t> EmbeddedSkinLibrary() { return {}; }
 
-}  // namespace jhc::skin
+}  // namespace jhc

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace jhc::skin {
+namespace jhc {
 
 // The PE32+ image of our skin library; empty when the build had no cross compiler.
 std::span<const std::uint8_t> EmbeddedSkinLibrary();
@@ -13,4 +13,4 @@ std::span<const std::uint8_t> EmbeddedSkinLibrary();
 // Our skin file (layout in skin/skin_abi.h).
 std::span<const std::uint8_t> EmbeddedSkinFile();
 
-}  // namespace jhc::skin
+}  // namespace jhc

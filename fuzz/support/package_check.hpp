@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/collection_modes.hpp"
 #include "package/item_record.hpp"
+#include "package/package_layout.hpp"
 
 namespace jhc::fuzz {
 

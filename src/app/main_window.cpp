@@ -28,8 +28,8 @@
 #include "app/settings_page.hpp"
 #include "app/widgets/pictures.hpp"
 #include "qt/qt_text.hpp"
-#include "settings/settings_page_texts.hpp"
 #include "shell/close_box.hpp"
+#include "shell/settings_page_texts.hpp"
 
 namespace jhc {
 namespace {

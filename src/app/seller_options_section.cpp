@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "qt/qt_text.hpp"
-#include "settings/seller_option_texts.hpp"
 #include "shell/listing_option_texts.hpp"
+#include "shell/seller_option_texts.hpp"
 
 namespace jhc {
 namespace {

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "qt/qt_text.hpp"
-#include "settings/settings_page_texts.hpp"
+#include "shell/settings_page_texts.hpp"
 
 namespace jhc {
 namespace {

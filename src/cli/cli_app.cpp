@@ -112,6 +112,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   }
   StartupConfig config = *startup.load.config;
   if (options.proxy) config.proxy = *ParseProxyAddress(*options.proxy);
+  if (options.noReuse) config.reuse = ConnectionReuse::NewPerRequest;
   if (env.useBrowserProxy && !config.proxy.empty()) env.useBrowserProxy(config.proxy);
   CliDialogs dialogs(console, options.pages);
   NoDesktop desktop;

@@ -1,17 +1,13 @@
 #include "cli/cli_options.hpp"
 
+#include <utility>
+
 #include "settings/option_table.hpp"
 #include "settings/startup_config.hpp"
+#include "text/all_digits.hpp"
 
 namespace jhc {
 namespace {
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 // An option whose value is kept as given.
 OptionRow TextRow(char shortName, std::string_view longName, std::optional<std::string>& field, std::string_view help) {
@@ -33,22 +29,36 @@ OptionRow FlagRow(char shortName, std::string_view longName, bool& flag, std::st
           help};
 }
 
+// An option whose value is one of a few words, each standing for what the
+// field takes.
+template <class Value, class Field>
+OptionRow ChoiceRow(char shortName, std::string_view longName, Field& field,
+                    std::vector<std::pair<std::string_view, Value>> words, std::string_view what,
+                    std::string_view help) {
+  return {shortName, longName, OptionValue::Required,
+          [&field, words = std::move(words), what](const std::string& value) -> std::string {
+            for (const auto& [word, meaning] : words) {
+              if (word != value) continue;
+              field = meaning;
+              return {};
+            }
+            std::string choices;
+            for (std::size_t i = 0; i < words.size(); ++i) {
+              if (i > 0) choices += i + 1 == words.size() ? " or " : ", ";
+              choices += words[i].first;
+            }
+            return "unknown " + std::string(what) + " '" + value + "': use " + choices;
+          },
+          help};
+}
+
 // What a run does, after -c and -d.
 std::vector<OptionRow> RunRows(CliOptions& o) {
   return {
-      {'m', "mode", OptionValue::Required,
-       [&o](const std::string& value) -> std::string {
-         if (value == "single")
-           o.mode = CliMode::Single;
-         else if (value == "list")
-           o.mode = CliMode::List;
-         else if (value == "shop")
-           o.mode = CliMode::Shop;
-         else
-           return "unknown mode '" + value + "': use single, list or shop";
-         return {};
-       },
-       "  -m, --mode MODE        single | list | shop: the collection mode for every ADDRESS (default single)\n"},
+      ChoiceRow<CliMode>('m', "mode", o.mode,
+                         {{"single", CliMode::Single}, {"list", CliMode::List}, {"shop", CliMode::Shop}}, "mode",
+                         "  -m, --mode MODE        single | list | shop: the collection mode for every ADDRESS "
+                         "(default single)\n"),
       {0, "pages", OptionValue::Required,
        [&o](const std::string& value) -> std::string {
          const std::size_t dash = value.find('-');
@@ -69,33 +79,16 @@ std::vector<OptionRow> RunRows(CliOptions& o) {
               "                         default: the desktop default folder and time-stamped name\n"),
       FlagRow(0, "list-only", o.listOnly,
               "      --list-only        build (and export) the list, then stop without a run\n"),
-      {0, "browser", OptionValue::Required,
-       [&o](const std::string& value) -> std::string {
-         if (value == "web")
-           o.browser = CliBrowser::Web;
-         else if (value == "fetch")
-           o.browser = CliBrowser::Fetch;
-         else
-           return "unknown browser '" + value + "': use web or fetch";
-         return {};
-       },
-       "      --browser MODE     web (default: the embedded browser engine) or fetch (plain page fetch) for shop "
-       "and\n"
-       "                         list pages\n"},
-      {0, "layout", OptionValue::Required,
-       [&o](const std::string& value) -> std::string {
-         if (value == "4")
-           o.layout = CliLayout::FourX;
-         else if (value == "5")
-           o.layout = CliLayout::FiveX;
-         else if (value == "new")
-           o.layout = CliLayout::Current;
-         else
-           return "unknown layout '" + value + "': use 4, 5 or new";
-         return {};
-       },
-       "      --layout L         package layout: 4 (Taobao Assistant 4.X), 5 (5.X) or new (the current version:\n"
-       "                         UTF-16, TAB-separated, 67 columns); default as options.ini says\n"},
+      ChoiceRow<CliBrowser>(0, "browser", o.browser, {{"web", CliBrowser::Web}, {"fetch", CliBrowser::Fetch}},
+                            "browser",
+                            "      --browser MODE     web (default: the embedded browser engine) or fetch (plain "
+                            "page fetch) for shop and\n"
+                            "                         list pages\n"),
+      ChoiceRow<CliLayout>(
+          0, "layout", o.layout, {{"4", CliLayout::FourX}, {"5", CliLayout::FiveX}, {"new", CliLayout::Current}},
+          "layout",
+          "      --layout L         package layout: 4 (Taobao Assistant 4.X), 5 (5.X) or new (the current version:\n"
+          "                         UTF-16, TAB-separated, 67 columns); default as options.ini says\n"),
       FlagRow('q', "quiet", o.quiet,
               "  -q, --quiet            nothing on standard output but errors and the final totals\n"),
   };
@@ -107,14 +100,10 @@ std::vector<OptionRow> SellerRows(CliOptions& o) {
       TextRow(0, "price-percent", o.pricePercent,
               "      --price-percent P  raise every price (item and SKUs) by P percent, e.g. 15 or 12.5\n"),
       TextRow(0, "price-add", o.priceAdd, "      --price-add YUAN   then add a fixed amount, e.g. 3.5\n"),
-      {0, "price-round", OptionValue::Required,
-       [&o](const std::string& value) -> std::string {
-         if (value != "none" && value != "yuan" && value != "0.9" && value != "0.99")
-           return "unknown rounding '" + value + "': use none, yuan, 0.9 or 0.99";
-         o.priceRound = value;
-         return {};
-       },
-       "      --price-round R    then round up: none, yuan, 0.9 or 0.99 (to the next price ending in .90/.99)\n"},
+      ChoiceRow<std::string_view>(
+          0, "price-round", o.priceRound, {{"none", "none"}, {"yuan", "yuan"}, {"0.9", "0.9"}, {"0.99", "0.99"}},
+          "rounding",
+          "      --price-round R    then round up: none, yuan, 0.9 or 0.99 (to the next price ending in .90/.99)\n"),
       TextRow(0, "price-floor", o.priceFloor,
               "      --price-floor YUAN no price below this; any --price-* option turns the price rule on\n"),
       FlagRow(0, "title-rules", o.titleRules,
@@ -158,6 +147,8 @@ std::vector<OptionRow> SellerRows(CliOptions& o) {
        },
        "      --proxy HOST:PORT  send every request (and the web engine) through this HTTP proxy, over the\n"
        "                         start-up configuration's [Network] Proxy\n"},
+      FlagRow(0, "no-reuse", o.noReuse,
+              "      --no-reuse         open a new connection for every request instead of keeping them alive\n"),
   };
 }
 

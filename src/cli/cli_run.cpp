@@ -64,12 +64,16 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
     for (const FailedItem& f : outcome->failures)
       console.result("失败 第：" + std::to_string(f.itemNumber) + "/" + std::to_string(outcome->totalItems) +
                      " 个宝贝  ID：" + f.itemId + "  失败步骤：" + std::string(FailedStepText(f.step)));
-  if (!outcome || !outcome->written) {
+  const bool written = outcome && outcome->written;
+  if (written)
+    console.result("数据包存放位置：" + outcome->csvPath);
+  else
     console.error("the package could not be written to " + (outcome ? outcome->csvPath : std::string()));
-    return kExitNothingRun;
-  }
-  console.result("数据包存放位置：" + outcome->csvPath);
-  return kExitPackageWritten;
+  // The run's log file, with the package, for the seller to keep or send.
+  if (outcome && !outcome->logPath.empty()) console.result("运行日志：" + outcome->logPath);
+  if (outcome && !outcome->logError.empty())
+    console.error("the run's log file could not be written: " + outcome->logError);
+  return written ? kExitPackageWritten : kExitNothingRun;
 }
 
 }  // namespace jhc

@@ -160,6 +160,10 @@ struct RunOutcome {
   // could not be written; both empty without the option.
   std::string zipPath;
   std::string zipError;
+  // The run's log file in the data folder (GBK), or why it could not be
+  // written; both empty where no log file is kept.
+  std::string logPath;
+  std::string logError;
 };
 
 // The steps in which the ways a run ends differ. Everything else about the

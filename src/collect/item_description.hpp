@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "collect/collect_environment.hpp"
-#include "core/collection_modes.hpp"
+#include "settings/description_modes.hpp"
 #include "settings/startup_config.hpp"
 
 namespace jhc {

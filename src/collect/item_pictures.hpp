@@ -8,7 +8,7 @@
 #include "collect/collect_environment.hpp"
 #include "collect/picture_namer.hpp"
 #include "collect/picture_queue.hpp"
-#include "core/collection_modes.hpp"
+#include "package/package_layout.hpp"
 
 namespace jhc {
 

@@ -4,14 +4,12 @@
 
 #include "net/cookie_jar.hpp"
 #include "net/request_text.hpp"
-#include "net/transfer_threads.hpp"
 #include "text/gbk.hpp"
 #include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {
 
-using namespace netrules;
 namespace {
 
 constexpr std::string_view kDownloadAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
@@ -47,8 +45,13 @@ void RunDownloadRequest(const DownloadRequest& request, DownloadExchange& exchan
   RunDownloadRequest(request, exchange, nullptr);
 }
 
-void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
+void RunDownloadRequest(const DownloadRequest& request, DownloadExchange& exchange,
                         const std::shared_ptr<TransferCancel>& cancel) {
+  RunDownloadRequest(request, exchange, cancel, TransferWait{});
+}
+
+void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
+                        const std::shared_ptr<TransferCancel>& cancel, const TransferWait& wait) {
   const std::string& address = in.address;
   std::size_t schemeAt = address.find("http://");
   std::size_t start = schemeAt == std::string::npos ? 0 : schemeAt + 7;
@@ -56,7 +59,7 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
   std::string hostPort = address.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
   std::size_t colon = hostPort.find(':');
   std::string host = AsciiLowerGbk(hostPort.substr(0, colon));
-  int port = colon == std::string::npos ? 80 : LeadingNumber(std::string_view(hostPort).substr(colon + 1));
+  int port = colon == std::string::npos ? 80 : LeadingPortNumber(std::string_view(hostPort).substr(colon + 1));
   std::size_t hostAt = FindGbk(address, host, 0, Case::Ignore);
   std::size_t pathAt = hostAt == std::string::npos ? std::string::npos : address.find('/', hostAt);
   std::string objectPath = pathAt == std::string::npos ? "/" : address.substr(pathAt);
@@ -98,6 +101,7 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
 
   DownloadResult result;
   if (in.maxBytes > 0) request->setMaxBodyBytes(in.maxBytes);
+  request->setWait(wait);
   std::string upper = AsciiUpperGbk(in.method);
   if (upper.empty() || upper == "GET") {
     request->send(headers, {});
@@ -166,37 +170,28 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   req.saveCookies = options.saveCookies;
   req.maxBytes = options.maxBytes ? *options.maxBytes : CurrentReadLimits().serviceBytes;
 
-  struct Job {
-    DownloadRequest request;
-    DownloadExchange exchange;
-    std::shared_ptr<TransferSignal> signal = std::make_shared<TransferSignal>();
-  };
-  auto job = std::make_shared<Job>();
-  job->request = std::move(req);
-  const CallCancel call = MakeCallCancel(job->signal, options.stop);
-  if (!call.cancel) return TransferOutcome::Failure(TransferFailure::Cancelled);
+  // The call's own cancel, tied to the outside stop.
+  auto cancel = std::make_shared<TransferCancel>();
+  if (options.stop && !options.stop->attach(cancel)) return TransferOutcome::Failure(TransferFailure::Cancelled);
   std::chrono::milliseconds timeout =
       options.timeoutOverride
           ? *options.timeoutOverride
           : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 90 : options.timeoutSeconds) * 1000LL);
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  StartTransferThread(call.cancel, [job, cancel = call.cancel] {
-    RunDownloadRequest(job->request, job->exchange, cancel);
-    job->signal->notify();
-  });
+  const auto start = std::chrono::steady_clock::now();
   // One deadline bounds the wait even under steady window traffic.
-  const WaitEnd end = job->signal->waitUntil(deadline, options.processEvents ? options.window : nullptr);
-  std::optional<DownloadResult> result = job->exchange.take();
+  DownloadExchange exchange;
+  RunDownloadRequest(req, exchange, cancel,
+                     TransferWait{start + timeout, options.processEvents ? options.window : nullptr});
+  std::optional<DownloadResult> result = exchange.take();
   if (result) CloseAll(result->request, result->connection, result->internet);
-  if (end != WaitEnd::Done) {
-    call.cancel->cancel();
-    return TransferOutcome::Failure(end == WaitEnd::TimedOut ? TransferFailure::TimedOut : TransferFailure::Cancelled);
-  }
   // A stop that came before the engine got going still reads as the stop.
-  const bool cancelled = call.cancel->cancelled();
-  if (!result) return TransferOutcome::Failure(cancelled ? TransferFailure::Cancelled : TransferFailure::Network);
+  const bool cancelled = cancel->cancelled();
+  if (cancelled && (!result || result->failure != TransferFailure::None))
+    return TransferOutcome::Failure(TransferFailure::Cancelled);
+  if (result && result->completed && result->failure == TransferFailure::TimedOut)
+    return TransferOutcome::Failure(TransferFailure::TimedOut);
+  if (!result) return TransferOutcome::Failure(TransferFailure::Network);
   if (!result->completed) return TransferOutcome::Failure(TransferFailure::NotSent);
-  if (cancelled && result->failure != TransferFailure::None) result->failure = TransferFailure::Cancelled;
   if (options.responseHeaders) *options.responseHeaders = result->responseHeaders;
   if (options.receivedCookies) *options.receivedCookies = result->receivedCookies;
   TransferOutcome outcome = TransferOutcome::Failure(result->failure);

@@ -1,8 +1,8 @@
 #pragma once
 // Raw download with a time-out: pictures, service answers, category data.
-// Its own engine (RunDownloadRequest) hands the transfer's handles to the
-// caller as soon as they exist; the caller closes them after its wait, which
-// is how an abandoned transfer is stopped.
+// Its own engine (RunDownloadRequest) runs on the caller's thread, waits on
+// the transfer loop within the time-out and publishes the transfer's handles
+// as soon as they exist; whoever stops the call closes them.
 //
 // Waiting: with processEvents set and `window` given and current, the wait
 // keeps calling window->processPendingEvents(); otherwise it blocks. Either
@@ -103,5 +103,9 @@ void RunDownloadRequest(const DownloadRequest& request, DownloadExchange& exchan
 // uses it to stop transfers whose callers have gone).
 void RunDownloadRequest(const DownloadRequest& request, DownloadExchange& exchange,
                         const std::shared_ptr<TransferCancel>& cancel);
+// Same, the wait in the send bounded by `wait` (the transfer then ends as
+// timed out).
+void RunDownloadRequest(const DownloadRequest& request, DownloadExchange& exchange,
+                        const std::shared_ptr<TransferCancel>& cancel, const TransferWait& wait);
 
 }  // namespace jhc

@@ -5,14 +5,11 @@
 
 #include "net/cookie_jar.hpp"
 #include "net/request_text.hpp"
-#include "net/transfer_threads.hpp"
 #include "text/gbk.hpp"
 #include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {
-
-using namespace netrules;
 
 const std::string kFetchTimeoutText =
     "超时返回，指定网站不能访问，或者你的网络出现问题，你可以把参数中的＂超时返回＂的值设置长一些。";
@@ -54,7 +51,7 @@ PageTarget SplitPageAddress(const std::string& address) {
   if (colon == std::string_view::npos)
     t.port = t.secure ? 443 : 80;
   else
-    t.port = LeadingNumber(hostPort.substr(colon + 1));
+    t.port = LeadingPortNumber(hostPort.substr(colon + 1));
   return t;
 }
 
@@ -88,6 +85,10 @@ void TakeReceivedCookies(FetchRecord& record, const std::string& host) {
 void RunPageRequest(FetchRecord& record) { RunPageRequest(record, nullptr); }
 
 void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& cancel) {
+  RunPageRequest(record, cancel, TransferWait{});
+}
+
+void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& cancel, const TransferWait& wait) {
   record.failure = TransferFailure::Network;
   record.responseBody.clear();
   record.responseHeaders.clear();
@@ -136,6 +137,7 @@ void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& 
   }
   if (send) {
     if (record.maxBytes > 0) request->setMaxBodyBytes(record.maxBytes);
+    request->setWait(wait);
     request->send(headers, body);
     request->readRest(record.responseBody);
     record.failure = request->failure();
@@ -155,12 +157,7 @@ TransferOutcome FetchPageOutcome(const FetchOptions& options) {
   std::string address = options.address;
   if (!address.starts_with("http://") && !address.starts_with("https://")) address = "http://" + address;
 
-  struct Job {
-    FetchRecord record;
-    std::shared_ptr<TransferSignal> signal = std::make_shared<TransferSignal>();
-  };
-  auto job = std::make_shared<Job>();
-  FetchRecord& r = job->record;
+  FetchRecord r;
   r.address = address;
   r.method = RequestMethodName(options.method);
   r.proxy = options.proxy;
@@ -170,31 +167,26 @@ TransferOutcome FetchPageOutcome(const FetchOptions& options) {
   r.followRedirects = options.followRedirects;
   r.maxBytes = options.maxBytes ? *options.maxBytes : CurrentReadLimits().pageBytes;
 
-  const CallCancel call = MakeCallCancel(job->signal, options.stop);
-  if (!call.cancel) return TransferOutcome::Failure(TransferFailure::Cancelled);
+  // The call's own cancel, tied to the outside stop.
+  auto cancel = std::make_shared<TransferCancel>();
+  if (options.stop && !options.stop->attach(cancel)) return TransferOutcome::Failure(TransferFailure::Cancelled);
   auto start = std::chrono::steady_clock::now();
   std::chrono::milliseconds timeout =
       options.timeoutOverride ? *options.timeoutOverride : std::chrono::milliseconds(options.timeoutSeconds * 1000LL);
-  StartTransferThread(call.cancel, [job, cancel = call.cancel] {
-    RunPageRequest(job->record, cancel);
-    job->signal->notify();
-  });
-  const WaitEnd end = job->signal->waitUntil(start + timeout, options.window);
-  if (end == WaitEnd::Cancelled) {
-    call.cancel->cancel();
+  RunPageRequest(r, cancel, TransferWait{start + timeout, options.window});
+  if (r.failure == TransferFailure::Cancelled || (r.failure != TransferFailure::None && cancel->cancelled())) {
+    cancel->cancel();
     return TransferOutcome::Failure(TransferFailure::Cancelled);
   }
-  // A worker that ends just as the time runs out still counts as late.
-  if (end == WaitEnd::TimedOut || std::chrono::steady_clock::now() - start >= timeout) {
-    call.cancel->cancel();
+  // A request that ends just as the time runs out still counts as late.
+  if (r.failure == TransferFailure::TimedOut || std::chrono::steady_clock::now() - start >= timeout) {
+    cancel->cancel();
     return TransferOutcome::Failure(TransferFailure::TimedOut);
   }
   if (options.responseHeaders) *options.responseHeaders = r.responseHeaders;
   if (options.receivedCookies) *options.receivedCookies = r.receivedCookies;
   TransferOutcome outcome;
   outcome.failure = r.failure;
-  // A stop that came before the engine got going still reads as the stop.
-  if (r.failure != TransferFailure::None && call.cancel->cancelled()) outcome.failure = TransferFailure::Cancelled;
   outcome.status = r.failure == TransferFailure::None ? TransferStatus::Ok : TransferStatus::Failed;
   if (outcome.failure != TransferFailure::Cancelled)
     outcome.body = ConvertBody(std::move(r.responseBody), options.conversion);

@@ -1,6 +1,7 @@
 #pragma once
-// The general page read: one HTTP request on a worker thread of its own, a
-// wait bounded by the time-out, the body optionally converted to GBK.
+// The general page read: one HTTP request run by the process's transfer loop,
+// the caller's wait on it bounded by the time-out, the body optionally
+// converted to GBK.
 //
 // Waiting and the window thread: when `window` is given and the caller runs on
 // that window thread (window->isCurrent()), the wait keeps calling
@@ -78,8 +79,10 @@ struct FetchRecord {
 // Runs the request the record describes and fills its result fields (empty on
 // failure). Blocks the calling thread; never throws. When `cancel` is given,
 // every handle of the request is attached to it, so cancelling it makes a
-// pending send or read fail at once and the request ends promptly.
+// pending send or read fail at once and the request ends promptly. `wait`
+// bounds the wait (the request then fails as timed out).
 void RunPageRequest(FetchRecord& record);
 void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& cancel);
+void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& cancel, const TransferWait& wait);
 
 }  // namespace jhc

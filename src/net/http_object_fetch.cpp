@@ -79,7 +79,7 @@ TransferOutcome HttpObjectOutcome(const HttpObjectOptions& options) {
   if (options.receivedCookies) {
     std::string all = AllResponseHeaders(request->rawHeaders(1u << 20).value_or(std::string()));
     if (all.find("Set-Cookie") != std::string::npos) {
-      netrules::ForEachHeaderLine(all, [&](const std::string& line) {
+      ForEachHeaderLine(all, [&](const std::string& line) {
         if (line.find("Set-Cookie") == std::string::npos) return;
         std::size_t eq = line.find('=');
         std::size_t semi = eq == std::string::npos ? std::string::npos : line.find(';', eq);

@@ -12,6 +12,7 @@
 #include "net/cookie_jar.hpp"
 #include "net/net_config.hpp"
 #include "net/request_text.hpp"
+#include "net/transfer_loop.hpp"
 #include "net/trust_store.hpp"
 #include "net/url_parts.hpp"
 #include "text/gbk.hpp"
@@ -21,11 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void EnsureCurl() {
-  // Never cleaned up: abandoned transfers may still be ending when statics go.
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)ready;
-}
+void EnsureCurl() { (void)TransferLoop::Process(); }
 
 constexpr int kMaxRedirects = 10;
 // A header block longer than this is no answer the system reads.
@@ -175,6 +172,142 @@ struct HopResult {
   std::string headerBlock;
   std::string body;
   std::string redirectUrl;
+  // The request went out on a kept-alive connection that ended without an
+  // answer byte, so it may be sent once more on a new connection.
+  bool retryOnFreshConnection = false;
+};
+
+// One hop of a request as the transfer loop runs it. Everything the handle's
+// callbacks touch lives here, so a caller that stops waiting can leave while
+// the loop ends the transfer.
+class HopTransfer final : public LoopTransfer {
+ public:
+  HopResult result;
+  TransferSignal signal;
+
+  SlistPtr headerList;
+  std::string postBody;
+  SharedX509Store trust;    // what the handshake verifies against, held for the transfer's length
+  std::size_t maxBody = 0;  // 0: no cap
+  std::chrono::milliseconds idleLimit{0};
+
+  void finished(CURLcode code) override {
+    result.code = code;
+    if (m_resendRefused) result.retryOnFreshConnection = true;
+    // No answer byte on a kept-alive connection and nothing libcurl sent
+    // again: the connection had died, so one more try on a new one is safe.
+    if (code != CURLE_OK && code != CURLE_ABORTED_BY_CALLBACK && code != CURLE_OPERATION_TIMEDOUT && !result.tooLarge &&
+        m_headerLines == 0 && m_sentOnKeptConnection && !m_resent)
+      result.retryOnFreshConnection = true;
+    if (code == CURLE_OK) {
+      curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &result.status);
+      char* location = nullptr;
+      if (curl_easy_getinfo(easy(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+        result.redirectUrl = location;
+    } else if (result.haveHeaders) {
+      curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &result.status);
+    }
+    signal.notify();
+  }
+
+  Clock::time_point idleDeadline() const override {
+    if (idleLimit.count() <= 0 || !m_connected) return Clock::time_point::max();
+    return m_lastProgress + idleLimit;
+  }
+
+  static size_t onBody(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<HopTransfer*>(self);
+    if (t->maxBody > 0 && t->result.body.size() + size * count > t->maxBody) {
+      t->result.tooLarge = true;
+      return 0;
+    }
+    t->result.body.append(data, size * count);
+    t->m_lastProgress = Clock::now();
+    return size * count;
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<HopTransfer*>(self);
+    std::string_view line(data, size * count);
+    ++t->m_headerLines;
+    t->m_lastProgress = Clock::now();
+    if (line.starts_with("HTTP/")) t->m_block.clear();
+    // The announced length, within the cap, sizes the body once.
+    if (StartsWithNoCase(line, "Content-Length:")) {
+      std::size_t at = 15;
+      while (at < line.size() && line[at] == ' ') ++at;
+      std::size_t length = 0;
+      const auto [end, ec] = std::from_chars(line.data() + at, line.data() + line.size(), length);
+      (void)end;
+      if (ec == std::errc() && (t->maxBody == 0 || length <= t->maxBody) && length <= kMaxReserve)
+        t->result.body.reserve(length);
+    }
+    if (t->m_block.size() + line.size() > kMaxHeaderBlock) {
+      t->result.tooLarge = true;
+      return 0;
+    }
+    t->m_block.append(line);
+    if (line == "\r\n" || line == "\n") {
+      t->result.headerBlock = t->m_block;
+      t->result.haveHeaders = true;
+    }
+    return size * count;
+  }
+
+  static int onProgress(void* self, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* t = static_cast<HopTransfer*>(self);
+    if (dlnow != t->m_lastDown || ulnow != t->m_lastUp) {
+      t->m_lastDown = dlnow;
+      t->m_lastUp = ulnow;
+      t->m_lastProgress = Clock::now();
+    }
+    return 0;
+  }
+
+  static int onSocketOpened(void* self, curl_socket_t, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN) ++static_cast<HopTransfer*>(self)->m_socketsOpened;
+    return CURL_SOCKOPT_OK;
+  }
+
+  // Right before the request goes out, on a new or a kept-alive connection.
+  // libcurl sends a request again by itself when a kept-alive connection
+  // died before any answer byte, and may take another kept-alive one for it;
+  // here that happens at most once and only on a new connection.
+  static int onBeforeRequest(void* self, char*, char*, int, int) {
+    auto* t = static_cast<HopTransfer*>(self);
+    const bool fresh = t->m_socketsOpened > t->m_socketsAtSend;
+    const bool answered = t->m_headerLines > t->m_headerLinesAtSend;
+    t->m_socketsAtSend = t->m_socketsOpened;
+    t->m_headerLinesAtSend = t->m_headerLines;
+    t->m_connected = true;
+    t->m_lastProgress = Clock::now();
+    if (t->m_sends++ == 0 || answered) {
+      // The first send, or the next round of an exchange (authentication).
+      t->m_sentOnKeptConnection = !fresh;
+      t->m_resent = false;
+      return CURL_PREREQFUNC_OK;
+    }
+    if (fresh && !t->m_resent) {
+      t->m_resent = true;
+      return CURL_PREREQFUNC_OK;
+    }
+    t->m_resendRefused = !t->m_resent;
+    return CURL_PREREQFUNC_ABORT;
+  }
+
+ private:
+  std::string m_block;
+  Clock::time_point m_lastProgress = Clock::now();
+  curl_off_t m_lastDown = 0, m_lastUp = 0;
+  bool m_connected = false;
+  long m_headerLines = 0;
+  long m_headerLinesAtSend = 0;
+  long m_socketsOpened = 0;
+  long m_socketsAtSend = 0;
+  int m_sends = 0;
+  bool m_sentOnKeptConnection = false;
+  bool m_resent = false;
+  bool m_resendRefused = false;
 };
 
 class RequestImpl final : public HttpRequest {
@@ -189,8 +322,15 @@ class RequestImpl final : public HttpRequest {
 
   void close() override {
     m_closed = true;
-    std::lock_guard lock(m_wakeMutex);
-    if (m_multi) curl_multi_wakeup(m_multi);
+    std::shared_ptr<HopTransfer> hop;
+    {
+      std::lock_guard lock(m_hopMutex);
+      hop = m_hop;
+    }
+    if (hop) {
+      hop->signal.abandon();
+      TransferLoop::Process().abort(hop);
+    }
   }
   bool closed() const override { return m_closed || m_connection->closed(); }
 
@@ -212,6 +352,8 @@ class RequestImpl final : public HttpRequest {
   }
 
   void setMaxBodyBytes(std::size_t bytes) override { m_maxBody = bytes; }
+
+  void setWait(TransferWait wait) override { m_wait = wait; }
 
   TransferFailure failure() const override { return m_failure; }
 
@@ -249,10 +391,10 @@ class RequestImpl final : public HttpRequest {
 
  private:
   HopResult runHop(const std::string& url, const std::string& method, std::string_view body,
-                   const std::vector<std::string>& headers, bool sameHost);
-  static size_t onBody(char* data, size_t size, size_t count, void* self);
-  static size_t onHeader(char* data, size_t size, size_t count, void* self);
-  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+                   const std::vector<std::string>& headers, bool sameHost, bool freshConnection);
+  std::shared_ptr<HopTransfer> setUpHop(const std::string& url, const std::string& method, std::string_view body,
+                                        const std::vector<std::string>& headers, bool sameHost, bool freshConnection,
+                                        CURLcode& error);
 
   std::shared_ptr<ConnectionImpl> m_connection;
   std::string m_method;
@@ -265,17 +407,12 @@ class RequestImpl final : public HttpRequest {
   std::string m_proxyUser;
   std::string m_proxyPassword;
   std::size_t m_maxBody = 0;  // 0: no cap
+  TransferWait m_wait;
   std::atomic<bool> m_closed{false};
   TransferFailure m_failure = TransferFailure::NotSent;
 
-  std::mutex m_wakeMutex;
-  CURLM* m_multi = nullptr;
-
-  // Worker-side state of the hop under way.
-  HopResult* m_hop = nullptr;
-  std::string m_block;
-  Clock::time_point m_lastProgress;
-  curl_off_t m_lastDown = 0, m_lastUp = 0;
+  std::mutex m_hopMutex;
+  std::shared_ptr<HopTransfer> m_hop;  // the hop under way
 
   bool m_sent = false;
   bool m_haveResponse = false;
@@ -286,72 +423,19 @@ class RequestImpl final : public HttpRequest {
   std::string m_url;
 };
 
-size_t RequestImpl::onBody(char* data, size_t size, size_t count, void* self) {
-  auto* r = static_cast<RequestImpl*>(self);
-  if (r->closed()) return 0;
-  if (r->m_maxBody > 0 && r->m_hop->body.size() + size * count > r->m_maxBody) {
-    r->m_hop->tooLarge = true;
-    return 0;
+std::shared_ptr<HopTransfer> RequestImpl::setUpHop(const std::string& url, const std::string& method,
+                                                   std::string_view body, const std::vector<std::string>& headers,
+                                                   bool sameHost, bool freshConnection, CURLcode& error) {
+  auto hop = std::make_shared<HopTransfer>();
+  CURL* e = hop->easy();
+  if (!e) {
+    error = CURLE_FAILED_INIT;
+    return nullptr;
   }
-  r->m_hop->body.append(data, size * count);
-  r->m_lastProgress = Clock::now();
-  return size * count;
-}
-
-size_t RequestImpl::onHeader(char* data, size_t size, size_t count, void* self) {
-  auto* r = static_cast<RequestImpl*>(self);
-  if (r->closed()) return 0;
-  std::string_view line(data, size * count);
-  r->m_lastProgress = Clock::now();
-  if (line.starts_with("HTTP/")) r->m_block.clear();
-  // The announced length, within the cap, sizes the body once.
-  if (StartsWithNoCase(line, "Content-Length:")) {
-    std::size_t at = 15;
-    while (at < line.size() && line[at] == ' ') ++at;
-    std::size_t length = 0;
-    const auto [end, ec] = std::from_chars(line.data() + at, line.data() + line.size(), length);
-    (void)end;
-    if (ec == std::errc() && (r->m_maxBody == 0 || length <= r->m_maxBody) && length <= kMaxReserve)
-      r->m_hop->body.reserve(length);
-  }
-  if (r->m_block.size() + line.size() > kMaxHeaderBlock) {
-    r->m_hop->tooLarge = true;
-    return 0;
-  }
-  r->m_block.append(line);
-  if (line == "\r\n" || line == "\n") {
-    r->m_hop->headerBlock = r->m_block;
-    r->m_hop->haveHeaders = true;
-  }
-  return size * count;
-}
-
-int RequestImpl::onProgress(void* self, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
-  auto* r = static_cast<RequestImpl*>(self);
-  if (r->closed()) return 1;
-  if (dlnow != r->m_lastDown || ulnow != r->m_lastUp) {
-    r->m_lastDown = dlnow;
-    r->m_lastUp = ulnow;
-    r->m_lastProgress = Clock::now();
-  }
-  return 0;
-}
-
-HopResult RequestImpl::runHop(const std::string& url, const std::string& method, std::string_view body,
-                              const std::vector<std::string>& headers, bool sameHost) {
-  HopResult hop;
-  m_hop = &hop;
-  m_block.clear();
-  m_lastDown = m_lastUp = 0;
-  EasyPtr easy(curl_easy_init());
-  if (!easy) {
-    hop.code = CURLE_FAILED_INIT;
-    return hop;
-  }
-  CURL* e = easy.get();
   UrlParts target = ParseUrl(url);
   bool secure = target.scheme == "https";
   const SessionImpl& session = m_connection->session();
+  const NetConfig config = CurrentNetConfig();
 
   std::vector<std::string> lines = headers;
   if (!(m_flags & kFlagNoCookies) && !HasHeader(lines, "Cookie")) {
@@ -363,15 +447,14 @@ HopResult RequestImpl::runHop(const std::string& url, const std::string& method,
   if (!HasHeader(lines, "Accept")) lines.push_back("Accept:");
   if (!HasHeader(lines, "Content-Type")) lines.push_back("Content-Type:");
   lines.push_back("Expect:");
-  SlistPtr list;
   for (const auto& l : lines) {
-    curl_slist* next = curl_slist_append(list.get(), l.c_str());
+    curl_slist* next = curl_slist_append(hop->headerList.get(), l.c_str());
     if (!next) {
-      hop.code = CURLE_OUT_OF_MEMORY;
-      return hop;
+      error = CURLE_OUT_OF_MEMORY;
+      return nullptr;
     }
-    (void)list.release();
-    list.reset(next);
+    (void)hop->headerList.release();
+    hop->headerList.reset(next);
   }
 
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -395,115 +478,108 @@ HopResult RequestImpl::runHop(const std::string& url, const std::string& method,
     curl_easy_setopt(e, CURLOPT_PASSWORD, m_connection->password().c_str());
     curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
   }
-  if (list) curl_easy_setopt(e, CURLOPT_HTTPHEADER, list.get());
-  SharedX509Store trust;
+  if (hop->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, hop->headerList.get());
   if (secure) {
-    trust = TrustStoreFor(CurrentNetConfig().caFile);
-    if (!trust) {
-      hop.code = CURLE_SSL_CACERT_BADFILE;
-      return hop;
+    hop->trust = TrustStoreFor(config.caFile);
+    if (!hop->trust) {
+      error = CURLE_SSL_CACERT_BADFILE;
+      return nullptr;
     }
     // libcurl loads no bundle of its own; the shared store replaces it.
     curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    // libcurl would otherwise keep the first store it saw for the whole
+    // multi handle and put it in place of a later one.
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &UseSharedTrustStore);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, trust.get());
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, hop->trust.get());
+    // Named groups put the cheap exchanges first; the library's own default
+    // starts with a costly curve.
+    if (!config.tlsGroups.empty()) curl_easy_setopt(e, CURLOPT_SSL_EC_CURVES, config.tlsGroups.c_str());
   }
+  // Pooled connections and sessions belong to the authorities they were
+  // checked against; plain requests take the same pool.
+  hop->poolKey = config.caFile;
+  hop->pooled = config.reuse == ConnectionReuse::Kept;
+  if (!hop->pooled || freshConnection) curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+  if (!hop->pooled) {
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+  }
+  hop->maxBody = m_maxBody;
   if (m_maxBody > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBody));
   if (m_connectLimit.count() > 0)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectLimit.count()));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &RequestImpl::onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &RequestImpl::onHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &RequestImpl::onProgress);
-  curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+  hop->idleLimit = m_idleLimit;
+  HopTransfer* self = hop.get();
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HopTransfer::onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, self);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HopTransfer::onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, self);
+  curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &HopTransfer::onSocketOpened);
+  curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, self);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &HopTransfer::onBeforeRequest);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, self);
+  if (m_idleLimit.count() > 0) {
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &HopTransfer::onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, self);
+  }
 
   const std::string upper = AsciiUpperGbk(method);
+  hop->postBody.assign(body);
   if (upper == "GET") {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (upper == "POST") {
     curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop->postBody.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, hop->postBody.data());
   } else if (upper == "HEAD") {
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
   } else {
     curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (!body.empty()) {
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop->postBody.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, hop->postBody.data());
     }
   }
-
-  CURLM* multi = curl_multi_init();
-  if (!multi) {
-    hop.code = CURLE_FAILED_INIT;
-    return hop;
-  }
-  {
-    std::lock_guard lock(m_wakeMutex);
-    m_multi = multi;
-  }
-  curl_multi_add_handle(multi, e);
-  m_lastProgress = Clock::now();
-  bool connected = false;
-  bool done = false;
-  while (!done) {
-    if (closed()) {
-      hop.code = CURLE_ABORTED_BY_CALLBACK;
-      break;
-    }
-    int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
-      hop.code = CURLE_FAILED_INIT;
-      break;
-    }
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-      if (msg->msg == CURLMSG_DONE) {
-        hop.code = msg->data.result;
-        done = true;
-      }
-    }
-    if (done) break;
-    if (m_idleLimit.count() > 0) {
-      if (!connected) {
-        curl_off_t connectTime = 0;
-        if (curl_easy_getinfo(e, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0) {
-          connected = true;
-          m_lastProgress = Clock::now();
-        }
-      }
-      if (connected && Clock::now() - m_lastProgress >= m_idleLimit) {
-        hop.code = CURLE_OPERATION_TIMEDOUT;
-        break;
-      }
-    }
-    curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-  }
-  if (done && hop.code == CURLE_OK) {
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &hop.status);
-    char* location = nullptr;
-    if (curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) hop.redirectUrl = location;
-  } else if (hop.haveHeaders) {
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &hop.status);
-  }
-  {
-    std::lock_guard lock(m_wakeMutex);
-    m_multi = nullptr;
-  }
-  curl_multi_remove_handle(multi, e);
-  curl_multi_cleanup(multi);
-  m_hop = nullptr;
   return hop;
+}
+
+HopResult RequestImpl::runHop(const std::string& url, const std::string& method, std::string_view body,
+                              const std::vector<std::string>& headers, bool sameHost, bool freshConnection) {
+  HopResult failed;
+  if (Clock::now() >= m_wait.deadline) {
+    failed.code = CURLE_OPERATION_TIMEDOUT;
+    return failed;
+  }
+  std::shared_ptr<HopTransfer> hop = setUpHop(url, method, body, headers, sameHost, freshConnection, failed.code);
+  if (!hop) return failed;
+  {
+    std::lock_guard lock(m_hopMutex);
+    if (closed()) {
+      failed.code = CURLE_ABORTED_BY_CALLBACK;
+      return failed;
+    }
+    m_hop = hop;
+  }
+  TransferLoop& loop = TransferLoop::Process();
+  WaitEnd end = loop.start(hop) ? hop->signal.waitUntil(m_wait.deadline, m_wait.window) : WaitEnd::Cancelled;
+  {
+    std::lock_guard lock(m_hopMutex);
+    m_hop.reset();
+  }
+  if (end == WaitEnd::Done) return std::move(hop->result);
+  // The loop ends the transfer; what it has received is not ours any more.
+  loop.abort(hop);
+  failed.code = end == WaitEnd::TimedOut ? CURLE_OPERATION_TIMEDOUT : CURLE_ABORTED_BY_CALLBACK;
+  return failed;
 }
 
 // Stores the cookies a response set, as the platform did for requests that
 // were not sent with explicit cookies.
 void StoreResponseCookies(const std::string& url, const std::string& block) {
-  netrules::ForEachHeaderLine(block, [&](const std::string& line) {
+  ForEachHeaderLine(block, [&](const std::string& line) {
     if (!StartsWithNoCase(line, "Set-Cookie:")) return;
     std::string_view value = std::string_view(line).substr(11);
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
@@ -542,7 +618,9 @@ bool RequestImpl::send(std::string_view headerText, std::string_view body) {
   HopResult hop;
   for (int hopIndex = 0;; ++hopIndex) {
     m_url = url;
-    hop = runHop(url, method, bodyText, headers, ParseUrl(url).host == firstHost);
+    const bool sameHost = ParseUrl(url).host == firstHost;
+    hop = runHop(url, method, bodyText, headers, sameHost, false);
+    if (hop.retryOnFreshConnection && !closed()) hop = runHop(url, method, bodyText, headers, sameHost, true);
     if (!hop.haveHeaders) {
       m_sent = true;
       m_haveResponse = false;

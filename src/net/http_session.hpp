@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "net/transfer_outcome.hpp"
+#include "net/transfer_wait.hpp"
 
 namespace jhc {
 
@@ -93,6 +94,10 @@ class HttpRequest : public HandleBase {
   // The largest body taken; a longer one (announced or received) fails the
   // transfer with TransferFailure::TooLarge. Default: no cap.
   virtual void setMaxBodyBytes(std::size_t bytes) = 0;
+  // The bound of the caller's wait in send(): when the deadline passes the
+  // transfer ends as timed out; with the caller's window thread given, its
+  // events are processed while waiting. Default: no bound, no events.
+  virtual void setWait(TransferWait wait) = 0;
   // Sends the request with the extra header text and the body and receives
   // the response, following redirects unless kFlagNoAutoRedirect (never from
   // https to plain http). The header lines go out as written, blank lines

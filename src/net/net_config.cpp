@@ -33,6 +33,16 @@ void SetProxy(std::string hostPort) {
   Config().proxy = std::move(hostPort);
 }
 
+void SetConnectionReuse(ConnectionReuse reuse) {
+  std::lock_guard lock(ConfigMutex());
+  Config().reuse = reuse;
+}
+
+void SetTlsGroups(std::string groups) {
+  std::lock_guard lock(ConfigMutex());
+  Config().tlsGroups = groups.empty() ? std::string(kDefaultTlsGroups) : std::move(groups);
+}
+
 void SetCaFile(std::string path) {
   std::lock_guard lock(ConfigMutex());
   Config().caFile = std::move(path);

@@ -5,7 +5,12 @@
 #include <cstddef>
 #include <string>
 
+#include "core/connection_reuse.hpp"
+
 namespace jhc {
+
+// The key-exchange groups a secure request offers, in order of preference.
+inline constexpr const char* kDefaultTlsGroups = "X25519:P-256";
 
 struct NetConfig {
   // A PEM bundle of extra trusted certificate authorities, added to the
@@ -15,6 +20,9 @@ struct NetConfig {
   // secure (CONNECT); empty: direct. A request given a proxy of its own
   // keeps it.
   std::string proxy;
+  ConnectionReuse reuse = ConnectionReuse::Kept;
+  // OpenSSL group names joined by ":"; empty: the TLS library's own list.
+  std::string tlsGroups = kDefaultTlsGroups;
 };
 
 // Replaces the configuration; requests started afterwards use it.
@@ -23,5 +31,8 @@ NetConfig CurrentNetConfig();
 // Shorthand for the one setting most callers have.
 void SetCaFile(std::string path);
 void SetProxy(std::string hostPort);
+void SetConnectionReuse(ConnectionReuse reuse);
+// Empty text keeps the default list.
+void SetTlsGroups(std::string groups);
 
 }  // namespace jhc

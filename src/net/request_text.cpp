@@ -2,7 +2,7 @@
 
 #include "text/gbk.hpp"
 
-namespace jhc::netrules {
+namespace jhc {
 
 bool ContainsNoCase(std::string_view text, std::string_view name) {
   return FindGbk(text, name, 0, Case::Ignore) != std::string_view::npos;
@@ -34,7 +34,7 @@ std::string RemoveAll(std::string_view text, std::string_view needle) {
   return out;
 }
 
-int LeadingNumber(std::string_view text) {
+int LeadingPortNumber(std::string_view text) {
   long long n = 0;
   for (char c : text) {
     if (c < '0' || c > '9') break;
@@ -51,4 +51,4 @@ std::string WithoutSpaces(std::string_view text) {
   return out;
 }
 
-}  // namespace jhc::netrules
+}  // namespace jhc

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace jhc::netrules {
+namespace jhc {
 
 // True when name occurs anywhere in text, ASCII letters compared without case.
 bool ContainsNoCase(std::string_view text, std::string_view name);
@@ -23,9 +23,10 @@ void ForEachHeaderLine(std::string_view block, F&& f) {
   }
 }
 
-// The number at the start of text (digits only), 0 when there is none.
-int LeadingNumber(std::string_view text);
+// The port number at the start of text (digits only), 0 when there is none
+// or it is too large.
+int LeadingPortNumber(std::string_view text);
 // Text without any ASCII space.
 std::string WithoutSpaces(std::string_view text);
 
-}  // namespace jhc::netrules
+}  // namespace jhc

@@ -25,8 +25,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/collection_modes.hpp"
 #include "package/item_record.hpp"
+#include "package/package_layout.hpp"
 
 namespace jhc {
 

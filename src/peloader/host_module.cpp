@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace jhc::peloader {
+namespace jhc {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::optional<const void*> HostModule::FindByOrdinal(std::uint16_t ordinal) cons
   return std::nullopt;
 }
 
-}  // namespace jhc::peloader
+}  // namespace jhc

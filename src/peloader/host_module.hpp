@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace jhc::peloader {
+namespace jhc {
 
 struct HostExport {
   std::string name;
@@ -35,4 +35,4 @@ class HostModule {
   std::vector<HostExport> m_exports;
 };
 
-}  // namespace jhc::peloader
+}  // namespace jhc

@@ -9,7 +9,7 @@
 
 #include "peloader/pe_format.hpp"
 
-namespace jhc::peloader {
+namespace jhc {
 
 namespace {
 
@@ -446,4 +446,4 @@ std::optional<void*> FindExport(const ModuleRecord& record, std::string_view nam
   return std::nullopt;
 }
 
-}  // namespace jhc::peloader
+}  // namespace jhc

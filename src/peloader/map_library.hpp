@@ -15,7 +15,7 @@
 
 #include "peloader/host_module.hpp"
 
-namespace jhc::peloader {
+namespace jhc {
 
 enum class MapFailure {
   None,
@@ -83,4 +83,4 @@ MapResult MapLibrary(std::span<const std::uint8_t> image, const HostModule& host
 // The address of the export of that exact name (letter case counts), or none.
 std::optional<void*> FindExport(const ModuleRecord& record, std::string_view name);
 
-}  // namespace jhc::peloader
+}  // namespace jhc

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace jhc::peloader {
+namespace jhc {
 
 MappedSkinHost::MappedSkinHost(std::span<const std::uint8_t> image, SkinLooks& looks,
                                std::function<void*(SkinTarget)> windowOf)
@@ -63,4 +63,4 @@ void MappedSkinHost::detachEx(SkinTarget target) {
   Call("SkinH_DetachEx", {reinterpret_cast<std::int64_t>(window)});
 }
 
-}  // namespace jhc::peloader
+}  // namespace jhc

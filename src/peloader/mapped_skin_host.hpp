@@ -15,7 +15,7 @@
 #include "peloader/skin_host_module.hpp"
 #include "shell/skin_host.hpp"
 
-namespace jhc::peloader {
+namespace jhc {
 
 // What became of the last skin call.
 enum class SkinCallStatus {
@@ -56,4 +56,4 @@ class MappedSkinHost final : public SkinHost {
   SkinCallReport m_lastCall;
 };
 
-}  // namespace jhc::peloader
+}  // namespace jhc

@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-namespace jhc::peloader::pe {
+namespace jhc::pe {
 
 inline constexpr std::uint16_t kDosMagic = 0x5A4D;  // "MZ"
 inline constexpr std::size_t kDosNtOffsetField = 0x3C;
@@ -106,4 +106,4 @@ class ByteReader {
   std::span<const std::uint8_t> m_bytes;
 };
 
-}  // namespace jhc::peloader::pe
+}  // namespace jhc::pe

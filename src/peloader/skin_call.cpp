@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace jhc::peloader {
+namespace jhc {
 
 namespace {
 
@@ -31,4 +31,4 @@ SkinCallResult SkinCall(const ModuleRecord* module, std::string_view name, std::
   return {SkinCallOutcome::Called, value};
 }
 
-}  // namespace jhc::peloader
+}  // namespace jhc

@@ -10,7 +10,7 @@
 
 #include "peloader/map_library.hpp"
 
-namespace jhc::peloader {
+namespace jhc {
 
 inline constexpr std::size_t kMaxSkinCallArguments = 15;
 
@@ -39,4 +39,4 @@ inline SkinCallResult SkinCall(const ModuleRecord* module, std::string_view name
   return SkinCall(module, name, std::span<const std::int64_t>(arguments.begin(), arguments.size()));
 }
 
-}  // namespace jhc::peloader
+}  // namespace jhc

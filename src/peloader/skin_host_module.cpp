@@ -1,6 +1,6 @@
 #include "peloader/skin_host_module.hpp"
 
-namespace jhc::peloader {
+namespace jhc {
 
 namespace {
 
@@ -84,4 +84,4 @@ void PaintSkinPart(JhcSkinPainter painter, void* window, SkinCanvas& canvas, Jhc
   if (painter != nullptr) painter(window, &canvas, part, width, height, state);
 }
 
-}  // namespace jhc::peloader
+}  // namespace jhc

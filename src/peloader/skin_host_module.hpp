@@ -10,7 +10,7 @@
 #include "peloader/host_module.hpp"
 #include "skin/skin_abi.h"
 
-namespace jhc::peloader {
+namespace jhc {
 
 // Where the painter draws: one per paint, handed to the library as its canvas.
 class SkinCanvas {
@@ -52,4 +52,4 @@ class ScopedSkinLooks {
 void PaintSkinPart(JhcSkinPainter painter, void* window, SkinCanvas& canvas, JhcSkinPart part, int width, int height,
                    int state);
 
-}  // namespace jhc::peloader
+}  // namespace jhc

@@ -6,6 +6,7 @@
 #include "itemlist/item_page_sources.hpp"
 #include "net/net_config.hpp"
 #include "package/portable_package.hpp"
+#include "session/run_log_file.hpp"
 #include "settings/ini_file.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
@@ -26,6 +27,8 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
   if (!m_config.caFile.empty()) SetCaFile(m_config.caFile.string());
   // One proxy per process: a session without one also leaves none behind.
   SetProxy(m_config.proxy);
+  SetConnectionReuse(m_config.reuse);
+  SetTlsGroups(m_config.tlsGroups);
   SetReadLimits(m_config.limits);
   m_listing.setSkipDuplicates([this] { return m_sellerOptions.values().skipDuplicates; });
   m_runOutcome = m_run.subscribeOutcome([this](const RunOutcome& outcome) { finishOutcome(outcome); });
@@ -190,10 +193,42 @@ void AppSession::finishOutcome(RunOutcome outcome) {
     }
   }
   m_lastOutcome = outcome;
+  writeRunLog(outcome);
   m_outcome.emit(outcome);
 }
 
-GenerateResult AppSession::generatePackage() { return m_run.generatePackage(); }
+void AppSession::writeRunLog(RunOutcome& outcome) {
+  if (!m_recordingRun) return;
+  // Lines logged on this thread are in already; so are the workers', whose
+  // posts came before the end of the run.
+  m_runLineFeed.reset();
+  m_recordingRun = false;
+  const RunLogWrite log = WriteRunLog(m_seams.dataFolder / kRunLogFolder, m_runStart, m_runLines);
+  m_runLines.clear();
+  if (log.written) {
+    outcome.logPath = PathToGbk(log.file);
+    m_log.appendLog(kRunLogWrittenLine + outcome.logPath + "\r\n");
+  } else {
+    outcome.logError = log.error;
+    m_log.appendLog(kRunLogFailedLine + log.error + "\r\n");
+  }
+}
+
+GenerateResult AppSession::generatePackage() {
+  // A click during a run changes nothing, the run's recording included.
+  if (m_run.isRunning()) return m_run.generatePackage();
+  m_runStart = m_seams.clock.now();
+  m_runLines.clear();
+  m_runLineFeed = m_log.subscribe([this](std::string_view line) { m_runLines.append(line); });
+  m_recordingRun = true;
+  const GenerateResult result = m_run.generatePackage();
+  if (result != GenerateResult::Started) {
+    m_runLineFeed.reset();
+    m_recordingRun = false;
+    m_runLines.clear();
+  }
+  return result;
+}
 
 void AppSession::pauseResume() { m_run.pauseResume(); }
 

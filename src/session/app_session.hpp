@@ -165,6 +165,8 @@ class AppSession {
   ItemPageSources makePageSources();
   CollectItemSetup makeCollectSetup();
   void finishOutcome(RunOutcome outcome);
+  // The run's log file, named in the log's last line and in the outcome.
+  void writeRunLog(RunOutcome& outcome);
 
   SessionSeams m_seams;
   StartupConfig m_config;
@@ -187,6 +189,11 @@ class AppSession {
   std::optional<RunOutcome> m_lastOutcome;
   // Every address of this session whose page read failed, in order.
   std::vector<UnreadAddress> m_unread;
+  // The log's lines of the run under way, from its first line on.
+  bool m_recordingRun = false;
+  LocalDateTime m_runStart;
+  std::string m_runLines;
+  Subscription m_runLineFeed;
 };
 
 }  // namespace jhc

@@ -16,9 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/collection_modes.hpp"
 #include "core/signal.hpp"
 #include "core/window_thread.hpp"
+#include "package/package_layout.hpp"
+#include "settings/description_modes.hpp"
 #include "settings/output_location.hpp"
 
 namespace jhc {

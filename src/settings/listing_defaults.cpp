@@ -3,17 +3,11 @@
 #include <string_view>
 #include <vector>
 
+#include "text/all_digits.hpp"
 #include "text/gbk.hpp"
 
 namespace jhc {
 namespace {
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 // The ids between the commas, each trimmed; nothing when one is no id.
 std::optional<std::vector<std::string>> CategoryIds(std::string_view text) {

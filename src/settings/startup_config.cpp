@@ -137,6 +137,19 @@ std::optional<StartupConfigError> ParseIni(std::string_view text, const std::fil
   return error;
 }
 
+// Names such as X25519 or P-256 joined by ":"; the TLS library knows which exist.
+bool IsGroupList(std::string_view text) {
+  if (text.empty() || text.front() == ':' || text.back() == ':') return false;
+  char previous = 0;
+  for (char c : text) {
+    const bool nameChar =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+    if (!nameChar && !(c == ':' && previous != ':')) return false;
+    previous = c;
+  }
+  return true;
+}
+
 // The [Network] limits by key, in whole MB.
 struct LimitKey {
   const char* key;
@@ -314,6 +327,22 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
                           "启动配置文件 " + Where(configFile, entry.line) +
                               " 中 Proxy 应为 主机:端口 或 http://主机:端口（HTTP 代理）"));
       config.proxy = *proxy;
+    } else if (entry.section == "Network" && entry.key == "ReuseConnections") {
+      if (EqualsNoCase(entry.value, "true") || entry.value == "1") {
+        config.reuse = ConnectionReuse::Kept;
+      } else if (EqualsNoCase(entry.value, "false") || entry.value == "0") {
+        config.reuse = ConnectionReuse::NewPerRequest;
+      } else {
+        return fail(Error(Kind::Malformed, configFile, entry.line,
+                          "启动配置文件 " + Where(configFile, entry.line) + " 中 ReuseConnections 应为 true 或 false"));
+      }
+    } else if (entry.section == "Network" && entry.key == "TlsGroups") {
+      if (entry.value.empty()) continue;
+      if (!IsGroupList(entry.value))
+        return fail(Error(Kind::Malformed, configFile, entry.line,
+                          "启动配置文件 " + Where(configFile, entry.line) +
+                              " 中 TlsGroups 应为以冒号分隔的密钥交换组名（如 X25519:P-256）"));
+      config.tlsGroups = entry.value;
     } else if (entry.section == "Network") {
       for (const LimitKey& limit : kLimitKeys) {
         if (entry.key != limit.key) continue;

@@ -9,6 +9,10 @@
 //                 ListFileMaxMB= (64) OptionsFileMaxMB= (4)
 //                 Proxy= an HTTP proxy every request goes through (optional),
 //                 "host:port" or "http://host:port"
+//                 ReuseConnections= true (default) or false: kept-alive
+//                 connections shared by every request, or a new one each
+//                 TlsGroups= the key-exchange groups secure requests offer,
+//                 OpenSSL names joined by ":" (default X25519:P-256)
 // This file and the credentials file are read up to kStartupFileMaxBytes.
 // The credentials file holds one appKey:appSecret pair a line; blank lines
 // and lines starting with "#" are skipped. On POSIX it is refused unless only
@@ -21,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/connection_reuse.hpp"
 #include "settings/credential_list.hpp"
 #include "text/read_limits.hpp"
 
@@ -60,11 +65,13 @@ struct EndpointSettings {
 
 struct StartupConfig {
   EndpointSettings endpoints;
-  CredentialList credentials;        // at least kMinimumCredentials pairs, in file order
-  std::filesystem::path caFile;      // empty when [Network] CaFile is not set
-  std::string proxy;                 // [Network] Proxy= as "host:port"; empty: direct
-  ReadLimits limits;                 // [Network] limits, the defaults where not set
-  std::filesystem::path configFile;  // the file it was loaded from
+  CredentialList credentials;                     // at least kMinimumCredentials pairs, in file order
+  std::filesystem::path caFile;                   // empty when [Network] CaFile is not set
+  std::string proxy;                              // [Network] Proxy= as "host:port"; empty: direct
+  ReadLimits limits;                              // [Network] limits, the defaults where not set
+  ConnectionReuse reuse = ConnectionReuse::Kept;  // [Network] ReuseConnections=
+  std::string tlsGroups;                          // [Network] TlsGroups=; empty: the web layer's default
+  std::filesystem::path configFile;               // the file it was loaded from
 };
 
 // Start-up refuses to go on with fewer than two pairs: this text goes into

@@ -21,7 +21,7 @@
 #include "app/widgets/pictures.hpp"
 #include "core/queue_window_thread.hpp"
 #include "qt/qt_text.hpp"
-#include "settings/settings_page_texts.hpp"
+#include "shell/settings_page_texts.hpp"
 
 namespace jhc {
 

@@ -11,8 +11,8 @@
 
 #include "app/seller_options_section.hpp"
 #include "qt/qt_text.hpp"
-#include "settings/seller_option_texts.hpp"
 #include "shell/listing_option_texts.hpp"
+#include "shell/seller_option_texts.hpp"
 
 namespace jhc {
 namespace {

@@ -14,7 +14,7 @@
 #include "app/settings_page.hpp"
 #include "qt/qt_text.hpp"
 #include "settings/settings_file.hpp"
-#include "settings/settings_page_texts.hpp"
+#include "shell/settings_page_texts.hpp"
 #include "support/core_scripted_dialogs.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,5 +1,6 @@
 // The splash, exit confirmation and page-range windows offscreen: their
-// sizes, places and texts, and how each one may be answered or closed.
+// sizes, places and texts, where they open, and how each one may be
+// answered or closed.
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -153,6 +154,35 @@ class StandAloneWindowsTest : public QObject {
     QVERIFY(taken);
     QCOMPARE(taken->currentPage, 14);
     QCOMPARE(taken->lastPage, 40);
+  }
+  // Each asked over the main window opens centred over it, its owner.
+  void windowsOpenOverTheWindowTheyBelongTo() {
+    QWidget main;
+    main.setGeometry(150, 120, 900, 700);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const auto centredOverMain = [&main](QWidget* w) {
+      QVERIFY(w->isWindow());
+      QCOMPARE(w->parentWidget(), &main);
+      QVERIFY(main.frameGeometry().contains(w->frameGeometry()));
+      QVERIFY((w->frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 8);
+    };
+    test::WhenModalShows([&](QWidget* modal) {
+      centredOverMain(modal);
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QCOMPARE(QtExitQuestion(&main).askExit(), ExitAnswer::Cancel);
+
+    std::optional<PageRange> taken;
+    QtDialogs dialogs(&main);
+    test::WhenModalShows([&](QWidget* modal) {
+      centredOverMain(modal);
+      auto* window = qobject_cast<PageRangeWindow*>(modal);
+      window->startBox()->setText(QStringLiteral("1"));
+      window->endBox()->setText(QStringLiteral("2"));
+      QTest::mouseClick(window->okButton(), Qt::LeftButton);
+    });
+    QVERIFY(dialogs.askPageRange(ListingQuestion(50, taken)));
   }
 };
 

@@ -94,6 +94,14 @@ TEST_F(CliEndToEnd, SingleItemsIntoBothLayouts) {
     ExpectTotals(r, 2, 2, 0);
     EXPECT_TRUE(Has(r.out, "数据包存放位置：" + csv)) << r.out;
     EXPECT_TRUE(Has(r.out, "开始下载")) << r.out;  // the log lines, as UTF-8
+    // The run's log file is named after the package and holds the run's lines.
+    const std::string logLine = U8("运行日志：") + (m_dir / "data" / "options" / "logs").string() + "/";
+    const std::size_t named = r.out.find(logLine, r.out.find(U8("数据包存放位置：")));
+    ASSERT_NE(named, std::string::npos) << r.out;
+    const fs::path logFile =
+        r.out.substr(named + U8("运行日志：").size(), r.out.find('\n', named) - named - U8("运行日志：").size());
+    ASSERT_TRUE(fs::is_regular_file(logFile)) << logFile;
+    EXPECT_NE(ReadFileBytes(logFile).find(U8("文件写成功！")), std::string::npos);
     ParsedCsv package = Package(csv);
     ASSERT_EQ(package.rows.size(), c.headerLines + 2);
     for (std::size_t i = c.headerLines; i < package.rows.size(); ++i) EXPECT_EQ(package.rows[i].size(), c.cells);

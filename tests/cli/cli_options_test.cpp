@@ -92,6 +92,7 @@ TEST(CliOptions, EveryOptionInEverySpelling) {
          EXPECT_EQ(o.locationCity, "杭州");
        }},
       {{"--shop-category", "1,2"}, [](const CliOptions& o) { EXPECT_EQ(o.shopCategories, "1,2"); }},
+      {{"--no-reuse"}, [](const CliOptions& o) { EXPECT_TRUE(o.noReuse); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

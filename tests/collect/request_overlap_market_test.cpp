@@ -1,7 +1,8 @@
 // The same items collected against the sample marketplace with the item's
 // answer-dependent requests, or its pictures, sent together and one after
-// another: the marketplace sees the same requests, the log and the rows and
-// picture files are the same.
+// another, and on kept-alive connections or a new connection per request,
+// also when the server closes kept-alive connections: the marketplace sees
+// the same requests, the log and the rows and picture files are the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "net/net_config.hpp"
 #include "settings/startup_config.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/net_closing_relay.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
 #include "text/codepage.hpp"
@@ -153,6 +155,66 @@ TEST(RequestOverlapMarket, PicturesSentTogetherGiveTheRequestsLogRowsAndFilesOfO
   OverlapRun togetherRun(market, *load.config, RequestOverlap::Overlapped, RequestOverlap::Overlapped);
   const std::vector<ItemSeen> together = togetherRun.collect();
   ExpectSameItems(oneByOneRun, oneByOne, togetherRun, together);
+}
+
+// The endpoint value with the listener at `from` put behind `to`.
+std::string Rerouted(const std::string& value, const std::string& from, const std::string& to) {
+  if (value == from) return to;
+  const std::string prefix = "http://" + from + "/";
+  if (value.starts_with(prefix)) return "http://" + to + "/" + value.substr(prefix.size());
+  return value;
+}
+
+TEST(RequestOverlapMarket, SameWithConnectionsKeptNewOrClosedByTheServer) {
+  test::SampleMarket market;
+  StartupConfigLoad load = LoadStartupConfig(market.startupIni());
+  ASSERT_TRUE(load.ok()) << load.error.message;
+  SetCaFile(load.config->caFile.string());
+  // The marketplace's and the mall's plain listeners behind relays that can
+  // close kept-alive connections as servers do.
+  const auto split = [](const std::string& hostPort) {
+    const std::size_t colon = hostPort.rfind(':');
+    return std::pair{hostPort.substr(0, colon), std::stoi(hostPort.substr(colon + 1))};
+  };
+  test::ClosingRelay marketRelay(split(market.marketHost()).first, split(market.marketHost()).second,
+                                 test::RelayClosing::Never, "127.0.0.1");
+  test::ClosingRelay mallRelay(split(market.mallHost()).first, split(market.mallHost()).second,
+                               test::RelayClosing::Never, "127.0.0.1");
+  StartupConfig config = *load.config;
+  for (auto& [name, value] : config.endpoints.byName)
+    value =
+        Rerouted(Rerouted(value, market.marketHost(), marketRelay.hostPort()), market.mallHost(), mallRelay.hostPort());
+  for (std::string* field :
+       {&config.endpoints.marketplaceItemHost, &config.endpoints.mallItemHost, &config.endpoints.mobileDetailHost,
+        &config.endpoints.descCdnHost, &config.endpoints.categoryPropsHost, &config.endpoints.openPlatformHost,
+        &config.endpoints.proxyItemHost, &config.endpoints.directItemServiceBase, &config.endpoints.vendorServiceBase})
+    *field = Rerouted(Rerouted(*field, market.marketHost(), marketRelay.hostPort()), market.mallHost(),
+                      mallRelay.hostPort());
+
+  SetConnectionReuse(ConnectionReuse::NewPerRequest);
+  OverlapRun newRun(market, config, RequestOverlap::Overlapped);
+  const std::vector<ItemSeen> fresh = newRun.collect();
+  const std::size_t newConnections = marketRelay.connections();
+  struct Case {
+    test::RelayClosing closing;
+    const char* name;
+  };
+  for (const Case& c : {Case{test::RelayClosing::Never, "kept"}, Case{test::RelayClosing::AfterEachAnswer, "closed"},
+                        Case{test::RelayClosing::BeforeAnsweringSecond, "closed before answering"}}) {
+    SCOPED_TRACE(c.name);
+    SetConnectionReuse(ConnectionReuse::Kept);
+    marketRelay.setClosing(c.closing);
+    mallRelay.setClosing(c.closing);
+    const std::size_t connectionsBefore = marketRelay.connections();
+    const std::size_t unansweredBefore = marketRelay.unanswered();
+    OverlapRun keptRun(market, config, RequestOverlap::Overlapped);
+    const std::vector<ItemSeen> kept = keptRun.collect();
+    ExpectSameItems(newRun, fresh, keptRun, kept);
+    const std::size_t connections = marketRelay.connections() - connectionsBefore;
+    if (c.closing == test::RelayClosing::Never) EXPECT_LT(connections * 3, newConnections);
+    if (c.closing == test::RelayClosing::BeforeAnsweringSecond) EXPECT_GT(marketRelay.unanswered(), unansweredBefore);
+  }
+  SetConnectionReuse(ConnectionReuse::Kept);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as a seller gets it: scripts/package builds it from this
 # build folder; then, from outside the script, its file list, its menu entry,
-# its icons, its pages, and the installed juhuocang-cli run from a scratch
-# root (dpkg -x) collecting the demo's shop from the sample marketplace
-# without writing into its own folder.
+# its icons, its pages, and from a scratch root (dpkg -x) the installed
+# juhuocang showing the installed pages in its panes and the installed
+# juhuocang-cli collecting the demo's shop from the sample marketplace, both
+# without writing into their own folder. HOME and the XDG folders point into
+# the test's own folder.
 #
 #   package_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -53,10 +55,55 @@ version=$(dpkg-deb -f "$deb" Version)
 grep -qF "V$version" "$scratch/usr/share/juhuocang/pages/notice.htm" || fail "the notice page does not name V$version"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6webenginecore6' || fail "the package does not depend on the web engine"
 
-# The installed command-line program, with its web helper beside it, on the
-# demo's shop. HOME and the XDG folders point into the scratch area.
 touch "$work/before-run"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+
+# The installed desktop program, with a configuration that names no page:
+# its two panes show the installed pages (the web engine's DevTools list, on
+# a loopback port of its own, names what each page shows).
+market_pid="" app_pid=""
+stop_started() {
+  for pid in $app_pid $market_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  app_pid="" market_pid=""
+}
+trap 'stop_started; rm -rf "$work"' EXIT
+"$build/tools/sample-market/sample-market" --port 0 --write-config "$work/market" --ready-file "$work/market/ready" \
+  >"$work/market.log" 2>&1 &
+market_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$work/market/ready" ] && break
+  sleep 0.1
+done
+[ -s "$work/market/ready" ] || fail "the sample marketplace did not come up: $(cat "$work/market.log")"
+grep -v 'Page=' "$work/market/startup.ini" >"$work/market/no-pages.ini"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:$port "$scratch/usr/bin/juhuocang" -c "$work/market/no-pages.ini" \
+  -d "$work/desktop-data" >"$work/juhuocang.log" 2>&1 &
+app_pid=$!
+pages=$scratch/usr/share/juhuocang/pages
+shown=""
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  shown=$(python3 - "$port" <<'PY' 2>/dev/null || true
+import json, sys, urllib.request
+for page in json.load(urllib.request.urlopen("http://127.0.0.1:%s/json" % sys.argv[1], timeout=2)):
+    print(page.get("url", ""))
+PY
+)
+  grep -qxF "file://$pages/help.htm" <<<"$shown" && grep -qxF "file://$pages/notice.htm" <<<"$shown" && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the installed juhuocang ended: $(cat "$work/juhuocang.log")"
+  sleep 0.2
+done
+grep -qxF "file://$pages/help.htm" <<<"$shown" || fail "the help pane does not show the installed help page: $shown"
+grep -qxF "file://$pages/notice.htm" <<<"$shown" || fail "the right pane does not show the installed notice page: $shown"
+stop_started
+
+# The installed command-line program, with its web helper beside it, on the
+# demo's shop.
 export JHC_CLI_BROWSER_STEP_MS=20
 JHC_DEMO_BUILD=$build JHC_DEMO_OUT=$work/demo JHC_DEMO_CLI=$scratch/usr/bin/juhuocang-cli \
   "$source_dir/scripts/demo" || fail "the installed juhuocang-cli did not collect the demo's shop"

@@ -99,5 +99,58 @@ TEST_F(TlsTest, UnknownAuthorityIsRefused) {
   EXPECT_EQ(FetchPage(o), "");
 }
 
+TEST_F(TlsTest, TheClientOffersX25519FirstAndResumesItsSessionsWhenReusing) {
+  for (ConnectionReuse reuse : {ConnectionReuse::Kept, ConnectionReuse::NewPerRequest}) {
+    NetConfig config;
+    config.caFile = certs->caFile;
+    config.reuse = reuse;
+    SetNetConfig(config);
+    // Each answer closes its connection, so every request makes a handshake.
+    NetTestServer tls([](const ReceivedRequest& r) { return Reply{HttpResponse(200, "secure " + r.target)}; },
+                      "127.0.0.1", certs->server);
+    FetchOptions o;
+    o.address = tls.url("/a");
+    ASSERT_EQ(FetchPage(o), "secure /a");
+    HttpObjectOptions h;
+    h.address = tls.url("/b");
+    ASSERT_EQ(FetchWithHttpObject(h), "secure /b");
+    const auto seen = tls.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].tlsGroup, "x25519");
+    EXPECT_FALSE(seen[0].tlsResumed);
+    EXPECT_EQ(seen[1].tlsResumed, reuse == ConnectionReuse::Kept);
+  }
+}
+
+TEST_F(TlsTest, TheOfferedGroupsAreTheConfiguredOnes) {
+  struct Case {
+    const char* serverGroups;
+    const char* clientGroups;  // nullptr: the default list
+    const char* agreed;        // nullptr: no handshake
+  };
+  const Case cases[] = {{"P-256", nullptr, "secp256r1"},
+                        {"P-384", nullptr, nullptr},
+                        {"P-384", "P-384", "secp384r1"},
+                        {"X25519", "P-256", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.serverGroups) + " / " + (c.clientGroups ? c.clientGroups : "default"));
+    SetCaFile(certs->caFile);
+    if (c.clientGroups) SetTlsGroups(c.clientGroups);
+    TlsFiles files = certs->server;
+    files.groups = c.serverGroups;
+    NetTestServer tls([](const ReceivedRequest&) { return Reply{HttpResponse(200, "secure")}; }, "127.0.0.1", files);
+    FetchOptions o;
+    o.address = tls.url("/");
+    EXPECT_EQ(FetchPage(o), c.agreed ? "secure" : "");
+    if (c.agreed) {
+      ASSERT_EQ(tls.requestCount(), 1u);
+      EXPECT_EQ(tls.lastRequest().tlsGroup, c.agreed);
+    } else {
+      EXPECT_EQ(tls.requestCount(), 0u);
+    }
+    SetNetConfig({});
+  }
+}
+
 }  // namespace
 }  // namespace jhc::test

@@ -5,7 +5,7 @@
 #include "peloader/map_library.hpp"
 #include "test_images.hpp"
 
-namespace jhc::peloader {
+namespace jhc {
 namespace {
 
 using test::PeImageBuilder;
@@ -98,4 +98,4 @@ TEST(FindExport, DamagedExportTablesFindNothingOutsideTheImage) {
 }
 
 }  // namespace
-}  // namespace jhc::peloader
+}  // namespace jhc

@@ -8,7 +8,7 @@
 #include "support/peloader_process_maps.hpp"
 #include "test_images.hpp"
 
-namespace jhc::peloader {
+namespace jhc {
 namespace {
 
 using test::BlockedRange;
@@ -273,4 +273,4 @@ TEST(MapLibrary, SkippingTheEntryPointMapsWithoutRunningIt) {
 }
 
 }  // namespace
-}  // namespace jhc::peloader
+}  // namespace jhc

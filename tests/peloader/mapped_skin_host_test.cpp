@@ -9,10 +9,10 @@
 #include "skin/skin_data.hpp"
 #include "support/peloader_recording_skin_looks.hpp"
 
-namespace jhc::peloader {
+namespace jhc {
 namespace {
 
-std::span<const std::byte> SkinFileBytes() { return std::as_bytes(skin::EmbeddedSkinFile()); }
+std::span<const std::byte> SkinFileBytes() { return std::as_bytes(EmbeddedSkinFile()); }
 
 struct Windows {
   int main = 0;
@@ -27,10 +27,10 @@ struct Windows {
 };
 
 TEST(MappedSkinHost, TheStartUpCallsReachTheLibraryWithTheirWindows) {
-  if (skin::EmbeddedSkinLibrary().empty()) GTEST_SKIP() << "built without the skin library";
+  if (EmbeddedSkinLibrary().empty()) GTEST_SKIP() << "built without the skin library";
   test::RecordingSkinLooks looks;
   Windows windows;
-  MappedSkinHost host(skin::EmbeddedSkinLibrary(), looks, windows.Resolver());
+  MappedSkinHost host(EmbeddedSkinLibrary(), looks, windows.Resolver());
   ASSERT_TRUE(host.mapped()) << MapFailureText(host.mapFailure());
 
   host.attachRes(SkinFileBytes(), 0, 0, 0);
@@ -71,11 +71,11 @@ TEST(MappedSkinHost, SkipsWhatItCannotDo) {
        SkinCallStatus::NotMapped},
       {"a library image that does not map", notAnImage, SkinFileBytes(), SkinCallStatus::NotMapped,
        SkinCallStatus::NotMapped, SkinCallStatus::NotMapped, SkinCallStatus::NotMapped},
-      {"a damaged skin file", skin::EmbeddedSkinLibrary(), SkinFileBytes().first(40), SkinCallStatus::Refused,
+      {"a damaged skin file", EmbeddedSkinLibrary(), SkinFileBytes().first(40), SkinCallStatus::Refused,
        SkinCallStatus::Refused, SkinCallStatus::Refused, SkinCallStatus::NoWindow},
   };
   for (const Case& c : cases) {
-    if (c.attach == SkinCallStatus::Refused && skin::EmbeddedSkinLibrary().empty()) continue;  // built unskinned
+    if (c.attach == SkinCallStatus::Refused && EmbeddedSkinLibrary().empty()) continue;  // built unskinned
     test::RecordingSkinLooks looks;
     MappedSkinHost host(c.image, looks, windows.Resolver());
     EXPECT_EQ(host.mapped(), c.attach != SkinCallStatus::NotMapped) << c.what;
@@ -92,4 +92,4 @@ TEST(MappedSkinHost, SkipsWhatItCannotDo) {
 }
 
 }  // namespace
-}  // namespace jhc::peloader
+}  // namespace jhc

@@ -13,7 +13,7 @@ std::span<const std::uint8_t> ProbeLibraryImage();
 }
 #endif
 
-namespace jhc::peloader {
+namespace jhc {
 namespace {
 
 #if JHC_PROBE_LIBRARY_BUILT
@@ -74,7 +74,7 @@ TEST(ProbeLibrary, WorksWhenMovedFromItsPreferredBase) {
 
 TEST(ProbeLibrary, ARefusingEntryPointOrAForeignHostLeavesNothingReserved) {
   const auto image = test::ProbeLibraryImage();
-  const peloader::HostModule otherHost("otherhost.dll", {});
+  const HostModule otherHost("otherhost.dll", {});
   struct Case {
     const char* what;
     const HostModule* host;
@@ -103,4 +103,4 @@ TEST(ProbeLibrary, NeedsTheCrossCompiler) { GTEST_SKIP() << "built without x86_6
 #endif
 
 }  // namespace
-}  // namespace jhc::peloader
+}  // namespace jhc

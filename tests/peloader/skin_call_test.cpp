@@ -6,7 +6,7 @@
 
 #include "test_images.hpp"
 
-namespace jhc::peloader {
+namespace jhc {
 namespace {
 
 TEST(SkinCall, CallsOnlyAnExportedFunctionWithAtMostFifteenArguments) {
@@ -46,4 +46,4 @@ TEST(SkinCall, SignedArgumentsArriveAsTheSameNumbers) {
 }
 
 }  // namespace
-}  // namespace jhc::peloader
+}  // namespace jhc

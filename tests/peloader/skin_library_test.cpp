@@ -12,7 +12,7 @@
 #include "skin/skin_data.hpp"
 #include "support/peloader_recording_skin_looks.hpp"
 
-namespace jhc::peloader {
+namespace jhc {
 namespace {
 
 using Colours = std::array<std::uint32_t, JHC_SKIN_COLOUR_COUNT>;
@@ -38,7 +38,7 @@ std::vector<std::uint8_t> SkinFile(const Colours& colours, std::array<std::uint1
 }
 
 Colours EmbeddedColours() {
-  const auto file = skin::EmbeddedSkinFile();
+  const auto file = EmbeddedSkinFile();
   Colours c{};
   for (std::size_t i = 0; i < c.size(); ++i) std::memcpy(&c[i], file.data() + JHC_SKIN_FILE_HEADER_SIZE + 4 * i, 4);
   return c;
@@ -47,8 +47,8 @@ Colours EmbeddedColours() {
 class SkinLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (skin::EmbeddedSkinLibrary().empty()) GTEST_SKIP() << "built without the skin library";
-    MapResult r = MapLibrary(skin::EmbeddedSkinLibrary(), SkinHostModule());
+    if (EmbeddedSkinLibrary().empty()) GTEST_SKIP() << "built without the skin library";
+    MapResult r = MapLibrary(EmbeddedSkinLibrary(), SkinHostModule());
     ASSERT_EQ(r.failure, MapFailure::None) << MapFailureText(r.failure);
     m_module = std::move(r.module);
   }
@@ -72,7 +72,7 @@ class SkinLibrary : public ::testing::Test {
 
 TEST_F(SkinLibrary, AttachingOurSkinGivesItsPaletteAndTheStartUpTintMovesIt) {
   const Colours base = EmbeddedColours();
-  ASSERT_EQ(Attach(skin::EmbeddedSkinFile()), 1);
+  ASSERT_EQ(Attach(EmbeddedSkinFile()), 1);
   ASSERT_EQ(m_looks.palettes.size(), 1u);
   ASSERT_EQ(m_looks.palettes[0].size(), base.size());
   for (std::size_t i = 0; i < base.size(); ++i) EXPECT_EQ(m_looks.palettes[0][i], 0xFF000000u | base[i]) << i;
@@ -163,7 +163,7 @@ TEST_F(SkinLibrary, RefusesDamagedSkinFilesAndStaysUnskinned) {
 }
 
 TEST_F(SkinLibrary, TheTitleBarHoldsTheMenuBarAtTheGivenOffsets) {
-  ASSERT_EQ(Attach(skin::EmbeddedSkinFile()), 1);
+  ASSERT_EQ(Attach(EmbeddedSkinFile()), 1);
   int window = 0;
   ASSERT_EQ(Call("SkinH_SetTitleMenuBar", {reinterpret_cast<std::int64_t>(&window), 1, 22, 0, 15}), 1);
   ASSERT_EQ(m_looks.frames.size(), 1u);
@@ -184,14 +184,14 @@ TEST_F(SkinLibrary, TheTitleBarHoldsTheMenuBarAtTheGivenOffsets) {
 TEST_F(SkinLibrary, DetachingAWindowTellsTheHostOnce) {
   int strip = 0;
   EXPECT_EQ(Call("SkinH_DetachEx", {reinterpret_cast<std::int64_t>(&strip)}), 0);  // nothing attached yet
-  ASSERT_EQ(Attach(skin::EmbeddedSkinFile()), 1);
+  ASSERT_EQ(Attach(EmbeddedSkinFile()), 1);
   EXPECT_EQ(Call("SkinH_DetachEx", {reinterpret_cast<std::int64_t>(&strip)}), 1);
   EXPECT_EQ(Call("SkinH_DetachEx", {reinterpret_cast<std::int64_t>(&strip)}), 1);
   EXPECT_EQ(m_looks.detached, std::vector<void*>{&strip});
 }
 
 TEST_F(SkinLibrary, ThePainterDrawsInTheTintedPalette) {
-  ASSERT_EQ(Attach(skin::EmbeddedSkinFile(), 180, -14, 10), 1);
+  ASSERT_EQ(Attach(EmbeddedSkinFile(), 180, -14, 10), 1);
   const std::vector<std::uint32_t> palette = m_looks.palettes.back();
   int window = 0;
   struct Case {
@@ -225,4 +225,4 @@ TEST_F(SkinLibrary, ThePainterDrawsInTheTintedPalette) {
 }
 
 }  // namespace
-}  // namespace jhc::peloader
+}  // namespace jhc

@@ -39,11 +39,10 @@ inline __attribute__((ms_abi)) std::int64_t ProbeHostAdd(std::int64_t a, std::in
 inline __attribute__((ms_abi)) std::int64_t ProbeHostAnswer(std::int64_t q) { return q * 10 + 1; }
 
 // HostAnswer has no name: it can be imported by ordinal only.
-inline const peloader::HostModule& ProbeHost() {
-  static const peloader::HostModule host(kProbeHostName,
-                                         {{"HostEntry", 1, reinterpret_cast<const void*>(&ProbeHostEntry)},
-                                          {"HostAdd", 2, reinterpret_cast<const void*>(&ProbeHostAdd)},
-                                          {"", 7, reinterpret_cast<const void*>(&ProbeHostAnswer)}});
+inline const HostModule& ProbeHost() {
+  static const HostModule host(kProbeHostName, {{"HostEntry", 1, reinterpret_cast<const void*>(&ProbeHostEntry)},
+                                                {"HostAdd", 2, reinterpret_cast<const void*>(&ProbeHostAdd)},
+                                                {"", 7, reinterpret_cast<const void*>(&ProbeHostAnswer)}});
   return host;
 }
 

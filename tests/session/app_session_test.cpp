@@ -20,6 +20,7 @@
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 
 namespace jhc {
@@ -102,6 +103,56 @@ TEST_F(SessionOnMarket, AWholeJobIsToldThroughOutcomesAndEvents) {
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events.back().finishedItems, 2);
   EXPECT_NE(session.log().text().find(" 文件写成功！\r\n"), std::string::npos);
+}
+
+// Every run leaves the log's lines of the run in a UTF-8 file of its own in
+// logs/ of the data folder, and the log's last line names it.
+TEST_F(SessionOnMarket, EveryRunLeavesItsLogFile) {
+  AppSession session(seams(), Config());
+  std::optional<RunOutcome> outcome;
+  const Subscription ended = session.subscribeOutcome([&](const RunOutcome& o) { outcome = o; });
+  session.log().appendLog("  a line before the run\r\n");
+  session.addToList(item("520000000101"), CollectionMode::SingleItem);
+  const std::string csv = PathToGbk(m_dir.path() / "out" / "p.csv");
+  std::filesystem::create_directories(m_dir.path() / "out");
+  m_dialogs.answerSave(csv);
+  ASSERT_EQ(session.chooseOutputLocation(), OutputChoice::Chosen);
+  const std::size_t before = session.log().text().size();
+  ASSERT_EQ(session.generatePackage(), GenerateResult::Started);
+  ASSERT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(outcome->written);
+
+  const std::filesystem::path file = m_dir.path() / "options" / "logs" / "20150813-090507.log";
+  EXPECT_EQ(outcome->logPath, PathToGbk(file));
+  EXPECT_TRUE(outcome->logError.empty());
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  // The run's lines, as the log shows them, in UTF-8; the line naming the
+  // file comes last in the log and after the file was written.
+  const std::string runLines = session.log().text().substr(before);
+  const std::string lastLine = LogTimestamp(m_clock) + "  运行日志：" + PathToGbk(file) + "\r\n";
+  ASSERT_GE(runLines.size(), lastLine.size());
+  EXPECT_EQ(runLines.substr(runLines.size() - lastLine.size()), lastLine);
+  const std::string written = test::ReadFileBytes(file);
+  EXPECT_EQ(written, GbkToUtf8(runLines.substr(0, runLines.size() - lastLine.size())));
+  for (const char* part : {"开始下载 第：1/1", "下载完成！成功： 1 失败：0", " 文件写成功！", " 数据包存放位置"})
+    EXPECT_NE(written.find(GbkToUtf8(part)), std::string::npos) << part;
+  EXPECT_EQ(written.find("a line before the run"), std::string::npos);
+
+  // A log folder that cannot be made is said in the log and in the outcome;
+  // the package is written all the same.
+  std::filesystem::remove_all(m_dir.path() / "options" / "logs");
+  test::WriteFileBytes(m_dir.path() / "options" / "logs", "not a folder");
+  outcome.reset();
+  session.addToList(item("520000000101"), CollectionMode::SingleItem);
+  m_dialogs.answerSave(csv);
+  ASSERT_EQ(session.chooseOutputLocation(), OutputChoice::Chosen);
+  ASSERT_EQ(session.generatePackage(), GenerateResult::Started);
+  ASSERT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+  EXPECT_TRUE(outcome->written);
+  EXPECT_TRUE(outcome->logPath.empty());
+  EXPECT_NE(outcome->logError.find("logs/20150813-090507.log"), std::string::npos) << outcome->logError;
+  const std::string& log = session.log().text();
+  EXPECT_EQ(log.substr(log.rfind("  运行日志写入失败：")), "  运行日志写入失败：" + outcome->logError + "\r\n");
 }
 
 TEST_F(SessionOnMarket, ShopPagesComeFromTheBrowserSeamOrThePlainFetch) {

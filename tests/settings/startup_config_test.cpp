@@ -226,6 +226,30 @@ INSTANTIATE_TEST_SUITE_P(
                                  StartupConfigError::Kind::Malformed,
                                  18,
                                  {"Proxy"}},
+                      ConfigCase{"ReuseNeitherTrueNorFalseRefused",
+                                 "@[Credentials]\nFile=keys.txt\n[Network]\nReuseConnections=sometimes\n",
+                                 kTwoPairs,
+                                 0600,
+                                 false,
+                                 StartupConfigError::Kind::Malformed,
+                                 18,
+                                 {"startup.ini", "ReuseConnections"}},
+                      ConfigCase{"TlsGroupsWithSpacesRefused",
+                                 "@[Credentials]\nFile=keys.txt\n[Network]\nTlsGroups=X25519, P-256\n",
+                                 kTwoPairs,
+                                 0600,
+                                 false,
+                                 StartupConfigError::Kind::Malformed,
+                                 18,
+                                 {"startup.ini", "TlsGroups"}},
+                      ConfigCase{"TlsGroupsWithAnEmptyNameRefused",
+                                 "@[Credentials]\nFile=keys.txt\n[Network]\nTlsGroups=X25519::P-256\n",
+                                 kTwoPairs,
+                                 0600,
+                                 false,
+                                 StartupConfigError::Kind::Malformed,
+                                 18,
+                                 {"TlsGroups"}},
                       ConfigCase{"HugeCredentialsFileRefused",
                                  kConfig,
                                  kTwoPairs + std::string(kStartupFileMaxBytes, '#'),
@@ -412,6 +436,32 @@ TEST(StartupConfigLoadTest, NetworkLimitsInMegabytesWithDefaultsForTheRest) {
   EXPECT_EQ(load.config->limits.pictureBytes, defaults.pictureBytes);
   EXPECT_EQ(load.config->limits.serviceBytes, defaults.serviceBytes);
   EXPECT_EQ(load.config->limits.optionsFileBytes, defaults.optionsFileBytes);
+}
+
+TEST(StartupConfigLoadTest, ConnectionReuseAndTlsGroups) {
+  struct Case {
+    const char* network;
+    ConnectionReuse reuse;
+    const char* groups;
+  };
+  const Case cases[] = {
+      {"", ConnectionReuse::Kept, ""},
+      {"ReuseConnections=false\n", ConnectionReuse::NewPerRequest, ""},
+      {"ReuseConnections=TRUE\nTlsGroups=P-384\n", ConnectionReuse::Kept, "P-384"},
+      {"ReuseConnections=0\nTlsGroups=X448:X25519:P-256\n", ConnectionReuse::NewPerRequest, "X448:X25519:P-256"},
+      {"TlsGroups=\n", ConnectionReuse::Kept, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.network);
+    TempDir dir;
+    WriteFileBytes(dir / "startup.ini",
+                   std::string(kEndpoints) + "[Credentials]\nFile=keys.txt\n[Network]\n" + c.network);
+    WriteFileBytes(dir / "keys.txt", kTwoPairs);
+    ASSERT_EQ(::chmod((dir / "keys.txt").c_str(), 0600), 0);
+    const StartupConfigLoad load = LoadStartupConfig(dir / "startup.ini");
+    ASSERT_TRUE(load.ok()) << load.error.message;
+    EXPECT_EQ(load.config->reuse, c.reuse);
+    EXPECT_EQ(load.config->tlsGroups, c.groups);
+  }
 }
 
 TEST(StartupConfigLoadTest, AFileWithoutEndIsRefusedNotRead) {

@@ -75,19 +75,19 @@ class QtSkinHostTest : public QObject {
     QtSkinHost host(std::span<const std::uint8_t>{}, w.Resolver());
     QVERIFY(!host.skinned());
     RunStartUpCalls(host);
-    QCOMPARE(host.lastCall().status, peloader::SkinCallStatus::NotMapped);
+    QCOMPARE(host.lastCall().status, SkinCallStatus::NotMapped);
     QVERIFY(!(w.window.windowFlags() & Qt::FramelessWindowHint));
     QCOMPARE(w.window.menuWidget(), static_cast<QWidget*>(w.bar));
     QCOMPARE(QApplication::palette().color(QPalette::Window), before.color(QPalette::Window));
   }
 
   void startUpGivesTheWindowOurFrameAndTint() {
-    if (skin::EmbeddedSkinLibrary().empty()) QSKIP("built without the skin library");
+    if (EmbeddedSkinLibrary().empty()) QSKIP("built without the skin library");
     TestWindow w;
     QtSkinHost host(w.Resolver());
     QVERIFY(host.skinned());
     RunStartUpCalls(host);
-    QCOMPARE(host.lastCall().status, peloader::SkinCallStatus::Done);
+    QCOMPARE(host.lastCall().status, SkinCallStatus::Done);
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
 
@@ -125,7 +125,7 @@ class QtSkinHostTest : public QObject {
   }
 
   void theFrameMovesResizesAndCloses() {
-    if (skin::EmbeddedSkinLibrary().empty()) QSKIP("built without the skin library");
+    if (EmbeddedSkinLibrary().empty()) QSKIP("built without the skin library");
     TestWindow w;
     QtSkinHost host(w.Resolver());
     RunStartUpCalls(host);
@@ -166,7 +166,7 @@ class QtSkinHostTest : public QObject {
   }
 
   void aFixedSizeWindowHasNoMaximiseButton() {
-    if (skin::EmbeddedSkinLibrary().empty()) QSKIP("built without the skin library");
+    if (EmbeddedSkinLibrary().empty()) QSKIP("built without the skin library");
     TestWindow w;
     w.window.setFixedSize(900, 700);
     QtSkinHost host(w.Resolver());

@@ -63,6 +63,14 @@ std::vector<std::string> ReceivedRequest::headers(std::string_view name) const {
   return out;
 }
 
+std::string KeptAliveResponse(int status, std::string_view body, std::string_view extraHeaderLines) {
+  std::string r = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: text/html\r\n";
+  r += extraHeaderLines;
+  r += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  r += body;
+  return r;
+}
+
 std::string HttpResponse(int status, std::string_view body, std::string_view extraHeaderLines,
                          std::string_view contentType) {
   std::string r = "HTTP/1.1 " + std::to_string(status) + " X\r\n";
@@ -79,6 +87,7 @@ struct NetTestServer::Impl {
   int wakeFd = -1;
   SSL_CTX* tls = nullptr;
   std::atomic<bool> stopping{false};
+  std::atomic<std::size_t> connections{0};
   std::thread acceptThread;
   struct Conn {
     std::thread thread;
@@ -116,6 +125,8 @@ NetTestServer::NetTestServer(Handler handler, std::string bindAddress, std::opti
     if (!m_impl->tls || SSL_CTX_use_certificate_chain_file(m_impl->tls, tls->certificate.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(m_impl->tls, tls->key.c_str(), SSL_FILETYPE_PEM) != 1)
       throw std::runtime_error("test server: cannot load the TLS certificate");
+    if (!tls->groups.empty() && SSL_CTX_set1_groups_list(m_impl->tls, tls->groups.c_str()) != 1)
+      throw std::runtime_error("test server: unknown TLS groups " + tls->groups);
   }
   m_impl->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   m_impl->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -210,56 +221,79 @@ void NetTestServer::serveOne(int fd) {
     return true;
   };
 
-  std::string raw;
+  const std::size_t connection = ++s.connections;
+  bool resumed = false;
+  std::string group;
+  if (ssl) {
+    resumed = SSL_session_reused(ssl) == 1;
+    const int nid = SSL_get_negotiated_group(ssl);
+    if (const char* name = nid ? SSL_group_to_name(ssl, nid) : nullptr) group = name;
+  }
+  std::string pending;  // bytes read past the request before
   char buf[4096];
-  std::size_t headerEnd;
-  while ((headerEnd = raw.find("\r\n\r\n")) == std::string::npos) {
-    int n = readSome(buf, sizeof buf);
-    if (n <= 0) {
-      finish();
-      return;
+  for (std::size_t onConnection = 1;; ++onConnection) {
+    std::string raw = std::move(pending);
+    pending.clear();
+    std::size_t headerEnd;
+    while ((headerEnd = raw.find("\r\n\r\n")) == std::string::npos) {
+      int n = readSome(buf, sizeof buf);
+      if (n <= 0) {
+        finish();
+        return;
+      }
+      raw.append(buf, static_cast<size_t>(n));
     }
-    raw.append(buf, static_cast<size_t>(n));
-  }
-  ReceivedRequest req;
-  std::size_t lineEnd = raw.find("\r\n");
-  std::string requestLine = raw.substr(0, lineEnd);
-  req.method = requestLine.substr(0, requestLine.find(' '));
-  std::size_t t1 = requestLine.find(' ');
-  std::size_t t2 = requestLine.rfind(' ');
-  if (t1 != std::string::npos && t2 > t1) req.target = requestLine.substr(t1 + 1, t2 - t1 - 1);
-  req.headerText = raw.substr(lineEnd + 2, headerEnd + 2 - (lineEnd + 2));
-  std::size_t length = 0;
-  std::string cl = req.header("Content-Length");
-  if (!cl.empty()) length = static_cast<std::size_t>(std::strtoull(cl.c_str(), nullptr, 10));
-  while (raw.size() < headerEnd + 4 + length) {
-    int n = readSome(buf, sizeof buf);
-    if (n <= 0) break;
-    raw.append(buf, static_cast<size_t>(n));
-  }
-  req.body = raw.substr(headerEnd + 4);
-  req.raw = raw;
-  Reply reply = s.handler(req);
-  {
-    std::lock_guard lock(s.reqMutex);
-    s.requests.push_back(req);
-  }
-  s.reqCv.notify_all();
-  if (reply.delay.count() > 0) s.waitReadable(s.wakeFd, static_cast<int>(reply.delay.count()));
-  if (reply.stall) {
-    // Hold the line until the client closes it or the server stops.
-    while (readSome(buf, sizeof buf) > 0) {
+    ReceivedRequest req;
+    req.connection = connection;
+    req.onConnection = onConnection;
+    req.tlsResumed = resumed;
+    req.tlsGroup = group;
+    std::size_t lineEnd = raw.find("\r\n");
+    std::string requestLine = raw.substr(0, lineEnd);
+    req.method = requestLine.substr(0, requestLine.find(' '));
+    std::size_t t1 = requestLine.find(' ');
+    std::size_t t2 = requestLine.rfind(' ');
+    if (t1 != std::string::npos && t2 > t1) req.target = requestLine.substr(t1 + 1, t2 - t1 - 1);
+    req.headerText = raw.substr(lineEnd + 2, headerEnd + 2 - (lineEnd + 2));
+    std::size_t length = 0;
+    std::string cl = req.header("Content-Length");
+    if (!cl.empty()) length = static_cast<std::size_t>(std::strtoull(cl.c_str(), nullptr, 10));
+    while (raw.size() < headerEnd + 4 + length) {
+      int n = readSome(buf, sizeof buf);
+      if (n <= 0) break;
+      raw.append(buf, static_cast<size_t>(n));
     }
-  } else if (!reply.drop) {
-    writeAll(reply.raw);
-    if (reply.stallAfter) {
+    if (raw.size() > headerEnd + 4 + length) {
+      pending = raw.substr(headerEnd + 4 + length);
+      raw.resize(headerEnd + 4 + length);
+    }
+    req.body = raw.substr(headerEnd + 4);
+    req.raw = raw;
+    Reply reply = s.handler(req);
+    {
+      std::lock_guard lock(s.reqMutex);
+      s.requests.push_back(req);
+    }
+    s.reqCv.notify_all();
+    if (reply.delay.count() > 0) s.waitReadable(s.wakeFd, static_cast<int>(reply.delay.count()));
+    if (reply.stall) {
+      // Hold the line until the client closes it or the server stops.
       while (readSome(buf, sizeof buf) > 0) {
       }
-    } else if (reply.endless) {
-      const std::string filler(std::size_t{64} * 1024, 'x');
-      while (!s.stopping && writeAll(filler)) {
+    } else if (!reply.drop) {
+      const bool written = writeAll(reply.raw);
+      if (reply.stallAfter) {
+        while (readSome(buf, sizeof buf) > 0) {
+        }
+      } else if (reply.endless) {
+        const std::string filler(std::size_t{64} * 1024, 'x');
+        while (!s.stopping && writeAll(filler)) {
+        }
+      } else if (reply.keepAlive && written) {
+        continue;
       }
     }
+    break;
   }
   finish();
 }

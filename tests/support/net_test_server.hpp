@@ -22,6 +22,10 @@ struct ReceivedRequest {
   std::string target;      // as written on the request line
   std::string headerText;  // the header lines, each ended by CR LF
   std::string body;
+  std::size_t connection = 0;    // the connection it came on, counted from 1 in accept order
+  std::size_t onConnection = 0;  // its place among that connection's requests, from 1
+  bool tlsResumed = false;       // the connection's TLS session was resumed
+  std::string tlsGroup;          // the key-exchange group of the connection's handshake
   // The value of the first header line with this name (case ignored), or nothing.
   std::string header(std::string_view name) const;
   bool hasHeader(std::string_view name) const;
@@ -39,20 +43,29 @@ struct Reply {
   // answer that never ends).
   bool stallAfter = false;
   bool endless = false;
+  // After raw: wait for the next request on the same connection. Without
+  // it the connection closes after the answer, whatever raw says.
+  bool keepAlive = false;
 
   static Reply Stall() { return Reply{{}, {}, true, false}; }
   static Reply Drop() { return Reply{{}, {}, false, true}; }
   static Reply StallAfter(std::string raw) { return Reply{std::move(raw), {}, false, false, true}; }
   static Reply Endless(std::string raw) { return Reply{std::move(raw), {}, false, false, false, true}; }
+  static Reply KeptAlive(std::string raw) { return Reply{std::move(raw), {}, false, false, false, false, true}; }
 };
 
-// "HTTP/1.1 <status> X\r\n" + extra header lines + Content-Length + body.
+// "HTTP/1.1 <status> X\r\n" + extra header lines + Content-Length + body,
+// saying "Connection: close".
 std::string HttpResponse(int status, std::string_view body, std::string_view extraHeaderLines = {},
                          std::string_view contentType = "text/html");
+// The same without "Connection: close": the client may send its next
+// request on the connection.
+std::string KeptAliveResponse(int status, std::string_view body, std::string_view extraHeaderLines = {});
 
 struct TlsFiles {
   std::string certificate;  // PEM
   std::string key;          // PEM
+  std::string groups;       // the key-exchange groups the server accepts; empty: OpenSSL's default
 };
 
 class NetTestServer {

@@ -10,7 +10,7 @@
 
 namespace jhc::test {
 
-class RecordingSkinLooks : public peloader::SkinLooks {
+class RecordingSkinLooks : public SkinLooks {
  public:
   struct FrameCall {
     void* window = nullptr;
@@ -30,7 +30,7 @@ class RecordingSkinLooks : public peloader::SkinLooks {
   int repaints = 0;
 };
 
-class RecordingSkinCanvas : public peloader::SkinCanvas {
+class RecordingSkinCanvas : public SkinCanvas {
  public:
   struct Op {
     std::string kind;  // "rect", "gradient", "line", "caption"

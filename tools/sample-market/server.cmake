@@ -3,10 +3,15 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 
-file(GLOB sample_market_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/src/*.cpp)
-add_executable(sample-market ${sample_market_sources})
+add_executable(sample-market
+  src/catalogue.cpp
+  src/link_relay.cpp
+  src/main.cpp
+  src/market_server.cpp
+  src/pages.cpp
+  src/test_ca.cpp)
 target_compile_features(sample-market PRIVATE cxx_std_20)
-target_link_libraries(sample-market PRIVATE juhuocang-core PkgConfig::CPP_HTTPLIB OpenSSL::SSL OpenSSL::Crypto
+target_link_libraries(sample-market PRIVATE juhuocang-domains PkgConfig::CPP_HTTPLIB OpenSSL::SSL OpenSSL::Crypto
   Threads::Threads)
 target_compile_definitions(sample-market PRIVATE
   JHC_SAMPLE_MARKET_CATALOGUE="${CMAKE_CURRENT_LIST_DIR}/catalogue"

@@ -11,7 +11,7 @@ class QPainter;
 
 namespace jhc {
 
-class PainterSkinCanvas final : public peloader::SkinCanvas {
+class PainterSkinCanvas final : public SkinCanvas {
  public:
   PainterSkinCanvas(QPainter& painter, QString caption, QPoint offset = {});
 

@@ -7,7 +7,7 @@
 namespace jhc {
 
 QtSkinHost::QtSkinHost(std::function<QWidget*(SkinTarget)> windowOf)
-    : QtSkinHost(skin::EmbeddedSkinLibrary(), std::move(windowOf)) {}
+    : QtSkinHost(EmbeddedSkinLibrary(), std::move(windowOf)) {}
 
 QtSkinHost::QtSkinHost(std::span<const std::uint8_t> image, std::function<QWidget*(SkinTarget)> windowOf)
     : m_windowOf(std::move(windowOf)), m_host(image, m_looks, [this](SkinTarget target) -> void* {
@@ -26,6 +26,6 @@ void QtSkinHost::adjustHsv(int hue, int saturation, int brightness) { m_host.adj
 
 void QtSkinHost::detachEx(SkinTarget target) { m_host.detachEx(target); }
 
-std::span<const std::byte> EmbeddedSkinFileBytes() { return std::as_bytes(skin::EmbeddedSkinFile()); }
+std::span<const std::byte> EmbeddedSkinFileBytes() { return std::as_bytes(EmbeddedSkinFile()); }
 
 }  // namespace jhc

@@ -20,8 +20,8 @@ class QtSkinHost final : public SkinHost {
   QtSkinHost(std::span<const std::uint8_t> image, std::function<QWidget*(SkinTarget)> windowOf);
 
   bool skinned() const { return m_host.mapped(); }
-  peloader::MapFailure mapFailure() const { return m_host.mapFailure(); }
-  const peloader::SkinCallReport& lastCall() const { return m_host.lastCall(); }
+  MapFailure mapFailure() const { return m_host.mapFailure(); }
+  const SkinCallReport& lastCall() const { return m_host.lastCall(); }
   const QtSkinLooks& looks() const { return m_looks; }
 
   void attachRes(std::span<const std::byte> skinFile, int hue, int saturation, int brightness) override;
@@ -32,7 +32,7 @@ class QtSkinHost final : public SkinHost {
  private:
   QtSkinLooks m_looks;
   std::function<QWidget*(SkinTarget)> m_windowOf;
-  peloader::MappedSkinHost m_host;
+  MappedSkinHost m_host;
 };
 
 // The skin file the program carries, for the start-up's attach.

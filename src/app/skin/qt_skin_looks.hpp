@@ -15,7 +15,7 @@
 
 namespace jhc {
 
-class QtSkinLooks final : public peloader::SkinLooks {
+class QtSkinLooks final : public SkinLooks {
  public:
   QtSkinLooks();
   ~QtSkinLooks() override;

@@ -62,8 +62,8 @@ class TitleBar final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     PainterSkinCanvas canvas(p, m_frame.window().windowTitle());
-    peloader::PaintSkinPart(m_frame.painter(), &m_frame.window(), canvas, JHC_SKIN_PART_TITLE_BAR, width(), height(),
-                            WindowState(m_frame.window()));
+    PaintSkinPart(m_frame.painter(), &m_frame.window(), canvas, JHC_SKIN_PART_TITLE_BAR, width(), height(),
+                  WindowState(m_frame.window()));
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
@@ -96,7 +96,7 @@ class FrameButton final : public QAbstractButton {
     int state = WindowState(m_frame.window());
     if (underMouse()) state |= JHC_SKIN_STATE_HOVER;
     if (isDown()) state |= JHC_SKIN_STATE_PRESSED;
-    peloader::PaintSkinPart(m_frame.painter(), &m_frame.window(), canvas, m_part, width(), height(), state);
+    PaintSkinPart(m_frame.painter(), &m_frame.window(), canvas, m_part, width(), height(), state);
   }
   bool event(QEvent* e) override {
     if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
@@ -135,8 +135,8 @@ class FrameEdge final : public QWidget {
     QPainter p(this);
     PainterSkinCanvas canvas(p, QString(), -pos());
     const QWidget& w = m_frame.window();
-    peloader::PaintSkinPart(m_frame.painter(), &m_frame.window(), canvas, JHC_SKIN_PART_BORDER, w.width(), w.height(),
-                            WindowState(w));
+    PaintSkinPart(m_frame.painter(), &m_frame.window(), canvas, JHC_SKIN_PART_BORDER, w.width(), w.height(),
+                  WindowState(w));
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton || FixedSize(m_frame.window())) return QWidget::mousePressEvent(e);

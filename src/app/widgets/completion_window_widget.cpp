@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/widgets/window_placement.hpp"
+
 #include "qt/qt_text.hpp"
 
 namespace jhc {
@@ -41,6 +43,7 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
       m_openFolder(new QPushButton(this)),
       m_uploadHelp(new QPushButton(this)) {
   setWindowTitle(QtText(CompletionWindow::kTitle));
+  CentreOverOwnerWhenShown(*this);
   setFixedSize(kWindowWidth, kWindowHeight);
   // The heading's closing line end is not part of what a label shows.
   m_heading->setText(QtText(CompletionWindow::kHeading).trimmed());
@@ -71,17 +74,8 @@ void CompletionWindowWidget::showModel() {
     hide();
     return;
   }
-  // Centred over the window it belongs to each time it opens; over the
-  // screen while that window is hidden to the tray.
-  if (!isVisible()) {
-    if (QWidget* owner = parentWidget(); owner != nullptr && owner->isVisible()) {
-      QRect place = frameGeometry();
-      place.moveCenter(owner->frameGeometry().center());
-      move(place.topLeft());
-    } else {
-      setAttribute(Qt::WA_Moved, false);
-    }
-  }
+  // Over the screen while the main window is hidden to the tray.
+  if (!isVisible()) setAttribute(Qt::WA_Moved, false);
   show();
   raise();
   activateWindow();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/widgets/pictures.hpp"
+#include "app/widgets/window_placement.hpp"
 #include "qt/qt_text.hpp"
 #include "shell/exit_confirmation.hpp"
 
@@ -30,6 +31,7 @@ using T = ExitConfirmationTexts;
 ExitConfirmationWindow::ExitConfirmationWindow(QWidget* parent)
     : QDialog(parent), m_confirm(new QPushButton(this)), m_cancel(new QPushButton(this)) {
   setWindowTitle(QtText(T::kTitle));
+  CentreOverOwnerWhenShown(*this);
   setFixedSize(L::kWidth, L::kHeight);
   setModal(true);
   auto* icon = new QLabel(this);

@@ -6,8 +6,9 @@
 #include <QWebEngineView>
 
 #include "app/widgets/configured_ca_trust.hpp"
+#include "app/widgets/window_placement.hpp"
 #include "qt/qt_text.hpp"
-#include "shell/login_window.hpp"
+#include "shell/login_window_texts.hpp"
 
 namespace jhc {
 
@@ -27,6 +28,7 @@ using L = LoginWindowLayout;
 LoginWindow::LoginWindow(QWebEngineProfile* profile, std::string_view marketplaceLoginHost, QWidget* parent)
     : QDialog(parent), m_browser(new QWebEngineView(this)), m_note(new QLabel(this)) {
   setWindowTitle(QtText(LoginWindowTexts::kTitle));
+  CentreOverOwnerWhenShown(*this);
   setFixedSize(L::kWidth, L::kHeight);
   setModal(true);
   auto* page = new QWebEnginePage(profile, m_browser);

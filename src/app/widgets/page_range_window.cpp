@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "app/widgets/window_placement.hpp"
 #include "qt/qt_text.hpp"
 
 namespace jhc {
@@ -25,6 +26,7 @@ PageRangeWindow::PageRangeWindow(const PageRangeQuestion& question, QWidget* par
       m_ok(new QPushButton(this)),
       m_message(new QLabel(this)) {
   setWindowTitle(QtText(question.title));
+  CentreOverOwnerWhenShown(*this);
   setFixedSize(kWidth, kHeight);
   setModal(true);
 

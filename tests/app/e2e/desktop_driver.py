@@ -110,8 +110,10 @@ class Desktop:
         })
         env.pop("QT_QPA_PLATFORM", None)
         self.errors = open(os.path.join(folder, "juhuocang.log"), "w")
-        self.process = subprocess.Popen([binary, "-c", config or market.startup_ini, "-d", self.data], env=env,
-                                        stdout=self.errors, stderr=subprocess.STDOUT)
+        # config=False starts without -c: the data folder's startup.ini, or none.
+        arguments = [binary, "-d", self.data] if config is False else [binary, "-c", config or market.startup_ini,
+                                                                       "-d", self.data]
+        self.process = subprocess.Popen(arguments, env=env, stdout=self.errors, stderr=subprocess.STDOUT)
         self.app = wait_for("juhuocang on the accessibility bus", self.find_app, 60)
 
     def find_app(self):
@@ -240,25 +242,6 @@ def double_click(display, window):
         time.sleep(0.05)
 
 
-def close_box(display, title):
-    """What the window manager sends when the close box is pressed."""
-    from Xlib import X, protocol
-    root = display.screen().root
-    name_atom = display.intern_atom("_NET_WM_NAME")
-    utf8 = display.intern_atom("UTF8_STRING")
-    protocols = display.intern_atom("WM_PROTOCOLS")
-    delete = display.intern_atom("WM_DELETE_WINDOW")
-    for window in root.query_tree().children:
-        prop = window.get_full_property(name_atom, utf8)
-        if prop is not None and prop.value.decode("utf-8", "replace") == title:
-            event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-            window.send_event(event)
-            display.flush()
-            return
-    raise Failure("no top-level window titled " + title)
-
-
 def x_window(display, title):
     """The top-level X window of ours with this title (searched below any frame a window manager adds)."""
     name_atom = display.intern_atom("_NET_WM_NAME")
@@ -309,6 +292,18 @@ def type_key(display, title, key):
     display.sync()
 
 
+def close_box(display, title):
+    """What the window manager sends when the close box is pressed."""
+    from Xlib import X, protocol
+    protocols = display.intern_atom("WM_PROTOCOLS")
+    delete = display.intern_atom("WM_DELETE_WINDOW")
+    window = x_window(display, title)
+    event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event)
+    display.flush()
+
+
 def start_tray(folder, n):
     return subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
                              "--width", "120", "--height", "32"],
@@ -343,6 +338,26 @@ def picture_of(display, node, path):
     """A picture of the window the accessible node stands for."""
     extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     root_picture(display, max(extents.x, 0), max(extents.y, 0), extents.width, extents.height, path)
+
+
+def frame_picture(display, title, path):
+    """A picture of the window titled title with the frame and title bar the
+    window manager gives it (the window itself where it has none)."""
+    window = x_window(display, title)
+    root = display.screen().root
+    frame = window
+    while True:
+        parent = frame.query_tree().parent
+        if parent is None or parent == root:
+            break
+        frame = parent
+    geometry = frame.get_geometry()
+    origin = frame.translate_coords(root, 0, 0)
+    screen = display.screen()
+    x, y = max(-origin.x, 0), max(-origin.y, 0)
+    width = min(geometry.width, screen.width_in_pixels - x)
+    height = min(geometry.height, screen.height_in_pixels - y)
+    root_picture(display, x, y, width, height, path)
 
 
 def wait_for_display(timeout=30):

@@ -149,6 +149,23 @@ def case_refusal(app_binary, market, folder):
     finally:
         desktop.stop()
 
+    # Without any configuration the refusal says where the example is and how
+    # to name one, in the box and on standard error.
+    desktop = Desktop(app_binary, market, os.path.join(folder, "none"), config=False)
+    try:
+        box = desktop.window("提示", 60)
+        text = " ".join(Desktop.shown_text(n) for n in walk(box) if n.getRole() == pyatspi.ROLE_LABEL)
+        for part in ("startup.example.ini", "-c 文件", "-d 文件夹"):
+            if part not in text:
+                raise Failure("the refusal without a configuration does not say %r: %r" % (part, text))
+        desktop.press(box, "确定")
+        desktop.process.wait(30)
+        errors = open(desktop.errors.name).read()
+        if "startup.example.ini" not in errors or "-c" not in errors:
+            raise Failure("standard error does not say where the example is: %r" % errors[-500:])
+    finally:
+        desktop.stop()
+
 
 def case_exit_during_run(app_binary, market_binary, folder):
     # The exit question answered "确 定" while the workers are busy ends the

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Pictures of the desktop program's windows for docs/screenshots/, taken
 under Xvfb while the program is driven through the accessibility bus
-against the sample marketplace (scripts/screenshots runs this)."""
+against the sample marketplace (scripts/screenshots runs this). A window
+manager (openbox) gives every window its title bar; the main window draws
+its own. Every window is taken at the tint start-up gives the skin; the
+sliders move only for the last three pictures."""
 import argparse
 import os
 import shutil
@@ -13,7 +16,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_driver import (TITLE, Desktop, Market, close_box, picture_of, showing, wait_for,  # noqa: E402
+from desktop_driver import (TITLE, Desktop, Market, close_box, frame_picture, showing, wait_for,  # noqa: E402
                             wait_for_display)
 
 
@@ -61,6 +64,8 @@ def main():
     display = xdisplay.Display()
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
     work = tempfile.mkdtemp(prefix="jhc-shots-")
     os.makedirs(os.path.join(work, "market"))
     os.makedirs(os.path.join(work, "app"))
@@ -70,20 +75,15 @@ def main():
 
     def shot(node, name):
         path = os.path.join(args.out, name + ".png")
-        picture_of(display, node, path)
+        frame_picture(display, node.name, path)
         shots.append(path)
 
     try:
         desktop = Desktop(args.app, market, os.path.join(work, "app"))
         main_window = desktop.window(TITLE, 60)
         settle()
-        # The skin as start-up tints it, then after each slider in turn.
+        # The skin as start-up tints it.
         shot(main_window, "skin-startup")
-        for name, position, picture in (("色调", 300, "skin-hue"), ("饱和度", 160, "skin-saturation"),
-                                        ("亮度", 50, "skin-brightness")):
-            drag_slider(display, desktop.find(main_window, pyatspi.ROLE_SLIDER, name), position)
-            settle()
-            shot(main_window, picture)
 
         desktop.press(main_window, "店铺采集")
         desktop.set_text(main_window, "地址", "http://%s/" % market.shops["shop-b"])
@@ -127,12 +127,23 @@ def main():
         done = desktop.window("复制完成！", 120)
         settle()
         shot(done, "completion-window")
+        close_box(display, done.name)
+        wait_for("the completion window to close", lambda: not showing(done), 10)
+
+        # Last, the skin after each slider in turn (the tint stays for the run).
+        for name, position, picture in (("色调", 300, "skin-hue"), ("饱和度", 160, "skin-saturation"),
+                                        ("亮度", 50, "skin-brightness")):
+            drag_slider(display, desktop.find(main_window, pyatspi.ROLE_SLIDER, name), position)
+            settle()
+            shot(main_window, picture)
     finally:
         if desktop is not None:
             desktop.stop()
         market.stop()
         launcher.terminate()
         launcher.wait(10)
+        wm.terminate()
+        wm.wait(10)
         shutil.rmtree(work, ignore_errors=True)
     for path in shots:
         print(path)

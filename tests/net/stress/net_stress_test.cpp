@@ -10,7 +10,7 @@
 
 #include "net/download_bytes.hpp"
 #include "net/fetch_page.hpp"
-#include "net/transfer_threads.hpp"
+#include "net/transfer_loop.hpp"
 #include "support/net_test_server.hpp"
 
 namespace jhc::test {
@@ -72,9 +72,9 @@ TEST(NetStress, FiveThreadsOfDownloadsWithStallsAndTimeOuts) {
   EXPECT_GT(answered.load(), kThreads * kPerThread / 10);
   EXPECT_GT(empty.load(), 0);
   // Every abandoned transfer ends by itself and lets go of its line.
-  for (int i = 0; i < 1000 && (TransferThreadCount() > 0 || server.openConnections() > 0); ++i)
+  for (int i = 0; i < 1000 && (TransferLoop::Process().activeCount() > 0 || server.openConnections() > 0); ++i)
     std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(TransferThreadCount(), 0u);
+  EXPECT_EQ(TransferLoop::Process().activeCount(), 0u);
   EXPECT_EQ(server.openConnections(), 0u);
 }
 

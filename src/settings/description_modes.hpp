@@ -1,7 +1,7 @@
 #pragma once
-// The modes the settings page chooses and the collection and the package
-// obey. The values are the numbers the INI file stores, but for the current
-// Taobao Assistant layout, which it stores as "new".
+// What the collection does with a description's pictures and links: the
+// modes the settings page chooses. The values are the numbers the INI file
+// stores.
 
 namespace jhc {
 
@@ -17,13 +17,6 @@ enum class PictureFailureMode : int {
   Keep = 1,             // "保持不变": the address stays
   Remove = 2,           // "删除图片": the address is removed
   RetryThenRemove = 3,  // "重新下载 仍失败删除"
-};
-
-// The Taobao Assistant import layout ("type" in section "SAVE").
-enum class PackageLayout : int {
-  V4X = 4,      // 46 cells, one header line
-  V5X = 5,      // 49 cells, three header lines
-  Current = 6,  // 67 cells, three header lines, UTF-16LE and TAB-separated
 };
 
 // The three link radio buttons ("qcl").

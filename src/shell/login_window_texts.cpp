@@ -1,4 +1,4 @@
-#include "shell/login_window.hpp"
+#include "shell/login_window_texts.hpp"
 
 namespace jhc {
 
