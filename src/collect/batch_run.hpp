@@ -97,8 +97,8 @@ struct RunState {
   long failedItems = 0;
   long finishedItems = 0;  // items whose "下载完成！" line came
   int finishedWorkers = 0;
-  std::vector<GatheredRow> rows;   // in finishing order
-  std::vector<FailedItem> failed;  // in finishing order; at the end one per item counted in failedItems
+  std::vector<GatheredRow> rows;     // in finishing order
+  std::vector<FailedItem> failed;    // in finishing order; at the end one per item counted in failedItems
   std::vector<PartialItem> partial;  // in finishing order; each also counted in doneItems
   bool pauseRequested = false;
   bool stopRequested = false;

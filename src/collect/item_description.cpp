@@ -221,8 +221,8 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   env.log("线程：" + std::to_string(position.worker) + "  开始获取 第：" + Position(position) +
           "  个宝贝   描述信息！\r\n");
   std::string description;
-  out.subtitle = isMall ? Trim(TextBetween(itemAnswer, "<p>", "</p>"))
-                        : Trim(TextBetween(itemAnswer, "subtitle#引号>", "</p>"));
+  out.subtitle =
+      isMall ? Trim(TextBetween(itemAnswer, "<p>", "</p>")) : Trim(TextBetween(itemAnswer, "subtitle#引号>", "</p>"));
   // A mall item whose answer names no description source has none.
   if (const std::string address = DescriptionSourceAddress(itemAnswer, isMall, endpoints.mobileDetailHost, itemId);
       !address.empty()) {

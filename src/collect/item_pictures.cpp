@@ -83,7 +83,8 @@ std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, Packag
     if (!env.proceed()) return cell;
     env.log("  正在下载 第：" + std::to_string(i + 1) + "/" + k + "  张 宝贝主图数据... \r\n");
     const std::string name = namer.next();
-    if (!FetchAndSave(addresses[i], target.picFolder, name, target.itemId, "主图", env.missing().mainPictures, env)) continue;
+    if (!FetchAndSave(addresses[i], target.picFolder, name, target.itemId, "主图", env.missing().mainPictures, env))
+      continue;
     cell += name + kind + std::to_string(kept++) + ":|;";
   }
   env.log("  下载完毕 第：" + Position(position) + "  个宝贝   宝贝主图数据！\r\n");
@@ -103,7 +104,8 @@ std::string CollectSalePropertyPictures(std::string_view itemAnswer, bool fourXS
     env.log("  正在下载 第：" + std::to_string(i + 1) + "/" + k + "  张 销售属性图片数据... \r\n");
     const std::string name = namer.next();
     if (!FetchAndSave(swatches[i].address, target.picFolder, name, target.itemId, "销售属性图片",
-                      env.missing().salePropertyPictures, env)) continue;
+                      env.missing().salePropertyPictures, env))
+      continue;
     cell += name + kind + swatches[i].dataValue + "|;";
   }
   env.log("  下载完毕 第：" + Position(position) + "  个宝贝   销售属性图片数据！\r\n");

@@ -26,7 +26,11 @@ class CompletionWindowWidgetTest : public QObject {
     };
     const std::vector<Case> cases{
         {{5, 3, 2, "/tmp/out/"}, u"下载总数： 5"_qs, u"成功下载： 3"_qs, u"下载失败： 2"_qs, true, {}},
-        {{4, 4, 0, "/tmp/out/", 2}, u"下载总数： 4"_qs, u"成功下载： 4"_qs, u"下载失败： 0"_qs, false,
+        {{4, 4, 0, "/tmp/out/", 2},
+         u"下载总数： 4"_qs,
+         u"成功下载： 4"_qs,
+         u"下载失败： 0"_qs,
+         false,
          u"信息不全： 2"_qs},
         {{0, 0, 0, "/tmp/out/"}, u"下载总数： 0"_qs, u"成功下载： 0"_qs, u"下载失败： 0"_qs, false, {}},
     };

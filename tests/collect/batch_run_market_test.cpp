@@ -433,7 +433,8 @@ RowParts PartsOf(const std::vector<std::string>& row, const std::vector<std::str
   p.description = Cell(row, keys, "description");
   p.wireless = Cell(row, keys, "wireless_desc");
   p.quantity = Cell(row, keys, "num");
-  p.properties = Cell(row, keys, "cateProps") + "|" + Cell(row, keys, "inputValues") + "|" + Cell(row, keys, "propAlias");
+  p.properties =
+      Cell(row, keys, "cateProps") + "|" + Cell(row, keys, "inputValues") + "|" + Cell(row, keys, "propAlias");
   const std::string pictures = Cell(row, keys, "picture");
   for (std::size_t at = 0; at < pictures.size();) {
     const std::size_t end = pictures.find("|;", at);
@@ -463,7 +464,8 @@ std::string ExpectedParts(const RowParts& whole, const MissingParts& wholeMissin
       m.add(which);
   };
   part(MissingPart::Description, whole.description.empty(), got.description.empty());
-  part(MissingPart::WirelessDescription, whole.wireless == "<wapDesc></wapDesc>", got.wireless == "<wapDesc></wapDesc>");
+  part(MissingPart::WirelessDescription, whole.wireless == "<wapDesc></wapDesc>",
+       got.wireless == "<wapDesc></wapDesc>");
   part(MissingPart::Stock, whole.quantity.empty(), got.quantity.empty());
   part(MissingPart::CategoryProperties, whole.properties == "||", got.properties != whole.properties);
   m.mainPictures = whole.mainPictures + wholeMissing.mainPictures - got.mainPictures;
@@ -621,7 +623,8 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
     ASSERT_EQ(whole.count(id), 1u) << id;
     std::set<MissingPart> open;
     bool picturesOpen = false;
-    const std::string parts = ExpectedParts(whole[id], wholeMissing[id], PartsOf(csv.rows[r], keys), open, picturesOpen);
+    const std::string parts =
+        ExpectedParts(whole[id], wholeMissing[id], PartsOf(csv.rows[r], keys), open, picturesOpen);
     expected[id].push_back({parts, {open, picturesOpen}});
   }
   // A line matches a row when every part it names or leaves out agrees, the
@@ -643,9 +646,8 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
     // Rows that lack nothing have no line; each other row takes one line that agrees.
     for (const auto& [parts, open] : rowsOfItem) {
       const MissingParts want = ParsePartsText(parts);
-      auto match = std::find_if(lines.begin(), lines.end(), [&](const MissingParts& line) {
-        return agrees(line, want, open.first, open.second);
-      });
+      auto match = std::find_if(lines.begin(), lines.end(),
+                                [&](const MissingParts& line) { return agrees(line, want, open.first, open.second); });
       if (match != lines.end()) {
         lines.erase(match);
         ++partialRows;
@@ -664,9 +666,9 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   std::map<std::string, int> faults;
   for (const auto& r : f.market.requests()) ++faults[r.fault];
   std::map<std::string, std::map<std::string, int>> faultedByItem;  // id -> kind -> faulted requests
-  const std::pair<const char*, const char*> kinds[] = {
-      {"/cache/wdesc/5.0", "描述"},      {"/itemdesc/", "描述"},       {"getItemDescx", "无线描述"},
-      {"/sib.htm", "库存"},              {"/cache/wdetail/5.0/", "类目属性"}, {"/pic/", "图片"}};
+  const std::pair<const char*, const char*> kinds[] = {{"/cache/wdesc/5.0", "描述"},        {"/itemdesc/", "描述"},
+                                                       {"getItemDescx", "无线描述"},        {"/sib.htm", "库存"},
+                                                       {"/cache/wdetail/5.0/", "类目属性"}, {"/pic/", "图片"}};
   for (const auto& r : f.market.requests()) {
     if (r.fault == "-" || r.fault == "security") continue;
     for (const std::string& id : ids)
@@ -694,11 +696,10 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
       // Pictures of the whole run's own line are missing without a fault.
       int wholeMissingPictures = 0;
       if (kind == std::string("图片") && wholeMissing.count(id))
-        wholeMissingPictures = static_cast<int>(lines.size()) *
-                               (wholeMissing[id].mainPictures + wholeMissing[id].salePropertyPictures +
-                                wholeMissing[id].descriptionPictures);
+        wholeMissingPictures =
+            static_cast<int>(lines.size()) * (wholeMissing[id].mainPictures + wholeMissing[id].salePropertyPictures +
+                                              wholeMissing[id].descriptionPictures);
       EXPECT_LE(count, faultedByItem[id][kind] + extra + wholeMissingPictures) << GbkToUtf8(kind);
-
     }
   }
 
@@ -706,9 +707,8 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   EXPECT_GT(faults["stall"], 0);
   EXPECT_GT(faults["garbage"], 0);
   std::cout << "items " << rows << ", done " << done << ", failed " << failed << ", partial " << namedLines
-            << ", referenced files " << files
-            << ", requests " << f.market.requests().size() << " (drop " << faults["drop"] << ", stall "
-            << faults["stall"] << ", garbage " << faults["garbage"] << ")\n";
+            << ", referenced files " << files << ", requests " << f.market.requests().size() << " (drop "
+            << faults["drop"] << ", stall " << faults["stall"] << ", garbage " << faults["garbage"] << ")\n";
 }
 
 // A stop while every item waits on a stalled answer: the transfers end

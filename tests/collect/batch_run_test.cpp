@@ -31,11 +31,11 @@ class FakeCollector final : public ItemCollector {
     std::string appKey;
   };
 
-  std::set<std::string> failing;    // ids that give no row
+  std::set<std::string> failing;                // ids that give no row
   std::map<std::string, MissingParts> partial;  // ids whose row lacks these parts
-  std::function<void()> onAbandon;  // called by an item the stop abandons
-  std::function<void()> onSeen;     // called once an item has been taken
-  long checkFrom = 0;               // items n >= checkFrom call proceed() first (0: never)
+  std::function<void()> onAbandon;              // called by an item the stop abandons
+  std::function<void()> onSeen;                 // called once an item has been taken
+  long checkFrom = 0;                           // items n >= checkFrom call proceed() first (0: never)
   std::string picFolder;
 
   void beginRun(const std::string& folder) override { picFolder = folder; }

@@ -355,9 +355,10 @@ struct WholeItem : ItemFixture {
   // Every answer of the whole item on the given network.
   void answerAll(FakeCollectNetwork& n) {
     job.itemId = "42";
-    const std::string answer = WithTitle("price:59.00, b=\"//stock.test/sib.htm?itemId=42\" ?cat=item%5f50010850&x "
-                               "<img data-src=\"//img.test/a.jpg_50x50.jpg\"><img data-src=\"//img.test/b.jpg_50x50.jpg\">",
-                               "普通宝贝", "");
+    const std::string answer = WithTitle(
+        "price:59.00, b=\"//stock.test/sib.htm?itemId=42\" ?cat=item%5f50010850&x "
+        "<img data-src=\"//img.test/a.jpg_50x50.jpg\"><img data-src=\"//img.test/b.jpg_50x50.jpg\">",
+        "普通宝贝", "");
     n.onRequest([&n, answer](const FakeCollectNetwork::Request& r) {
       if (r.address.rfind("http://open.test/router/rest?", 0) == 0) n.answer(r.address, answer);
     });
@@ -366,8 +367,8 @@ struct WholeItem : ItemFixture {
     n.answer(kProps, kDefinitions);
     n.answer(kDescription, "var desc = {\r\n  tfsContent : '<p><img src=\"http://img.test/d1.jpg\"></p>',\r\n};");
     n.answer(kWireless, Utf8(u8R"({"data":{"pages":["<img>//img.test/w1.jpg</img>"]}})"));
-    for (const char* picture : {"http://img.test/a.jpg", "http://img.test/b.jpg", "http://img.test/d1.jpg",
-                                "http://img.test/w1.jpg"})
+    for (const char* picture :
+         {"http://img.test/a.jpg", "http://img.test/b.jpg", "http://img.test/d1.jpg", "http://img.test/w1.jpg"})
       n.answer(picture, kTestJpeg);
   }
   std::vector<std::string> partialLines() const {
@@ -391,22 +392,22 @@ TEST_F(WholeItem, APartWhoseRequestFailedIsNamedAndTheRowStillComes) {
       {"stock cut", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::Cut); }, "库存"},
       {"stock garbage", [](FakeCollectNetwork& n) { n.answerVia(Via::Page, kStock, "\x8b\x1fgarbage"); }, "库存"},
       {"stock timed out", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::TimedOut); }, "库存"},
-      {"mobile detail dropped", [](FakeCollectNetwork& n) { n.fail(kDetail, TransferFailure::Network); },
-       "类目属性"},
+      {"mobile detail dropped", [](FakeCollectNetwork& n) { n.fail(kDetail, TransferFailure::Network); }, "类目属性"},
       {"definitions garbage", [](FakeCollectNetwork& n) { n.answer(kProps, "<html>busy</html>"); }, "类目属性"},
       {"description over its cap", [](FakeCollectNetwork& n) { n.fail(kDescription, TransferFailure::TooLarge); },
        "描述"},
-      {"description without its markers", [](FakeCollectNetwork& n) { n.answer(kDescription, "var x = 1;"); },
-       "描述"},
+      {"description without its markers", [](FakeCollectNetwork& n) { n.answer(kDescription, "var x = 1;"); }, "描述"},
       {"mobile description garbage", [](FakeCollectNetwork& n) { n.answer(kWireless, "{\"ret\":[\"FAIL\"]}"); },
        "无线描述"},
-      {"pictures", [](FakeCollectNetwork& n) {
+      {"pictures",
+       [](FakeCollectNetwork& n) {
          n.fail("http://img.test/b.jpg", TransferFailure::Network);
          n.fail("http://img.test/d1.jpg", TransferFailure::TimedOut);
          n.answer("http://img.test/w1.jpg", "<html>404 Not Found</html>");
        },
        "主图 1 张、描述图片 2 张"},
-      {"everything at once", [](FakeCollectNetwork& n) {
+      {"everything at once",
+       [](FakeCollectNetwork& n) {
          n.fail(kStock, TransferFailure::Network);
          n.fail(kDetail, TransferFailure::Network);
          n.fail(kDescription, TransferFailure::Network);
@@ -428,9 +429,8 @@ TEST_F(WholeItem, APartWhoseRequestFailedIsNamedAndTheRowStillComes) {
     const CollectedItem item = CollectItem(job, setup, faultyEnv);
     ASSERT_TRUE(item.row.has_value());
     EXPECT_EQ(MissingPartsText(item.missing), c.parts);
-    EXPECT_EQ(partialLines(),
-              c.parts.empty() ? std::vector<std::string>{}
-                              : std::vector<std::string>{"  宝贝ID：42 信息不全：" + c.parts + "\r\n"});
+    EXPECT_EQ(partialLines(), c.parts.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"  宝贝ID：42 信息不全：" + c.parts + "\r\n"});
   }
 }
 

@@ -134,14 +134,23 @@ TEST_F(AddToListTest, APageReadThatFailedIsNamedWithItsReason) {
     std::size_t rows;
   };
   const Case cases[] = {
-      {"http://a/dropped", CollectionMode::SingleItem, "  读取页面失败，未加入列表：http://a/dropped（连接失败）\r\n",
-       {{"http://a/dropped", "连接失败"}}, 0},
+      {"http://a/dropped",
+       CollectionMode::SingleItem,
+       "  读取页面失败，未加入列表：http://a/dropped（连接失败）\r\n",
+       {{"http://a/dropped", "连接失败"}},
+       0},
       {"http://a/answered", CollectionMode::SingleItem, kAddressNotRecognised, {}, 0},
       {"http://a/cut-late", CollectionMode::SingleItem, "", {}, 1},
-      {"http://shop7.example/", CollectionMode::Shop,
-       "  读取页面失败，未加入列表：http://shop7.example/（超时）\r\n", {{"http://shop7.example/", "超时"}}, 0},
-      {category, CollectionMode::List, "  读取页面失败，未加入列表：" + category + "（传输中断）\r\n",
-       {{category, "传输中断"}}, 0},
+      {"http://shop7.example/",
+       CollectionMode::Shop,
+       "  读取页面失败，未加入列表：http://shop7.example/（超时）\r\n",
+       {{"http://shop7.example/", "超时"}},
+       0},
+      {category,
+       CollectionMode::List,
+       "  读取页面失败，未加入列表：" + category + "（传输中断）\r\n",
+       {{category, "传输中断"}},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);

@@ -2,8 +2,8 @@
 // The window "复制完成！" over the CompletionWindow model: a dialog of the
 // main window, shown (not modal) centred over it whenever the model opens,
 // with its totals and three buttons; the failure-help button only when
-// something failed, the line of items lacking parts only when some do. The buttons open their pages and the package folder
-// through the core's desktop checks. Escape closes it as its close box does.
+// something failed, the line of items lacking parts only when some do. The buttons open their pages and the package
+// folder through the core's desktop checks. Escape closes it as its close box does.
 #include <QDialog>
 
 #include "collect/completion_window.hpp"

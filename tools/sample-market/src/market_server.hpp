@@ -116,7 +116,7 @@ class MarketServer {
   std::vector<std::pair<std::string, std::unique_ptr<httplib::Server>>> m_servers;  // address, server
   std::unique_ptr<httplib::Server> m_tlsServer;
   std::unique_ptr<LinkRelay> m_relay;  // only with a link latency
-  std::vector<int> m_listenSockets;     // while binding: every listener socket made
+  std::vector<int> m_listenSockets;    // while binding: every listener socket made
 
   std::mutex m_stopMutex;
   std::condition_variable m_stopCondition;
