@@ -39,18 +39,26 @@ class NotedNetwork final : public CollectNetwork {
     ++m_downloadsStarted;
     TransferOutcome outcome = m_net.download(a, m, b, k);
     if (outcome.failure == TransferFailure::Cancelled) ++m_downloadsCancelled;
-    return outcome;
+    return noteFailure(a, std::move(outcome));
   }
   int downloadsStarted() const { return m_downloadsStarted; }
   int downloadsCancelled() const { return m_downloadsCancelled; }
   TransferOutcome page(std::string_view a, std::string_view h) override {
     TransferOutcome answer = m_net.page(a, h);
-    std::lock_guard lock(m_mutex);
-    m_notes +=
-        std::string(a) + " -> " + std::to_string(answer.body.size()) + " bytes: " + answer.body.substr(0, 80) + "\n";
-    return answer;
+    {
+      std::lock_guard lock(m_mutex);
+      m_notes +=
+          std::string(a) + " -> " + std::to_string(answer.body.size()) + " bytes: " + answer.body.substr(0, 80) + "\n";
+    }
+    return noteFailure(a, std::move(answer));
   }
-  TransferOutcome httpObject(std::string_view a) override { return m_net.httpObject(a); }
+  TransferOutcome httpObject(std::string_view a) override { return noteFailure(a, m_net.httpObject(a)); }
+  // Every address whose transfer failed as this side saw it (also those the
+  // marketplace did not fault: a time-out of a slow answer is a failure too).
+  std::vector<std::string> failedAddresses() const {
+    std::lock_guard lock(m_mutex);
+    return m_failed;
+  }
   void stopTransfers() override { m_net.stopTransfers(); }
   void resumeTransfers() override { m_net.resumeTransfers(); }
   std::string notes() const {
@@ -59,7 +67,15 @@ class NotedNetwork final : public CollectNetwork {
   }
 
  private:
+  TransferOutcome noteFailure(std::string_view address, TransferOutcome outcome) {
+    if (!outcome.ok() && outcome.failure != TransferFailure::Cancelled) {
+      std::lock_guard lock(m_mutex);
+      m_failed.emplace_back(address);
+    }
+    return outcome;
+  }
   NetCollectNetwork m_net;
+  std::vector<std::string> m_failed;
   std::atomic<int> m_downloadsStarted{0};
   std::atomic<int> m_downloadsCancelled{0};
   mutable std::mutex m_mutex;
@@ -598,7 +614,11 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   EXPECT_NE(log.find(" 信息不全： " + std::to_string(state.partial.size()) + " 正在写文件..."), std::string::npos);
 
   // The same items without faults: what each row would hold whole.
-  MarketRunFixture clean({"--threads", "64"}, timeouts);
+  // Without faults only the catalogue's stalling picture waits for its
+  // time-out: longer ones keep a slow machine's answers whole.
+  CollectTimeouts patient;
+  patient.download = patient.page = patient.httpObject = std::chrono::seconds(3);
+  MarketRunFixture clean({"--threads", "64"}, patient);
   clean.useBackEnd("12");
   for (const std::string& id : ids) clean.list.append({"row " + id, "", "", id});
   clean.start();
@@ -661,24 +681,28 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   }
   EXPECT_EQ(partialRows, static_cast<long>(namedLines));
 
-  // The marketplace's own record: every named part had a faulted request of
-  // its kind for that item, at least as many as the rows that name it.
+  // The marketplace's own record, with the failures this side saw of answers
+  // it did not fault (a slow answer's time-out): every named part had a
+  // failed request of its kind for that item, at least as many as the rows
+  // that name it.
   std::map<std::string, int> faults;
   for (const auto& r : f.market.requests()) ++faults[r.fault];
   std::map<std::string, std::map<std::string, int>> faultedByItem;  // id -> kind -> faulted requests
   const std::pair<const char*, const char*> kinds[] = {{"/cache/wdesc/5.0", "描述"},        {"/itemdesc/", "描述"},
                                                        {"getItemDescx", "无线描述"},        {"/sib.htm", "库存"},
                                                        {"/cache/wdetail/5.0/", "类目属性"}, {"/pic/", "图片"}};
-  for (const auto& r : f.market.requests()) {
-    if (r.fault == "-" || r.fault == "security") continue;
-    for (const std::string& id : ids)
-      if (r.target.find(id) != std::string::npos)
-        for (const auto& [path, kind] : kinds)
-          if (r.target.find(path) != std::string::npos) ++faultedByItem[id][kind];
-  }
-  int propsFaults = 0;
+  std::vector<std::string> failedTargets;
   for (const auto& r : f.market.requests())
-    if (r.fault != "-" && r.target.find("/apitools/ajax_props.do") != std::string::npos) ++propsFaults;
+    if (r.fault != "-" && r.fault != "security") failedTargets.push_back(r.target);
+  for (const std::string& address : f.network.failedAddresses()) failedTargets.push_back(address);
+  int propsFaults = 0;
+  for (const std::string& target : failedTargets) {
+    if (target.find("/apitools/ajax_props.do") != std::string::npos) ++propsFaults;
+    for (const std::string& id : ids)
+      if (target.find(id) != std::string::npos)
+        for (const auto& [path, kind] : kinds)
+          if (target.find(path) != std::string::npos) ++faultedByItem[id][kind];
+  }
   for (const auto& [id, lines] : named) {
     SCOPED_TRACE("item " + id);
     std::map<std::string, int> namedKinds;
