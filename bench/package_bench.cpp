@@ -33,13 +33,19 @@ void BM_AssembleRow(benchmark::State& state) {
 }
 BENCHMARK(BM_AssembleRow);
 
+// The whole file of 500 rows in the layout given (4, 5 or 6, the current
+// layout, whose GBK text becomes UTF-16LE).
 void BM_PackageFileText500Rows(benchmark::State& state) {
-  const std::string row = jhc::AssemblePackageRow(BigRecord(), jhc::PackageLayout::V5X, "127.0.0.1:8080")->text;
+  const auto layout = static_cast<jhc::PackageLayout>(state.range(0));
+  const std::string row = jhc::AssemblePackageRow(BigRecord(), layout, "127.0.0.1:8080")->text;
   std::string rows;
   for (int i = 0; i < 500; ++i) rows += row;
-  for (auto _ : state) benchmark::DoNotOptimize(jhc::PackageFileText(rows, jhc::PackageLayout::V5X));
+  for (auto _ : state) benchmark::DoNotOptimize(jhc::PackageFileText(rows, layout));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(rows.size()));
 }
-BENCHMARK(BM_PackageFileText500Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageFileText500Rows)
+    ->Arg(static_cast<int>(jhc::PackageLayout::V5X))
+    ->Arg(static_cast<int>(jhc::PackageLayout::Current))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

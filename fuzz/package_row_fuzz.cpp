@@ -1,8 +1,8 @@
-// Row assembly over hostile values in both layouts, with the end-of-run
+// Row assembly over hostile values in the three layouts, with the end-of-run
 // cleaning of the descriptions: the package file text reads back with a
-// strict CSV reader as the header and one row per record, each of 46 (4.X) or
-// 49 (5.X) cells, every plain value in its own cell and no cell touched by
-// the cleaning but the description.
+// strict CSV reader as the header and one row per record, each of 46 (4.X),
+// 49 (5.X) or 67 (current) cells, every plain value in its own cell and no
+// cell touched by the cleaning but the description.
 #include <cstdint>
 #include <string>
 
@@ -18,7 +18,12 @@ using namespace jhc;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> parts = fuzz::SplitParts(data, size, 20);
   const unsigned bits = parts[0].empty() ? 0u : static_cast<unsigned char>(parts[0][0]);
-  const PackageLayout layout = (bits & 1) ? PackageLayout::V4X : PackageLayout::V5X;
+  // A second byte picks the current layout over 5.X; inputs of one byte keep
+  // the choice they always had.
+  const unsigned more = parts[0].size() > 1 ? static_cast<unsigned char>(parts[0][1]) : 0u;
+  const PackageLayout layout = (bits & 1)   ? PackageLayout::V4X
+                               : (more & 1) ? PackageLayout::Current
+                                            : PackageLayout::V5X;
 
   // Two records, so that one row's values cannot spill into the next.
   std::vector<ItemRecord> records(2);

@@ -50,7 +50,7 @@ void Fail(std::string_view what, std::string_view detail) {
   std::abort();
 }
 
-StrictCsv ReadStrictCsv(std::string_view text) {
+StrictCsv ReadStrictCsv(std::string_view text, char separator) {
   StrictCsv csv;
   std::vector<std::string> row;
   std::size_t i = 0;
@@ -77,18 +77,18 @@ StrictCsv ReadStrictCsv(std::string_view text) {
         cell += text[i++];
       }
     } else {
-      while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+      while (i < n && text[i] != separator && text[i] != '\r' && text[i] != '\n') {
         if (text[i] == '"') return error("double quote inside a bare cell");
         cell += text[i++];
       }
     }
     row.push_back(std::move(cell));
     if (i >= n) return error("row without its closing line end");
-    if (text[i] == ',') {
+    if (text[i] == separator) {
       ++i;
       continue;
     }
-    if (text.compare(i, 2, "\r\n") != 0) return error("cell followed by neither comma nor line end");
+    if (text.compare(i, 2, "\r\n") != 0) return error("cell followed by neither separator nor line end");
     i += 2;
     csv.rows.push_back(std::move(row));
     row.clear();

@@ -27,15 +27,15 @@ inline void Check(bool condition, std::string_view what, std::string_view detail
 }
 
 // RFC 4180 without leniency: a cell is bare (no double quote in it) or
-// quoted from its first byte, with "" for a quote inside and a comma or the
-// row's end right after the closing quote; rows end in "\r\n", also the last
-// one. Line breaks are allowed only inside quoted cells.
+// quoted from its first byte, with "" for a quote inside and the separator or
+// the row's end right after the closing quote; rows end in "\r\n", also the
+// last one. Line breaks are allowed only inside quoted cells.
 struct StrictCsv {
   std::vector<std::vector<std::string>> rows;
   std::string error;  // empty when the text is well formed
   bool ok() const { return error.empty(); }
 };
-StrictCsv ReadStrictCsv(std::string_view text);
+StrictCsv ReadStrictCsv(std::string_view text, char separator = ',');
 
 // A folder of this process under the system's temporary folder, made once.
 const std::filesystem::path& ScratchFolder();

@@ -5,30 +5,69 @@
 
 #include "package/package_row.hpp"
 #include "support/fuzz_support.hpp"
+#include "text/codepage.hpp"
 #include "text/gbk.hpp"
 
 namespace jhc::fuzz {
 namespace {
 
 // A value the layout carries through unchanged: well-formed GBK without zero
-// bytes and without the gathered-form quote.
-bool Plain(std::string_view value) {
-  return WellFormedGbk(value) && value.find('\0') == std::string_view::npos &&
-         value.find(kGatheredQuote) == std::string_view::npos;
+// bytes and without the gathered-form quote. The current layout goes through
+// UTF-16, where only GBK characters that have a Unicode character come back.
+bool Plain(std::string_view value, PackageLayout layout) {
+  if (!WellFormedGbk(value) || value.find('\0') != std::string_view::npos ||
+      value.find(kGatheredQuote) != std::string_view::npos)
+    return false;
+  return layout != PackageLayout::Current || Utf8ToGbk(GbkToUtf8(value)) == value;
+}
+
+// The UTF-16LE text after the byte-order mark, as UTF-8; nothing when the
+// mark is missing or a surrogate stands alone.
+std::optional<std::string> Utf16LeToUtf8(std::string_view bytes) {
+  if (bytes.size() % 2 != 0 || bytes.substr(0, 2) != "\xFF\xFE") return std::nullopt;
+  std::string out;
+  const auto unit = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+  };
+  for (std::size_t i = 2; i < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xDC00 && c <= 0xDFFF) return std::nullopt;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 2 >= bytes.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF) return std::nullopt;
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 // What a plain value reads back as; nothing for a value that the layout has
 // to mend (stray bytes, "|*|").
-std::optional<std::string> Expected(std::string_view value) {
-  if (!Plain(value)) return std::nullopt;
+std::optional<std::string> Expected(std::string_view value, PackageLayout layout) {
+  if (!Plain(value, layout)) return std::nullopt;
   return std::string(value);
 }
 
 // The description (and the mobile one, whose pages stand two quotes apart)
 // arrives with its double quotes doubled; it reads back with each pair as one
 // quote. A lone quote has no plain reading.
-std::optional<std::string> ExpectedPaired(std::string_view description) {
-  if (!Plain(description)) return std::nullopt;
+std::optional<std::string> ExpectedPaired(std::string_view description, PackageLayout layout) {
+  if (!Plain(description, layout)) return std::nullopt;
   std::string out;
   for (std::size_t i = 0; i < description.size(); ++i) {
     out += description[i];
@@ -46,42 +85,63 @@ struct Cell {
 };
 
 std::vector<Cell> ExpectedCells(const ItemRecord& r, PackageLayout layout, DescriptionCell description) {
+  const auto expect = [layout](std::string_view value) { return Expected(value, layout); };
+  const auto expectPaired = [layout](std::string_view value) { return ExpectedPaired(value, layout); };
   const std::optional<std::string> desc =
-      description == DescriptionCell::AsRecorded ? ExpectedPaired(r.description) : std::nullopt;
-  if (layout == PackageLayout::V4X) {
-    return {{0, "title", Expected(r.title)},
-            {1, "cid", Expected(r.cid)},
-            {4, "province", Expected(r.province)},
-            {5, "city", Expected(r.city)},
-            {7, "price", Expected(r.price)},
-            {9, "quantity", Expected(r.quantity)},
-            {24, "description", desc},
-            {26, "cateProps", Expected(r.cateProps)},
-            {35, "pictures", Expected(r.pictureList)},
-            {37, "skuProps", Expected(r.skuProps)},
-            {38, "inputPids", Expected(r.inputPids)},
-            {39, "inputValues", Expected(r.inputValues)},
-            {41, "propAlias", Expected(r.propAlias + ";")},
-            {43, "item number", Expected(r.itemId)},
-            {44, "numeric id", Expected(r.itemId)}};
+      description == DescriptionCell::AsRecorded ? expectPaired(r.description) : std::nullopt;
+  if (layout == PackageLayout::Current) {
+    return {{0, "title", expect(r.title)},
+            {1, "cid", expect(r.cid)},
+            {4, "province", expect(r.province)},
+            {5, "city", expect(r.city)},
+            {7, "price", expect(r.price)},
+            {9, "quantity", expect(r.quantity)},
+            {20, "description", desc},
+            {21, "cateProps", expect(r.cateProps)},
+            {28, "pictures", expect(r.pictureList)},
+            {30, "skuProps", expect(r.skuProps)},
+            {31, "inputPids", expect(r.inputPids)},
+            {32, "inputValues", expect(r.inputValues)},
+            {34, "propAlias", expect(r.propAlias)},
+            {36, "numeric id", expect(r.itemId)},
+            {43, "food safety", expect(r.foodParams)},
+            {53, "wireless description", expectPaired(r.wirelessDesc)},
+            {57, "subtitle", expect(r.subtitle)}};
   }
-  return {{0, "title", Expected(r.title)},
-          {1, "cid", Expected(r.cid)},
-          {4, "province", Expected(r.province)},
-          {5, "city", Expected(r.city)},
-          {7, "price", Expected(r.price)},
-          {9, "quantity", Expected(r.quantity)},
+  if (layout == PackageLayout::V4X) {
+    return {{0, "title", expect(r.title)},
+            {1, "cid", expect(r.cid)},
+            {4, "province", expect(r.province)},
+            {5, "city", expect(r.city)},
+            {7, "price", expect(r.price)},
+            {9, "quantity", expect(r.quantity)},
+            {24, "description", desc},
+            {26, "cateProps", expect(r.cateProps)},
+            {35, "pictures", expect(r.pictureList)},
+            {37, "skuProps", expect(r.skuProps)},
+            {38, "inputPids", expect(r.inputPids)},
+            {39, "inputValues", expect(r.inputValues)},
+            {41, "propAlias", expect(r.propAlias + ";")},
+            {43, "item number", expect(r.itemId)},
+            {44, "numeric id", expect(r.itemId)}};
+  }
+  return {{0, "title", expect(r.title)},
+          {1, "cid", expect(r.cid)},
+          {4, "province", expect(r.province)},
+          {5, "city", expect(r.city)},
+          {7, "price", expect(r.price)},
+          {9, "quantity", expect(r.quantity)},
           {20, "description", desc},
-          {21, "cateProps", Expected(r.cateProps)},
-          {28, "pictures", Expected(r.pictureList)},
-          {30, "skuProps", Expected(r.skuProps)},
-          {31, "inputPids", Expected(r.inputPids)},
-          {32, "inputValues", Expected(r.inputValues)},
-          {34, "propAlias", Expected(r.propAlias)},
-          {36, "numeric id", Expected(r.itemId)},
-          {43, "food safety", Expected(r.foodParams)},
-          {47, "wireless description", ExpectedPaired(r.wirelessDesc)},
-          {48, "subtitle", Expected(r.subtitle)}};
+          {21, "cateProps", expect(r.cateProps)},
+          {28, "pictures", expect(r.pictureList)},
+          {30, "skuProps", expect(r.skuProps)},
+          {31, "inputPids", expect(r.inputPids)},
+          {32, "inputValues", expect(r.inputValues)},
+          {34, "propAlias", expect(r.propAlias)},
+          {36, "numeric id", expect(r.itemId)},
+          {43, "food safety", expect(r.foodParams)},
+          {47, "wireless description", expectPaired(r.wirelessDesc)},
+          {48, "subtitle", expect(r.subtitle)}};
 }
 
 }  // namespace
@@ -95,11 +155,19 @@ bool WellFormedGbk(std::string_view text) {
   return true;
 }
 
-void CheckPackageText(std::string_view fileText, const std::vector<ItemRecord>& records, PackageLayout layout,
+void CheckPackageText(std::string_view fileBytes, const std::vector<ItemRecord>& records, PackageLayout layout,
                       DescriptionCell description) {
+  std::string decoded;
+  if (layout == PackageLayout::Current) {
+    const std::optional<std::string> utf8 = Utf16LeToUtf8(fileBytes);
+    Check(utf8.has_value(), "the package is no UTF-16LE text behind its byte-order mark", fileBytes);
+    Check(utf8->find('\0') == std::string::npos, "the package holds a zero character", *utf8);
+    decoded = Utf8ToGbk(*utf8);
+  }
+  const std::string_view fileText = layout == PackageLayout::Current ? std::string_view(decoded) : fileBytes;
   Check(WellFormedGbk(fileText), "the package holds a byte that starts no GBK character", fileText);
   Check(fileText.find('\0') == std::string_view::npos, "the package holds a zero byte", fileText);
-  const StrictCsv csv = ReadStrictCsv(fileText);
+  const StrictCsv csv = ReadStrictCsv(fileText, layout == PackageLayout::Current ? '\t' : ',');
   Check(csv.ok(), "the package does not read as strict CSV: " + csv.error, fileText);
   const std::size_t headerRows = layout == PackageLayout::V4X ? 1 : 3;
   const std::size_t cells = PackageCellCount(layout);

@@ -15,7 +15,9 @@ enum class DescriptionCell {
   Cleaned,     // the end-of-run cleaning changed it: only its shape counts
 };
 
-void CheckPackageText(std::string_view fileText, const std::vector<ItemRecord>& records, PackageLayout layout,
+// fileBytes as PackageFileText gives them: GBK, or UTF-16LE for the current
+// layout.
+void CheckPackageText(std::string_view fileBytes, const std::vector<ItemRecord>& records, PackageLayout layout,
                       DescriptionCell description = DescriptionCell::AsRecorded);
 
 // True when every byte from 0x80 up is part of a two-byte GBK character.

@@ -185,7 +185,8 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
         ArgPathGbk(*options.failedList), options.withPartial ? PartialItems::Include : PartialItems::Leave);
     if (saved.result != ListFileResult::Done) {
       console.error("--failed-list: could not write " + saved.path);
-      return kExitNothingRun;
+      // The package itself may have been written: that is said apart.
+      return code == kExitPackageWritten ? kExitIncomplete : code;
     }
     console.result("未完成宝贝列表：" + saved.path + "（" + std::to_string(saved.rows) + " 个）");
   }

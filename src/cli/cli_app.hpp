@@ -15,6 +15,12 @@ namespace jhc {
 inline constexpr int kExitPackageWritten = 0;  // failed items are counted, not fatal
 inline constexpr int kExitNothingRun = 1;      // empty list, too many rows, a refused output path
 inline constexpr int kExitUsage = 2;           // usage or configuration errors
+// The package was written, but something else asked for was not (the zip,
+// the failed list).
+inline constexpr int kExitIncomplete = 3;
+// The run ended but its package could not be written at its path; its rows
+// are in the rescue file the output names (unless that failed too).
+inline constexpr int kExitNotWritten = 4;
 
 struct CliEnvironment {
   CliConsole& console;

@@ -126,20 +126,21 @@ std::vector<OptionRow> SellerRows(CliOptions& o) {
               "      --zip              also write the CSV and its picture folder as one zip file beside it\n"),
       FlagRow(0, "outer-id-from-source", o.outerIdFromSource,
               "      --outer-id-from-source\n"
-              "                         the merchant code (商家编码, outer_id) of every row is the source item's id\n"),
+              "                         the merchant code (outer_id) of every row is the source item's id\n"),
       TextRow(0, "postage-id", o.postageId,
-              "      --postage-id N     your freight template id (邮费模版ID, postage_id) for every row\n"),
+              "      --postage-id N     your freight template id (postage_id) for every row\n"),
       {0, "location", OptionValue::Required,
        [&o](const std::string& value) -> std::string {
          const std::size_t slash = value.find('/');
-         if (slash == std::string::npos) return "--location wants PROVINCE/CITY, for example --location 浙江/杭州";
+         if (slash == std::string::npos)
+           return "--location wants PROVINCE/CITY: the two names with a slash between them";
          o.locationProvince = value.substr(0, slash);
          o.locationCity = value.substr(slash + 1);
          return {};
        },
-       "      --location P/C     province and city of every row instead of the source seller's, e.g. 浙江/杭州\n"},
+       "      --location P/C     province and city of every row instead of the source seller's\n"},
       TextRow(0, "shop-category", o.shopCategories,
-              "      --shop-category IDS your shop category ids (店铺类目, seller_cids) for every row, e.g. 123,456\n"),
+              "      --shop-category IDS your shop category ids (seller_cids) for every row, e.g. 123,456\n"),
       {0, "proxy", OptionValue::Required,
        [&o](const std::string& value) -> std::string {
          if (!ParseProxyAddress(value)) return "--proxy wants an HTTP proxy as HOST:PORT or http://HOST:PORT";
@@ -192,7 +193,9 @@ std::string CliUsageText() {
          OptionHelp(SellerRows(unused)) + "\n" + OptionHelp(HelpAndVersionRows(unused)) +
          "\n"
          "Exit codes: 0 the package was written (failed items are counted, not fatal); 1 nothing was run (empty\n"
-         "list, more than 1000 rows, a refused output path); 2 usage or configuration errors.\n"
+         "list, more than 1000 rows, a refused output path); 2 usage or configuration errors; 3 the package was\n"
+         "written but something else asked for was not (the --zip file, the --failed-list file); 4 the package\n"
+         "could not be written at its path (its rows are in the rescue file named, in the data folder's rescue/).\n"
          "Ctrl-C stops the run and writes the rows gathered so far.\n";
 }
 

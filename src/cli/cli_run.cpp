@@ -32,6 +32,7 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
       return kExitNothingRun;
     case GenerateResult::TooManyItems:
     case GenerateResult::NoPictureFolder:
+    case GenerateResult::PackagePathIsFolder:
     case GenerateResult::AlreadyRunning:
       // Its message box has said why.
       console.endProgress();
@@ -69,11 +70,18 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
     console.result("数据包存放位置：" + outcome->csvPath);
   else
     console.error("the package could not be written to " + (outcome ? outcome->csvPath : std::string()));
+  if (outcome && !outcome->rescuePath.empty()) {
+    console.error("its rows are in " + outcome->rescuePath);
+    console.result("数据包另存位置：" + outcome->rescuePath);
+  }
+  if (outcome && !outcome->rescueError.empty()) console.error("the rows could not be rescued: " + outcome->rescueError);
   // The run's log file, with the package, for the seller to keep or send.
   if (outcome && !outcome->logPath.empty()) console.result("运行日志：" + outcome->logPath);
   if (outcome && !outcome->logError.empty())
     console.error("the run's log file could not be written: " + outcome->logError);
-  return written ? kExitPackageWritten : kExitNothingRun;
+  if (outcome && !outcome->zipError.empty()) console.error("--zip: " + outcome->zipError);
+  if (!written) return outcome && !outcome->csvPath.empty() ? kExitNotWritten : kExitNothingRun;
+  return outcome->zipError.empty() ? kExitPackageWritten : kExitIncomplete;
 }
 
 }  // namespace jhc

@@ -237,6 +237,18 @@ GenerateResult BatchRun::generatePackage() {
                         "  个宝贝】\r\n");
   list.updateCountText();
 
+  // A folder under the package's name would refuse the write only after the
+  // whole run.
+  {
+    std::error_code ec;
+    if (std::filesystem::is_directory(GbkToPath(output.pathBoxText()), ec)) {
+      const std::string error = kPackagePathIsFolderMessage + output.pathBoxText();
+      m_parts.log.appendLog("  " + error + "\r\n");
+      m_parts.dialogs.messageBox(error, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Error);
+      return GenerateResult::PackagePathIsFolder;
+    }
+  }
+
   // Without its picture folder the run would write rows naming files that do
   // not exist: it stops here, before any item.
   const std::string picFolder = output.outputFolder() + output.packageName();
@@ -434,6 +446,19 @@ void BatchRun::endRun(const RunEnding& ending) {
   log.appendLog(" 数据包存放位置" + outcome.csvPath + "\r\n");
   outcome.written = written.ok;
   if (!written.ok) outcome.error = written.error;
+  // The rows of a failed write are not lost with it: they go to a file of
+  // their own in the data folder, naming the pictures where they are.
+  if (!written.ok && !m_parts.rescueFolder.empty()) {
+    const RescueWriteResult rescued =
+        WriteRescuePackageFile(text, m_parts.settings.packageVersion(), m_parts.rescueFolder);
+    if (rescued.ok) {
+      outcome.rescuePath = PathToGbk(rescued.file);
+      log.appendLog(kRescuedLine + outcome.rescuePath + "（图片在：" + picFolder + "）\r\n");
+    } else {
+      outcome.rescueError = rescued.error;
+      log.appendLog(kRescueFailedLine + rescued.error + "\r\n");
+    }
+  }
 
   m_parts.window.call([&] {
     {
@@ -445,7 +470,8 @@ void BatchRun::endRun(const RunEnding& ending) {
     // The collected rows go by position, not by title: a failed row with the
     // same title as a collected one must stay for the next try.
     if (written.ok) RemoveSelectedRows(m_parts.list);
-    m_parts.completion.open({total, outcome.doneItems, outcome.failedItems, outputFolder, outcome.partialItems()});
+    m_parts.completion.open(
+        {total, outcome.doneItems, outcome.failedItems, outputFolder, outcome.rescuePath, outcome.partialItems()});
     m_parts.controls.setIdle();
     m_signals->outcome.emit(outcome);
   });

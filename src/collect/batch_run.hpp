@@ -38,6 +38,11 @@ inline constexpr const char* kDefaultPackageFolder = "聚货仓生成数据包";
 inline constexpr const char* kTooManyItemsMessage = "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
 inline constexpr const char* kTooManyItemsTitle = "提示";
 inline constexpr const char* kPictureFolderFailedMessage = "无法创建数据包图片文件夹：";
+// The data folder's folder for the rows of packages that could not be written.
+inline constexpr const char* kRescueFolder = "rescue";
+inline constexpr const char* kPackagePathIsFolderMessage = "数据包路径是一个文件夹，无法写入数据包：";
+inline constexpr const char* kRescuedLine = "  数据包未能写入，本次采集的宝贝已另存到：";
+inline constexpr const char* kRescueFailedLine = "  数据包另存失败：";
 inline constexpr const char* kStopQuestionTitle = "是否将已完成的宝贝生成数据包！";
 inline constexpr const char* kStopQuestionText =
     "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n点<取消>---不中止返回继续处理！";
@@ -108,11 +113,12 @@ struct RunState {
 };
 
 enum class GenerateResult {
-  Started,          // the workers are collecting
-  AlreadyRunning,   // a run is going: nothing changed
-  EmptyList,        // the item list has no rows: nothing changed
-  TooManyItems,     // more than kMaxItemsPerRun rows: refused with kTooManyItemsMessage
-  NoPictureFolder,  // the picture folder cannot be made: refused with kPictureFolderFailedMessage
+  Started,              // the workers are collecting
+  AlreadyRunning,       // a run is going: nothing changed
+  EmptyList,            // the item list has no rows: nothing changed
+  TooManyItems,         // more than kMaxItemsPerRun rows: refused with kTooManyItemsMessage
+  NoPictureFolder,      // the picture folder cannot be made: refused with kPictureFolderFailedMessage
+  PackagePathIsFolder,  // a folder holds the package's name: refused with kPackagePathIsFolderMessage
 };
 
 enum class ItemProgress {
@@ -146,6 +152,10 @@ struct RunOutcome {
   bool written = false;  // the package CSV was written whole
   std::string csvPath;   // GBK; empty when nothing was written or tried
   std::string error;     // GBK; why the write failed, empty otherwise
+  // When the write failed: the rescue file holding the rows instead (GBK),
+  // or why that could not be written either.
+  std::string rescuePath;
+  std::string rescueError;
   long totalItems = 0;
   long doneItems = 0;
   long failedItems = 0;
@@ -203,6 +213,9 @@ struct BatchRunParts {
   // The user's desktop folder (GBK), for the default package location.
   std::function<std::string()> desktopFolder;
   const Clock& clock = SystemClock();
+  // Where the rows go when the package cannot be written at its path (the
+  // data folder's rescue folder); none when empty.
+  std::filesystem::path rescueFolder = {};
 };
 
 class BatchRun {

@@ -20,6 +20,10 @@ std::string CompletionWindow::doneLabel() const { return "成功下载： " + st
 std::string CompletionWindow::failedLabel() const { return "下载失败： " + std::to_string(m_summary.failedItems); }
 std::string CompletionWindow::partialLabel() const { return "信息不全： " + std::to_string(m_summary.partialItems); }
 
+std::string CompletionWindow::rescuedLabel() const {
+  return m_summary.rescuedCsv.empty() ? std::string() : kRescuedLabel + m_summary.rescuedCsv;
+}
+
 void CompletionWindow::setHelpPages(PageSource whyFailed, PageSource uploadHelp) {
   m_whyFailedPage = std::move(whyFailed);
   m_uploadHelpPage = std::move(uploadHelp);

@@ -64,7 +64,7 @@ ListFileOutcome RestoreItemListFrom(ItemList& list, const std::string& path) {
 
 ListFileOutcome ImportItemList(ItemList& list, Dialogs& dialogs) {
   const std::optional<std::string> path = dialogs.chooseOpenFile(ListFileChoice());
-  if (!path) return {ListFileResult::Cancelled};
+  if (!path) return {ListFileResult::Cancelled, 0, {}};
   std::string bytes;
   if (ReadFileUpTo(GbkToPath(*path), CurrentReadLimits().listFileBytes, bytes) != FileReadResult::Ok) {
     dialogs.messageBox(kImportReadFailedMessage, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
@@ -77,9 +77,9 @@ ListFileOutcome ImportItemList(ItemList& list, Dialogs& dialogs) {
 }
 
 ListFileOutcome ExportItemList(const ItemList& list, Dialogs& dialogs) {
-  if (list.empty()) return {ListFileResult::EmptyList};
+  if (list.empty()) return {ListFileResult::EmptyList, 0, {}};
   const std::optional<std::string> path = dialogs.chooseSaveFile(ListFileChoice());
-  if (!path) return {ListFileResult::Cancelled};
+  if (!path) return {ListFileResult::Cancelled, 0, {}};
   if (!WriteFileAtomically(GbkToPath(*path), FormatItemListFile(list.rows()))) {
     dialogs.messageBox(kExportWriteFailedMessage, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
     return {ListFileResult::Failed, 0, *path};

@@ -469,4 +469,32 @@ PackageWriteResult WritePackageFile(std::string_view gatheredRows, PackageLayout
   return {false, std::move(error)};
 }
 
+RescueWriteResult WriteRescuePackageFile(std::string_view gatheredRows, PackageLayout layout,
+                                         const std::filesystem::path& rescueFolder) {
+  RescueWriteResult result;
+  std::error_code ec;
+  std::filesystem::create_directories(rescueFolder, ec);
+  if (ec) {
+    result.error = "无法创建文件夹：" + PathToGbk(rescueFolder) + "（" + Utf8ToGbk(ec.message()) + "）";
+    return result;
+  }
+  for (long n = 1;; ++n) {
+    std::filesystem::path file = rescueFolder / ("csv" + std::to_string(n) + ".csv");
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) {
+      if (ec) break;
+      continue;
+    }
+    PackageWriteResult written = WritePackageFile(gatheredRows, layout, file);
+    if (written.ok) {
+      result.ok = true;
+      result.file = std::move(file);
+    } else {
+      result.error = std::move(written.error);
+    }
+    return result;
+  }
+  result.error = "无法读取文件夹：" + PathToGbk(rescueFolder) + "（" + Utf8ToGbk(ec.message()) + "）";
+  return result;
+}
+
 }  // namespace jhc

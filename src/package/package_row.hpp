@@ -84,4 +84,17 @@ PackageWriteResult WritePackageFile(std::string_view gatheredRows, PackageLayout
                                     const std::filesystem::path& csvPath,
                                     const std::filesystem::path& pictureFolder = {});
 
+struct RescueWriteResult {
+  bool ok = false;
+  std::filesystem::path file;  // csvN.csv in the rescue folder, when ok
+  std::string error;           // GBK, names the folder; empty when ok
+};
+
+// Where the rows of a package that could not be written at its path go:
+// rescueFolder/csvN.csv, N the first free number from 1, written as
+// WritePackageFile writes (the folder is made when missing). The pictures
+// stay in their folder, which the rows name.
+RescueWriteResult WriteRescuePackageFile(std::string_view gatheredRows, PackageLayout layout,
+                                         const std::filesystem::path& rescueFolder);
+
 }  // namespace jhc

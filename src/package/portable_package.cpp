@@ -2,7 +2,13 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -33,6 +39,31 @@ struct ZipCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 
+// libzip writes the archive to NAME.XXXXXX beside it (six letters or digits)
+// and renames it into place once whole.
+bool IsZipWriteLeftover(const std::string& name, const std::string& zipName) {
+  constexpr std::size_t kSuffix = 6;
+  if (name.size() != zipName.size() + 1 + kSuffix || name.compare(0, zipName.size(), zipName) != 0 ||
+      name[zipName.size()] != '.')
+    return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(zipName.size() + 1), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The reason libzip gives, in brackets, or nothing.
+std::string Reason(const char* message) {
+  if (message == nullptr || *message == '\0') return {};
+  return std::string("（") + message + "）";
+}
+
+bool FlushFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
 std::optional<std::string> PortablePictureAddress(std::string_view windowsFolder, std::string_view localPackageFolder,
@@ -46,16 +77,44 @@ std::optional<std::string> PortablePictureAddress(std::string_view windowsFolder
   return "FILE:///" + *folder + ForwardSlashes(localFile.substr(base.size()));
 }
 
+void RemoveZipWriteLeftovers(const std::filesystem::path& zipFile) {
+  const std::string zipName = zipFile.filename().string();
+  std::filesystem::path folder = zipFile.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  std::vector<std::filesystem::path> leftovers;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (IsZipWriteLeftover(it->path().filename().string(), zipName) && it->is_regular_file(ec))
+      leftovers.push_back(it->path());
+  }
+  for (const std::filesystem::path& file : leftovers) std::filesystem::remove(file, ec);
+}
+
 ZipOutcome WritePackageZip(const std::filesystem::path& csvFile, const std::filesystem::path& pictureFolder) {
   ZipOutcome outcome;
   outcome.zipFile = csvFile;
   outcome.zipFile.replace_extension(".zip");
   const std::string zipName = PathToGbk(outcome.zipFile);
+  RemoveZipWriteLeftovers(outcome.zipFile);
+  // A zip of an earlier run under the name would pass for this run's: it goes
+  // whenever this one cannot be written.
+  struct StaleZip {
+    const ZipOutcome& outcome;
+    ~StaleZip() {
+      std::error_code ec;
+      if (!outcome.written && !std::filesystem::is_directory(outcome.zipFile, ec))
+        std::filesystem::remove(outcome.zipFile, ec);
+    }
+  } stale{outcome};
 
   int error = 0;
   std::unique_ptr<zip_t, ZipCloser> archive(zip_open(outcome.zipFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
   if (!archive) {
-    outcome.error = "压缩包写入失败：" + zipName;
+    zip_error_t reason;
+    zip_error_init_with_code(&reason, error);
+    outcome.error = "压缩包写入失败：" + zipName + Reason(zip_error_strerror(&reason));
+    zip_error_fini(&reason);
     return outcome;
   }
   // Paths in the archive are relative to the CSV's folder.
@@ -81,17 +140,24 @@ ZipOutcome WritePackageZip(const std::filesystem::path& csvFile, const std::file
     if (source == nullptr ||
         zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
       if (source != nullptr) zip_source_free(source);
-      outcome.error = "压缩包写入失败：" + zipName + "（" + PathToGbk(file) + "）";
+      outcome.error =
+          "压缩包写入失败：" + zipName + "（" + PathToGbk(file) + "）" + Reason(zip_strerror(archive.get()));
       return outcome;
     }
   }
   // zip_close writes a temporary file beside the target and renames it.
   if (zip_close(archive.get()) != 0) {
-    outcome.error = "压缩包写入失败：" + zipName;
+    outcome.error = "压缩包写入失败：" + zipName + Reason(zip_strerror(archive.get()));
     return outcome;
   }
   // zip_close has freed the archive.
   static_cast<void>(archive.release());
+  // libzip does not flush: the zip lasts once it and its folder are on the disk.
+  if (!FlushFile(outcome.zipFile) ||
+      !FlushFile(outcome.zipFile.parent_path().empty() ? "." : outcome.zipFile.parent_path())) {
+    outcome.error = "压缩包写入失败：" + zipName + Reason(std::strerror(errno));
+    return outcome;
+  }
   outcome.written = true;
   return outcome;
 }

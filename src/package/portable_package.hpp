@@ -25,7 +25,13 @@ struct ZipOutcome {
 
 // Writes <csv stem>.zip beside the CSV, holding the CSV and every file under
 // its picture folder (same names, UTF-8 with the zip format's UTF-8 flag).
-// The zip appears only once complete.
+// The zip appears only once complete; what a killed earlier write left
+// beside it goes first. When it cannot be written, an older file under its
+// name is removed and the error gives libzip's reason.
 ZipOutcome WritePackageZip(const std::filesystem::path& csvFile, const std::filesystem::path& pictureFolder);
+
+// Removes the temporary files a killed zip write left beside zipFile
+// (NAME.zip followed by a dot and six letters or digits), nothing else.
+void RemoveZipWriteLeftovers(const std::filesystem::path& zipFile);
 
 }  // namespace jhc

@@ -23,7 +23,8 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
       m_categoryCache(m_seams.dataFolder),
       m_collector(m_network, m_log, makeCollectSetup(), m_seams.clock),
       m_run(BatchRunParts{m_seams.window, m_list, m_log, m_seams.dialogs, m_settings, m_output, m_controls,
-                          m_completion, m_config.credentials, m_collector, m_seams.desktopFolder, m_seams.clock}) {
+                          m_completion, m_config.credentials, m_collector, m_seams.desktopFolder, m_seams.clock,
+                          m_seams.dataFolder / kRescueFolder}) {
   if (!m_config.caFile.empty()) SetCaFile(m_config.caFile.string());
   // One proxy per process: a session without one also leaves none behind.
   SetProxy(m_config.proxy);
@@ -120,15 +121,15 @@ constexpr const char* kKeptListFileName = "kept-list.txt";
 }  // namespace
 
 ListFileOutcome AppSession::keepListForNextStart() {
-  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled};
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
   return saveListTo(PathToGbk(m_seams.dataFolder / kKeptListFileName));
 }
 
 ListFileOutcome AppSession::restoreKeptList() {
-  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled};
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
   const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return {ListFileResult::Cancelled};
+  if (!std::filesystem::is_regular_file(file, ec)) return {ListFileResult::Cancelled, 0, {}};
   return restoreListFrom(PathToGbk(file));
 }
 

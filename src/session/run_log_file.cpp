@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "text/all_digits.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 
@@ -17,10 +18,6 @@ std::string Digits(int value, int width) {
   std::string text = std::to_string(value);
   if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
   return text;
-}
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // "YYYYMMDD-hhmmss" + optional "_N" + ".log".

@@ -54,6 +54,9 @@ Line ParseLine(std::string text) {
   return line;
 }
 
+// The comment line that keeps a GBK file from reading as UTF-8.
+constexpr const char* kGbkMarkLine = "; 此文件为GBK编码";
+
 struct Document {
   std::vector<Line> lines;
   bool crlf = true;           // the file's line end, used for every line written
@@ -118,6 +121,9 @@ std::string Serialize(const Document& doc) {
     out += doc.lines[i].text;
     if (i + 1 < doc.lines.size() || doc.endsWithBreak) out += eol;
   }
+  // GBK text that happens to be valid UTF-8 as well would be read back as
+  // UTF-8; a comment line whose GBK bytes are no UTF-8 keeps it GBK.
+  if (DetectTextFileEncoding(out) == TextFileEncoding::Utf8) out = std::string(kGbkMarkLine) + eol + out;
   return out;
 }
 

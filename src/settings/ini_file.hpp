@@ -4,7 +4,8 @@
 // ignoring ASCII case; values are trimmed of spaces and tabs, and one pair of
 // surrounding quotes (single or double) is dropped on reading. A file in
 // UTF-8 (valid UTF-8 holding non-ASCII bytes, or behind a byte-order mark) is
-// read as the same text; a write turns the whole file into GBK.
+// read as the same text; a write turns the whole file into GBK (with a
+// comment line on top where its bytes would read as UTF-8 too).
 //
 // Every call goes to the disk: nothing is cached, so two IniFile objects on
 // the same path see each other's writes.

@@ -74,12 +74,19 @@ SellerOptionValues ReadSellerOptions(const IniFile& ini) {
   l.shopCategories = ini.read(kListingSection, "seller_cids");
   // A stored value that is no longer usable is dropped rather than written
   // into every row; the others stay.
-  if (ListingDefaults only{.postageId = l.postageId}; CheckListingDefaults(only)) l.postageId.clear();
-  if (ListingDefaults only{.province = l.province, .city = l.city}; CheckListingDefaults(only)) {
+  ListingDefaults postage;
+  postage.postageId = l.postageId;
+  if (CheckListingDefaults(postage)) l.postageId.clear();
+  ListingDefaults location;
+  location.province = l.province;
+  location.city = l.city;
+  if (CheckListingDefaults(location)) {
     l.province.clear();
     l.city.clear();
   }
-  if (ListingDefaults only{.shopCategories = l.shopCategories}; CheckListingDefaults(only)) l.shopCategories.clear();
+  ListingDefaults categories;
+  categories.shopCategories = l.shopCategories;
+  if (CheckListingDefaults(categories)) l.shopCategories.clear();
   return v;
 }
 

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,8 +139,9 @@ std::optional<StartupConfigError> ParseIni(std::string_view text, const std::fil
   return error;
 }
 
-// Names such as X25519 or P-256 joined by ":"; the TLS library knows which exist.
-bool IsGroupList(std::string_view text) {
+// Names such as X25519 or P-256 joined by ":", each known to the TLS library,
+// so a misspelt group refuses the start rather than every secure request.
+bool IsGroupList(const std::string& text) {
   if (text.empty() || text.front() == ':' || text.back() == ':') return false;
   char previous = 0;
   for (char c : text) {
@@ -147,7 +150,12 @@ bool IsGroupList(std::string_view text) {
     if (!nameChar && !(c == ':' && previous != ':')) return false;
     previous = c;
   }
-  return true;
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  if (!context) return false;
+  const bool known = SSL_CTX_set1_groups_list(context, text.c_str()) == 1;
+  SSL_CTX_free(context);
+  ERR_clear_error();
+  return known;
 }
 
 // The [Network] limits by key, in whole MB.

@@ -12,7 +12,8 @@
 //                 ReuseConnections= true (default) or false: kept-alive
 //                 connections shared by every request, or a new one each
 //                 TlsGroups= the key-exchange groups secure requests offer,
-//                 OpenSSL names joined by ":" (default X25519:P-256)
+//                 OpenSSL names joined by ":" (default X25519:P-256); a name
+//                 the TLS library does not know is refused
 // This file and the credentials file are read up to kStartupFileMaxBytes.
 // The credentials file holds one appKey:appSecret pair a line; blank lines
 // and lines starting with "#" are skipped. On POSIX it is refused unless only

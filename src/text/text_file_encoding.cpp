@@ -63,15 +63,23 @@ TextFileEncoding DetectTextFileEncoding(std::string_view bytes) {
   const bool ascii =
       std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return TextFileEncoding::Gbk;
-  if (IsValidUtf8(bytes)) return TextFileEncoding::Utf8;
+  // A zero byte is no text a UTF-8 editor writes; the file is taken as it is.
+  if (bytes.find('\0') == std::string_view::npos && IsValidUtf8(bytes)) return TextFileEncoding::Utf8;
   return IsValidGbk(bytes) ? TextFileEncoding::Gbk : TextFileEncoding::Neither;
 }
 
 std::string TextFileToGbk(std::string_view bytes) {
   if (DetectTextFileEncoding(bytes) != TextFileEncoding::Utf8) return std::string(bytes);
   if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) bytes.remove_prefix(kUtf8Mark.size());
-  // Utf8ToGbk ends at a zero character; a text file has none worth keeping.
-  return Utf8ToGbk(bytes);
+  // Utf8ToGbk ends at a zero byte; the text after one is kept too.
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const std::size_t zero = bytes.find('\0', start);
+    out += Utf8ToGbk(bytes.substr(start, zero == std::string_view::npos ? std::string_view::npos : zero - start));
+    if (zero == std::string_view::npos) return out;
+    out += '\0';
+    start = zero + 1;
+  }
 }
 
 }  // namespace jhc

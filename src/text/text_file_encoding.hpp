@@ -9,7 +9,7 @@ namespace jhc {
 
 enum class TextFileEncoding {
   Gbk,      // ASCII only, or valid GBK that is not valid UTF-8 with non-ASCII bytes
-  Utf8,     // a UTF-8 byte-order mark, or valid UTF-8 holding non-ASCII bytes
+  Utf8,     // a UTF-8 byte-order mark, or valid UTF-8 holding non-ASCII bytes and no zero byte
   Neither,  // neither valid GBK nor valid UTF-8
 };
 

@@ -25,14 +25,14 @@ class CompletionWindowWidgetTest : public QObject {
       QString partial;  // empty: the line is not shown
     };
     const std::vector<Case> cases{
-        {{5, 3, 2, "/tmp/out/"}, u"下载总数： 5"_qs, u"成功下载： 3"_qs, u"下载失败： 2"_qs, true, {}},
-        {{4, 4, 0, "/tmp/out/", 2},
+        {{5, 3, 2, "/tmp/out/", ""}, u"下载总数： 5"_qs, u"成功下载： 3"_qs, u"下载失败： 2"_qs, true, {}},
+        {{4, 4, 0, "/tmp/out/", "", 2},
          u"下载总数： 4"_qs,
          u"成功下载： 4"_qs,
          u"下载失败： 0"_qs,
          false,
          u"信息不全： 2"_qs},
-        {{0, 0, 0, "/tmp/out/"}, u"下载总数： 0"_qs, u"成功下载： 0"_qs, u"下载失败： 0"_qs, false, {}},
+        {{0, 0, 0, "/tmp/out/", ""}, u"下载总数： 0"_qs, u"成功下载： 0"_qs, u"下载失败： 0"_qs, false, {}},
     };
     CompletionWindow model;
     RecordingDesktop desktop;
@@ -63,6 +63,23 @@ class CompletionWindowWidgetTest : public QObject {
     }
   }
 
+  // A package that could not be written names its rescue file, below the
+  // buttons in a taller window; the next written run hides it again.
+  void aRescuedPackageNamesItsFile() {
+    CompletionWindow model;
+    RecordingDesktop desktop;
+    CompletionWindowWidget window(model, desktop);
+    model.open({2, 2, 0, "/tmp/out/", "/home/u/options/rescue/csv1.csv"});
+    QVERIFY(window.rescuedLabel()->isVisible());
+    QCOMPARE(window.rescuedLabel()->text(), u"数据包未能写入，已另存到：/home/u/options/rescue/csv1.csv"_qs);
+    QCOMPARE(window.rescuedLabel()->accessibleDescription(), window.rescuedLabel()->text());
+    QVERIFY(window.rescuedLabel()->geometry().top() >= window.uploadHelpButton()->geometry().bottom());
+    QVERIFY(window.rect().contains(window.rescuedLabel()->geometry()));
+    model.open({2, 2, 0, "/tmp/out/", ""});
+    QVERIFY(!window.rescuedLabel()->isVisible());
+    QCOMPARE(window.size(), QSize(390, 182));
+  }
+
   void buttonsOpenTheirPagesAndTheFolderAndClosingClosesTheModel() {
     CompletionWindow model;
     // A configured page opens at its address, our own page as a local file.
@@ -73,7 +90,7 @@ class CompletionWindowWidgetTest : public QObject {
     model.setHelpPages({"http://127.0.0.1:9/why.htm", {}}, {"", ownPage});
     RecordingDesktop desktop;
     CompletionWindowWidget window(model, desktop);
-    model.open({3, 1, 2, folder.toStdString()});
+    model.open({3, 1, 2, folder.toStdString(), ""});
     QTest::mouseClick(window.whyFailedButton(), Qt::LeftButton);
     QTest::mouseClick(window.uploadHelpButton(), Qt::LeftButton);
     QTest::mouseClick(window.openFolderButton(), Qt::LeftButton);
@@ -83,7 +100,7 @@ class CompletionWindowWidgetTest : public QObject {
     QVERIFY(window.close());
     QVERIFY(!model.isOpen());
     // A later run opens it again.
-    model.open({1, 1, 0, folder.toStdString()});
+    model.open({1, 1, 0, folder.toStdString(), ""});
     QVERIFY(window.isVisible());
     QVERIFY(!window.whyFailedButton()->isVisible());
     QCOMPARE(model.timesOpened(), 2);
@@ -101,7 +118,7 @@ class CompletionWindowWidgetTest : public QObject {
     QCOMPARE(window.parentWidget(), &main);
     QVERIFY(!window.isModal());
     for (int round = 0; round < 2; ++round) {
-      model.open({2, 2, 0, "/tmp/out/"});
+      model.open({2, 2, 0, "/tmp/out/", ""});
       QVERIFY(QTest::qWaitForWindowExposed(&window));
       QVERIFY(main.frameGeometry().contains(window.frameGeometry()));
       QVERIFY((window.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 8);

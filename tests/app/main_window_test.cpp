@@ -22,19 +22,11 @@
 #include "core/queue_window_thread.hpp"
 #include "qt/qt_text.hpp"
 #include "shell/settings_page_texts.hpp"
+#include "support/app_main_window_fixture.hpp"
 
 namespace jhc {
 
-// The models a main window shows, as the program owns them.
-struct WindowFixture {
-  QueueWindowThread window;
-  ItemList list;
-  OperationLog log{window};
-  CollectionSettings settings;
-  OutputLocation output;
-  RunControls controls;
-  MainWindow main{MainWindowModels{list, log, settings, output, controls}, nullptr};
-};
+using WindowFixture = test::MainWindowFixture;
 
 class MainWindowTest : public QObject {
   Q_OBJECT

@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "app/main_window.hpp"
-#include "core/queue_window_thread.hpp"
 #include "settings/own_pages.hpp"
+#include "support/app_main_window_fixture.hpp"
 
 namespace jhc {
 
@@ -24,14 +24,9 @@ class OwnPagesLayoutTest : public QObject {
 };
 
 void OwnPagesLayoutTest::noticeContentStartsBelowTheSkinSliders() {
-  QueueWindowThread window;
-  ItemList list;
-  OperationLog log{window};
-  CollectionSettings settings;
-  OutputLocation output;
-  RunControls controls;
   QWebEngineProfile profile;
-  MainWindow main{MainWindowModels{list, log, settings, output, controls}, &profile};
+  test::MainWindowFixture f(&profile);
+  MainWindow& main = f.main;
   main.show();
   QWebEngineView* pane = main.sidePane();
   QVERIFY(pane != nullptr);

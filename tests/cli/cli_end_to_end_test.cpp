@@ -246,11 +246,13 @@ TEST_F(CliEndToEnd, NothingToRunExitsOne) {
   EXPECT_NE(r.err.find((m_dir / "plain" / "p").string()), std::string::npos) << r.err;
   EXPECT_EQ(s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size(), detailReads);
 
-  // A package that cannot be written (its name is taken by a folder) is not reported as written.
+  // A package path taken by a folder is refused before any item.
   fs::create_directories(m_dir / "taken.csv");
+  const std::size_t takenReads = s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size();
   r = run({"-o", (m_dir / "taken.csv").string(), item("520000000101")});
   EXPECT_EQ(r.exitCode, 1) << r.out;
-  EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
+  EXPECT_TRUE(Has(r.err, "数据包路径是一个文件夹，无法写入数据包：")) << r.err;
+  EXPECT_EQ(s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size(), takenReads);
 
   // More than 1000 rows.
   std::string rows;
@@ -668,6 +670,35 @@ TEST(CliProxy, EveryRequestOfARunPassesTheProxy) {
 
   // A proxy that is no HTTP proxy address is refused before anything runs.
   EXPECT_EQ(RunCliProcess(FetchRun(market, dir, {"--proxy", "socks5://h:1", item})).exitCode, 2);
+}
+
+// A zip that cannot be written (a full disk, played by the file-size limit)
+// leaves no zip of an earlier run under its name, says why and exits 3.
+TEST(CliZip, AZipThatCannotBeWrittenExitsThreeAndLeavesNoStaleZip) {
+  SampleMarket market;
+  TempDir dir;
+  const std::string item = market.baseUrl() + "/item.htm?id=520000000101";
+  const std::string csv = (dir / "zipped.csv").string();
+  CliProcessResult r = RunCliProcess(FetchRun(market, dir, {"--zip", "-o", csv, item}));
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const fs::path zip = dir / "zipped.zip";
+  ASSERT_TRUE(fs::is_regular_file(zip));
+  // Every other file of the run fits under the limit, the zip does not.
+  std::uintmax_t largest = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    if (entry.is_regular_file() && entry.path() != zip) largest = std::max(largest, entry.file_size());
+  ASSERT_LT(largest + 1, fs::file_size(zip)) << "the fixture's zip must be its largest file";
+
+  CliProcessOptions limited = FetchRun(market, dir, {"-q", "--zip", "-o", csv, item});
+  limited.fileSizeLimit = static_cast<unsigned long>(largest + 1);
+  r = RunCliProcess(limited);
+  EXPECT_EQ(r.exitCode, 3) << r.err << r.out;
+  EXPECT_TRUE(fs::is_regular_file(csv));
+  EXPECT_FALSE(fs::exists(zip)) << "the earlier run's zip would pass for this one's";
+  EXPECT_TRUE(Has(r.err, "压缩包写入失败：")) << r.err;
+  EXPECT_TRUE(Has(r.err, "File too large")) << r.err;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().rfind("zipped.zip", 0), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -159,8 +159,14 @@ TEST(CliOptions, ArgvFormSkipsTheProgramName) {
 TEST(CliOptions, UsageNamesEveryLongOption) {
   const std::string usage = CliUsageText();
   for (const char* name : {"--config", "--data-dir", "--mode", "--pages", "--import", "--export", "--out",
-                           "--list-only", "--browser", "--quiet", "--help", "--version"})
+                           "--list-only", "--browser", "--quiet", "--help", "--version", "--layout",
+                           "--outer-id-from-source", "--postage-id", "--location", "--shop-category"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
+  // The usage and the refusals go to the terminal as they are: a Chinese
+  // literal here would be GBK bytes on a UTF-8 terminal.
+  const std::string refusal = Refusal({"--location", "x"});
+  for (const std::string& text : {usage, refusal})
+    for (char c : text) ASSERT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << text;
 }
 
 }  // namespace

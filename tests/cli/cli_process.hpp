@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct CliProcessOptions {
   // return true once to have SIGINT sent to the child.
   std::function<bool(const std::string& out)> interruptWhen;
   std::chrono::seconds limit{50};
+  // The largest file the child may write (RLIMIT_FSIZE, SIGXFSZ ignored): a
+  // write beyond it fails with EFBIG as on a full disk, also for root.
+  std::optional<unsigned long> fileSizeLimit;
 };
 
 CliProcessResult RunCliProcess(const CliProcessOptions& options);

@@ -346,7 +346,9 @@ TEST(MarketRunLayout, CurrentLayoutCarriesTheFiveXValuesUnderTheirKeys) {
     const auto& currentCells = now.at(id);
     for (const auto& [key, value] : fiveCells) {
       ASSERT_EQ(currentCells.count(key), 1u) << key;
-      if (key != "picture_status") EXPECT_EQ(currentCells.at(key), value) << key;
+      if (key != "picture_status") {
+        EXPECT_EQ(currentCells.at(key), value) << key;
+      }
     }
     // "1;" for every picture the picture cell names.
     const std::string& pictures = currentCells.at("picture");

@@ -6,11 +6,13 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "core/queue_window_thread.hpp"
 #include "package/package_row.hpp"
 #include "support/core_scripted_dialogs.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
@@ -119,9 +121,10 @@ struct RunFixture : ::testing::Test {
   CredentialList credentials = TwoCredentials();
   FakeCollector collector;
   test::TempDir desktop;
+  test::TempDir rescue;  // the data folder
   std::unique_ptr<BatchRun> run = std::make_unique<BatchRun>(
       BatchRunParts{window, list, log, dialogs, settings, output, controls, completion, credentials, collector,
-                    [this] { return PathToGbk(desktop.path()); }, clock});
+                    [this] { return PathToGbk(desktop.path()); }, clock, rescue.path() / "rescue"});
   std::vector<RunOutcome> outcomes;
   Subscription outcomeSubscription = run->subscribeOutcome([this](const RunOutcome& o) {
     EXPECT_TRUE(window.isCurrent());
@@ -248,25 +251,86 @@ TEST_F(RunFixture, ChosenLocationIsKept) {
   EXPECT_EQ(packageLines(), 5);
 }
 
+// A package path of a writable folder whose write fails at the end (a full
+// disk, played by the file-size limit): said so, the rows stay in the list,
+// and the rescue file, on the same full disk, fails too and is named as such.
 TEST_F(RunFixture, FailedWriteIsLoggedAndKeepsTheRows) {
-  // A folder where the file should go: the write cannot replace it.
-  std::filesystem::create_directories(desktop.path() / "taken.csv");
-  output.setPathBoxText(PathToGbk(desktop.path() / "taken.csv"));
-  output.setOutputFolder(PathToGbk(desktop.path()) + "/");
-  output.setPackageName("taken");
   addRows(2);
-  run->generatePackage();
-  ASSERT_TRUE(runToEnd());
+  collector.closeGate();
+  ASSERT_EQ(run->generatePackage(), GenerateResult::Started);
+  std::optional<test::FileSizeLimit> full;
+  full.emplace(0);
+  collector.openGate();
+  const bool ended = runToEnd();
+  full.reset();
+  ASSERT_TRUE(ended);
   EXPECT_FALSE(logHas(" 文件写成功！"));
   EXPECT_TRUE(logHas(" 文件写入失败！"));
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_FALSE(outcomes[0].written);
   EXPECT_FALSE(outcomes[0].error.empty());
   EXPECT_TRUE(logHas(" 文件写入失败！" + outcomes[0].error));
-  EXPECT_EQ(outcomes[0].csvPath, PathToGbk(desktop.path() / "taken.csv"));
   EXPECT_EQ(list.rowCount(), 2u);
   EXPECT_TRUE(controls.state().generateEnabled);
   EXPECT_EQ(completion.summary().doneItems, 2);
+  EXPECT_TRUE(outcomes[0].rescuePath.empty());
+  EXPECT_FALSE(outcomes[0].rescueError.empty());
+  EXPECT_TRUE(logHas(kRescueFailedLine + outcomes[0].rescueError)) << log.text();
+  EXPECT_TRUE(completion.rescuedLabel().empty());
+}
+
+// The package's folder gone by the end of the run: the rows go to the first
+// free rescue file of the data folder, named in the log, the outcome and the
+// completion window, and stay in the list for another try.
+TEST_F(RunFixture, RowsOfAFailedWriteGoToTheFirstFreeRescueFile) {
+  std::filesystem::create_directories(desktop.path() / "out");
+  output.setPathBoxText(PathToGbk(desktop.path() / "out" / "p.csv"));
+  output.setOutputFolder(PathToGbk(desktop.path() / "out") + "/");
+  output.setPackageName("p");
+  std::filesystem::create_directories(rescue.path() / "rescue");
+  test::WriteFileBytes(rescue.path() / "rescue" / "csv1.csv", "an earlier rescue");
+  addRows(3);
+  collector.closeGate();
+  ASSERT_EQ(run->generatePackage(), GenerateResult::Started);
+  std::filesystem::remove_all(desktop.path() / "out");
+  collector.openGate();
+  ASSERT_TRUE(runToEnd());
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].written);
+  const std::string rescued = PathToGbk(rescue.path() / "rescue" / "csv2.csv");
+  EXPECT_EQ(outcomes[0].rescuePath, rescued);
+  EXPECT_TRUE(outcomes[0].rescueError.empty());
+  EXPECT_TRUE(logHas(kRescuedLine + rescued)) << log.text();
+  EXPECT_EQ(completion.summary().rescuedCsv, rescued);
+  EXPECT_EQ(completion.rescuedLabel(), CompletionWindow::kRescuedLabel + rescued);
+  EXPECT_EQ(test::ReadFileBytes(rescue.path() / "rescue" / "csv1.csv"), "an earlier rescue");
+  const test::ParsedCsv package = test::ReadPackageWithPython(GbkToPath(rescued));
+  ASSERT_TRUE(package.ok) << package.error;
+  ASSERT_EQ(package.rows.size(), 3u + 3u);
+  std::set<std::string> ids;
+  for (std::size_t r = 3; r < package.rows.size(); ++r) ids.insert(package.rows[r][0]);
+  EXPECT_EQ(ids, (std::set<std::string>{"T1", "T2", "T3"})) << "the rows gathered, by their titles";
+  EXPECT_EQ(list.rowCount(), 3u);
+}
+
+TEST_F(RunFixture, PackagePathThatIsAFolderIsRefusedBeforeAnyItem) {
+  std::filesystem::create_directories(desktop.path() / "taken.csv");
+  output.setPathBoxText(PathToGbk(desktop.path() / "taken.csv"));
+  output.setOutputFolder(PathToGbk(desktop.path()) + "/");
+  output.setPackageName("taken");
+  addRows(2);
+  EXPECT_EQ(run->generatePackage(), GenerateResult::PackagePathIsFolder);
+  window.processPendingEvents();
+  EXPECT_FALSE(run->isRunning());
+  EXPECT_EQ(collector.seenCount(), 0u);
+  const std::string error = kPackagePathIsFolderMessage + PathToGbk(desktop.path() / "taken.csv");
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0].text, error);
+  EXPECT_TRUE(logHas(error));
+  EXPECT_FALSE(std::filesystem::exists(desktop.path() / "taken")) << "no picture folder for a refused run";
+  EXPECT_EQ(list.rowCount(), 2u);
+  EXPECT_TRUE(controls.state().generateEnabled);
+  EXPECT_TRUE(outcomes.empty());
 }
 
 TEST_F(RunFixture, ThousandRowsStartAndOneMoreDoNot) {

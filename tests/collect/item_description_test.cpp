@@ -19,6 +19,10 @@ using test::FakeCollectNetwork;
 using test::Utf8;
 using Via = FakeCollectNetwork::Via;
 
+// Picture options whose texts point at this machine's files (no portable
+// folder).
+DescriptionPictureOptions OnThisMachine(PictureMode mode, PictureFailureMode failure) { return {mode, failure, {}}; }
+
 const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg body";
 const std::string kPng = std::string("\x89PNG\r\n\x1A\n", 8) + "png body";
 
@@ -140,8 +144,8 @@ TEST_F(DescriptionFixture, ForeignFileReferencesAreRemovedAndLoggedOwnOnesStay) 
   EXPECT_TRUE(logged(" 线程：2  第:3/7 个宝贝 描述 本地文件地址 已经删除：file:///etc/passwd\r\n"));
   EXPECT_TRUE(logged(" 线程：2  第:3/7 个宝贝 无线描述 本地文件地址 已经删除：file:///C:/Users/x/私人.jpg\r\n"));
 
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
-                              env);
+  LocalizeDescriptionPictures(t, "T", picFolder, OnThisMachine(PictureMode::All, PictureFailureMode::RetryThenRemove),
+                              position, env);
   const std::string own =
       FileAddress(JoinPath(JoinPath(picFolder, "T"), Md5Hex("img.alicdn.com/a.jpg", true) + ".jpg"));
   EXPECT_EQ(t.description, "<img src=\"\"\"\"><img src=\"\"" + own + "\"\">");
@@ -198,8 +202,8 @@ TEST_F(DescriptionFixture, DownloadedPictureIsSavedAndReferencedLocally) {
   t.description += "<td background=\"\"http://img.alicdn.com/bg.png\"\">";
   network.answerVia(Via::HttpObject, "http://img.alicdn.com/w.png", kPng);
   network.answerVia(Via::HttpObject, "http://img.alicdn.com/bg.png", kPng);
-  LocalizeDescriptionPictures(t, "新款/连衣裙", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove},
-                              position, env);
+  LocalizeDescriptionPictures(t, "新款/连衣裙", picFolder,
+                              OnThisMachine(PictureMode::All, PictureFailureMode::RetryThenRemove), position, env);
 
   const std::string folder = JoinPath(picFolder, "新款连衣裙");
   const std::string file = JoinPath(folder, Md5Hex(address, true) + ".jpg");
@@ -220,8 +224,8 @@ TEST_F(DescriptionFixture, PicturesOfAnItemWithAVeryLongTitleAreStored) {
   network.answerVia(Via::HttpObject, "http://" + address, kJpeg);
   const std::string title = Repeat("夏季新款连衣裙", 15);  // 105 characters, 315 bytes on the disk
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, title, picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
-                              env);
+  LocalizeDescriptionPictures(t, title, picFolder, OnThisMachine(PictureMode::All, PictureFailureMode::RetryThenRemove),
+                              position, env);
   const std::string file = JoinPath(JoinPath(picFolder, TitleFolderName(title)), Md5Hex(address, true) + ".jpg");
   EXPECT_EQ(test::ReadFileBytes(GbkToPath(file)), kJpeg);
   EXPECT_NE(t.description.find("src=\"\"" + FileAddress(file) + "\"\""), std::string::npos) << t.description;
@@ -235,8 +239,8 @@ TEST_F(DescriptionFixture, CopyThatCannotBeWrittenKeepsTheAddress) {
   std::filesystem::create_directories(GbkToPath(picFolder));
   test::WriteFileBytes(GbkToPath(JoinPath(picFolder, "T")), "x");
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
-                              env);
+  LocalizeDescriptionPictures(t, "T", picFolder, OnThisMachine(PictureMode::All, PictureFailureMode::RetryThenRemove),
+                              position, env);
   EXPECT_NE(t.description.find("http://" + address), std::string::npos) << t.description;
   EXPECT_EQ(t.description.find("file://"), std::string::npos);
 }
@@ -246,7 +250,8 @@ TEST_F(DescriptionFixture, UnknownTypeIsDownloadedAgainTheOtherWay) {
   network.answerVia(Via::HttpObject, "http://" + address, "garbage!!!");
   network.answerVia(Via::Download, "http://" + address, kJpeg);
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::Keep}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, OnThisMachine(PictureMode::All, PictureFailureMode::Keep), position,
+                              env);
   EXPECT_EQ(network.count("http://" + address), 2);
   EXPECT_TRUE(std::filesystem::exists(GbkToPath(JoinPath(JoinPath(picFolder, "T"), Md5Hex(address, true) + ".jpg"))));
 }
@@ -255,7 +260,8 @@ TEST_F(DescriptionFixture, AmpEntitiesAreDroppedFromTheFetchedAddress) {
   const std::string address = "img.alicdn.com/c.jpg?a=1&amp;b=2";
   network.answerVia(Via::HttpObject, "http://img.alicdn.com/c.jpg?a=1&b=2", kJpeg);
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::Remove}, position, env);
+  LocalizeDescriptionPictures(t, "T", picFolder, OnThisMachine(PictureMode::All, PictureFailureMode::Remove), position,
+                              env);
   EXPECT_EQ(t.description.find("http://img"), std::string::npos) << t.description;
 }
 
@@ -285,7 +291,7 @@ TEST_F(DescriptionFixture, FailedPicturesFollowTheFailureMode) {
     CollectEnvironment e{net, [&](std::string_view m) { lines.emplace_back(m); }, [] { return true; }};
     net.answer("http://" + address, c.answer);
     DescriptionTexts t = WithPicture(address);
-    LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, c.failureMode}, position, e);
+    LocalizeDescriptionPictures(t, "T", picFolder, OnThisMachine(PictureMode::All, c.failureMode), position, e);
     EXPECT_EQ(t.description.find("http://" + address) != std::string::npos, c.addressStays) << c.name;
     if (!c.addressStays) {
       EXPECT_EQ(t.description, "<IMG class=\"\"p\"\" src=\"\"\"\" /> and again ") << c.name;
@@ -305,8 +311,8 @@ TEST_F(DescriptionFixture, SecondTryThatSucceedsStoresThePicture) {
     if (++calls == 3) network.answerVia(Via::HttpObject, "http://" + address, kJpeg);
   });
   DescriptionTexts t = WithPicture(address);
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
-                              env);
+  LocalizeDescriptionPictures(t, "T", picFolder, OnThisMachine(PictureMode::All, PictureFailureMode::RetryThenRemove),
+                              position, env);
   EXPECT_NE(t.description.find(FileAddress(JoinPath(JoinPath(picFolder, "T"), Md5Hex(address, true) + ".jpg"))),
             std::string::npos)
       << t.description;
@@ -315,8 +321,8 @@ TEST_F(DescriptionFixture, SecondTryThatSucceedsStoresThePicture) {
 TEST_F(DescriptionFixture, BackgroundPassLogsTheFinalFailure) {
   DescriptionTexts t;
   t.description = "<td background=\"\"http://img.alicdn.com/bg.png\"\">";
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
-                              env);
+  LocalizeDescriptionPictures(t, "T", picFolder, OnThisMachine(PictureMode::All, PictureFailureMode::RetryThenRemove),
+                              position, env);
   EXPECT_EQ(t.description, "<td background=\"\"\"\">");
   EXPECT_TRUE(logged(" 线程：2  第:3/7 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 1/1\r\n"));
 }
@@ -325,8 +331,8 @@ TEST_F(DescriptionFixture, ModeTwoSkipsPicturesOutsideThePictureSpace) {
   network.answer("http://img.taobaocdn.com/t.jpg", kJpeg);
   DescriptionTexts t;
   t.description = "<IMG src=\"\"http://other.example/o.jpg\"\"><IMG src=\"\"http://img.taobaocdn.com/t.jpg\"\">";
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::PictureSpaceOnly, PictureFailureMode::Remove}, position,
-                              env);
+  LocalizeDescriptionPictures(t, "T", picFolder,
+                              OnThisMachine(PictureMode::PictureSpaceOnly, PictureFailureMode::Remove), position, env);
   EXPECT_NE(t.description.find("http://other.example/o.jpg"), std::string::npos);
   EXPECT_EQ(t.description.find("http://img.taobaocdn.com"), std::string::npos);
   EXPECT_EQ(network.count("http://other.example/o.jpg"), 0);
@@ -336,8 +342,8 @@ TEST_F(DescriptionFixture, ModeTwoSkipsPicturesOutsideThePictureSpace) {
 TEST_F(DescriptionFixture, ModeZeroFetchesNothing) {
   DescriptionTexts t = WithPicture("img.alicdn.com/a.jpg");
   const std::string before = t.description;
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::None, PictureFailureMode::RetryThenRemove}, position,
-                              env);
+  LocalizeDescriptionPictures(t, "T", picFolder, OnThisMachine(PictureMode::None, PictureFailureMode::RetryThenRemove),
+                              position, env);
   EXPECT_EQ(t.description, before);
   EXPECT_TRUE(network.requests().empty());
   EXPECT_FALSE(std::filesystem::exists(GbkToPath(picFolder)));
@@ -349,8 +355,8 @@ TEST_F(DescriptionFixture, StopBeforeAPictureFetchesNothingMore) {
   network.answer("http://img.alicdn.com/a.jpg", kJpeg);
   DescriptionTexts t = WithPicture("img.alicdn.com/a.jpg");
   go = false;
-  LocalizeDescriptionPictures(t, "T", picFolder, {PictureMode::All, PictureFailureMode::RetryThenRemove}, position,
-                              stopping);
+  LocalizeDescriptionPictures(t, "T", picFolder, OnThisMachine(PictureMode::All, PictureFailureMode::RetryThenRemove),
+                              position, stopping);
   EXPECT_TRUE(network.requests().empty());
   EXPECT_TRUE(stopping.stopped());
 }

@@ -8,6 +8,7 @@
 #include "collect/seller_rules.hpp"
 #include "package/package_row.hpp"
 #include "support/package_csv.hpp"
+#include "support/settings_listing_defaults.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jhc {
@@ -79,15 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ListingDefaultsRows,
     ::testing::Values(
         ListingCase{"AllOff", {}, {}, {}},
-        ListingCase{"OuterIdFromSource", {.outerIdFromSource = true}, {{40, "520000000101"}}, {{33, "520000000101"}}},
-        ListingCase{"PostageId", {.postageId = " 10086"}, {{29, "10086"}}, {{22, "10086"}}},
-        ListingCase{
-            "Location", {.province = "上海", .city = "上海"}, {{4, "上海"}, {5, "上海"}}, {{4, "上海"}, {5, "上海"}}},
-        ListingCase{"ShopCategories", {.shopCategories = "123, 456"}, {{2, "123,456"}}, {{2, "123,456"}}},
+        ListingCase{"OuterIdFromSource", test::OuterIdFromSource(), {{40, "520000000101"}}, {{33, "520000000101"}}},
+        ListingCase{"PostageId", test::PostageId(" 10086"), {{29, "10086"}}, {{22, "10086"}}},
+        ListingCase{"Location", test::Location("上海", "上海"), {{4, "上海"}, {5, "上海"}}, {{4, "上海"}, {5, "上海"}}},
+        ListingCase{"ShopCategories", test::ShopCategories("123, 456"), {{2, "123,456"}}, {{2, "123,456"}}},
         // Values the options refuse never reach a row.
-        ListingCase{"BadPostageId", {.postageId = "包邮"}, {}, {}},
-        ListingCase{"ProvinceWithoutCity", {.province = "上海"}, {}, {}},
-        ListingCase{"BadShopCategories", {.shopCategories = "123;456"}, {}, {}}),
+        ListingCase{"BadPostageId", test::PostageId("包邮"), {}, {}},
+        ListingCase{"ProvinceWithoutCity", test::Location("上海", ""), {}, {}},
+        ListingCase{"BadShopCategories", test::ShopCategories("123;456"), {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListingDefaultsRowsTogether, AllAtOnceInTheCurrentLayout) {

@@ -19,6 +19,7 @@
 #include "support/collect_counting_network.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/collect_stalling_network.hpp"
+#include "support/collect_test_hosts.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
 #include "text/fs_path.hpp"
@@ -28,24 +29,12 @@ namespace jhc {
 namespace {
 
 using test::FakeCollectNetwork;
+using test::kTestJpeg;
 using test::Utf8;
 using Via = FakeCollectNetwork::Via;
 
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg";
 const std::string kPng = std::string("\x89PNG\r\n\x1A\n", 8) + "png";
 const std::string kUnknownType = std::string("\x12\x34\x56\x78\x9A", 5) + "raw";
-
-EndpointSettings Hosts() {
-  EndpointSettings e;
-  e.marketplaceItemHost = "item.test";
-  e.mallItemHost = "mall.test";
-  e.mobileDetailHost = "detail.test";
-  e.descCdnHost = "cdn.test";
-  e.categoryPropsHost = "props.test";
-  e.skuStockHost = "stock.test";
-  e.openPlatformHost = "open.test";
-  return e;
-}
 
 std::string Swatch(const char* dataValue, const char* picture) {
   return std::string("<li data-value=\"") + dataValue + "\" title=\"x\">\r\n<a href=\"#\" style=\"background:url(" +
@@ -120,12 +109,12 @@ Outcome CollectOne(const Collect& how) {
       "http://cdn.test/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%2242%22%7D",
       Utf8(u8R"({"data":{"pages":["<img>//img.taobao.test/w1.jpg</img>","<img>//img.taobao.test/d1.jpg</img>"]}})"));
   for (const char* p : {"m1.jpg", "m2.jpg", "s1.jpg", "s2.jpg", "d1.jpg", "w1.jpg", "bg.jpg"})
-    network.answer(std::string("http://img.taobao.test/") + p, kJpeg + p);
+    network.answer(std::string("http://img.taobao.test/") + p, kTestJpeg + p);
   network.answer("http://img.taobao.test/d3.png", kPng);
   network.answer("http://img.taobao.test/empty.jpg", "");
   network.answer("http://img.taobao.test/gone.gif", std::string(PlaceholderPicture()));
   network.answer("http://img.taobao.test/odd.bin", kUnknownType);
-  network.answer("http://other.test/d2.jpg", kJpeg + "other");
+  network.answer("http://other.test/d2.jpg", kTestJpeg + "other");
 
   // Every line moves the clock on, so each name tells which lines came before it.
   FixedClock clock{{2015, 8, 13, 9, 5, 7, 0}};
@@ -139,7 +128,7 @@ Outcome CollectOne(const Collect& how) {
       },
       [] { return true; }, clock);
   CollectItemSetup setup;
-  setup.endpoints = Hosts();
+  setup.endpoints = test::TestHosts();
   setup.picFolder = PathToGbk(dir.path() / "pics");
   std::filesystem::create_directories(dir.path() / "pics");
   setup.categoryCache = &cache;
@@ -224,7 +213,7 @@ TEST(PictureQueue, StopEndsThePicturesUnderWayAndStartsNoMore) {
   test::TempDir dir;
   CategoryPropsCache cache{dir.path() / "options"};
   CollectItemSetup setup;
-  setup.endpoints = Hosts();
+  setup.endpoints = test::TestHosts();
   setup.picFolder = PathToGbk(dir.path() / "pics");
   std::filesystem::create_directories(dir.path() / "pics");
   setup.categoryCache = &cache;
@@ -265,7 +254,7 @@ TEST(PictureQueue, CheckPointHoldsThePicturesNotYetStarted) {
     if (r.address.rfind("http://open.test/router/rest?", 0) == 0) fake.answer(r.address, answer);
   });
   fake.answer("http://detail.test/cache/wdesc/5.0?id=42", kDescription);
-  for (const char* p : {"d1.jpg", "d3.png"}) fake.answer(std::string("http://img.taobao.test/") + p, kJpeg + p);
+  for (const char* p : {"d1.jpg", "d3.png"}) fake.answer(std::string("http://img.taobao.test/") + p, kTestJpeg + p);
   const auto picturesAsked = [&] { return PictureAddresses(fake.requests()).size(); };
 
   // At each check point from the first picture's on: wait as a pause would
@@ -294,7 +283,7 @@ TEST(PictureQueue, CheckPointHoldsThePicturesNotYetStarted) {
   test::TempDir dir;
   CategoryPropsCache cache{dir.path() / "options"};
   CollectItemSetup setup;
-  setup.endpoints = Hosts();
+  setup.endpoints = test::TestHosts();
   setup.picFolder = PathToGbk(dir.path() / "pics");
   std::filesystem::create_directories(dir.path() / "pics");
   setup.categoryCache = &cache;

@@ -211,8 +211,12 @@ TEST(RequestOverlapMarket, SameWithConnectionsKeptNewOrClosedByTheServer) {
     const std::vector<ItemSeen> kept = keptRun.collect();
     ExpectSameItems(newRun, fresh, keptRun, kept);
     const std::size_t connections = marketRelay.connections() - connectionsBefore;
-    if (c.closing == test::RelayClosing::Never) EXPECT_LT(connections * 3, newConnections);
-    if (c.closing == test::RelayClosing::BeforeAnsweringSecond) EXPECT_GT(marketRelay.unanswered(), unansweredBefore);
+    if (c.closing == test::RelayClosing::Never) {
+      EXPECT_LT(connections * 3, newConnections);
+    }
+    if (c.closing == test::RelayClosing::BeforeAnsweringSecond) {
+      EXPECT_GT(marketRelay.unanswered(), unansweredBefore);
+    }
   }
   SetConnectionReuse(ConnectionReuse::Kept);
 }

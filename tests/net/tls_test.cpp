@@ -88,7 +88,9 @@ TEST_F(TlsTest, ACertificateForAnotherAddressIsRefused) {
   HttpObjectOptions h;
   h.address = other.url("/");
   EXPECT_EQ(HttpObjectOutcome(h).failure, TransferFailure::Network);
-  EXPECT_EQ(FetchPage(FetchOptions{.address = server.url("/right")}), "secure /right");
+  FetchOptions f;
+  f.address = server.url("/right");
+  EXPECT_EQ(FetchPage(f), "secure /right");
 }
 
 TEST_F(TlsTest, UnknownAuthorityIsRefused) {

@@ -1,9 +1,14 @@
 #include "package/package_row.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -588,6 +593,49 @@ TEST(PackageFileTest, MarkersBecomeQuotesOnlyAtCharacterBoundaries) {
   EXPECT_EQ(PackageFileText("皘*|,|*|x|*|\r\n", PackageLayout::V4X),
             PackageHeader(PackageLayout::V4X) + "皘*|,\"x\"\r\n");
   EXPECT_EQ(PackageFileText("|*||*||*|*|\r\n", PackageLayout::V5X), PackageHeader(PackageLayout::V5X) + "\"\"\"*|\r\n");
+}
+
+// SIGKILL at ten points of the CSV write (where the growing file reaches a
+// random size), with and without an earlier package under the name: the
+// name holds the earlier package whole or nothing, no temporary file stays,
+// and the next write gives the whole new package.
+TEST(PackageFileTest, WriteKilledAnywhereLeavesNoHalfPackage) {
+  TempDir dir;
+  const auto path = dir / "pkg.csv";
+  std::string rows;
+  while (rows.size() < 512 * 1024) rows += GatheredRow(FullRecord(), PackageLayout::V5X);
+  const std::string whole = PackageFileText(rows, PackageLayout::V5X);
+  const std::string earlier = PackageFileText(GatheredRow(FullRecord(), PackageLayout::V4X), PackageLayout::V4X);
+  std::mt19937 random(99);
+  std::uniform_int_distribution<long> cut(1, static_cast<long>(whole.size()) - 1);
+  for (int trial = 0; trial < 10; ++trial) {
+    const bool hadPackage = trial % 2 == 0;
+    if (hadPackage) test::WriteFileBytes(path, earlier);
+    const long at = cut(random);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, [](int) { ::raise(SIGKILL); });
+      const rlimit limit{static_cast<rlim_t>(at), static_cast<rlim_t>(at)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      WritePackageFile(rows, PackageLayout::V5X, path);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "trial " << trial << " was not killed";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, hadPackage ? std::vector<std::string>{"pkg.csv"} : std::vector<std::string>{})
+        << "trial " << trial;
+    if (hadPackage) {
+      EXPECT_EQ(test::ReadFileBytes(path), earlier) << "trial " << trial;
+    }
+    ASSERT_TRUE(WritePackageFile(rows, PackageLayout::V5X, path).ok);
+    EXPECT_EQ(test::ReadFileBytes(path), whole);
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace

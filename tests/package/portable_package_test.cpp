@@ -1,11 +1,19 @@
 #include "package/portable_package.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <set>
 #include <string>
 
+#include "support/file_size_limit.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
 
@@ -70,6 +78,113 @@ TEST(PortablePackage, ZipThatCannotBeWrittenSaysSoAndLeavesNothing) {
   EXPECT_FALSE(outcome.written);
   EXPECT_NE(outcome.error.find("p.zip"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(outcome.zipFile));
+}
+
+std::set<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Whether libzip reads the file as a whole, consistent zip with `entries`.
+bool IsWholeZip(const std::filesystem::path& file, zip_int64_t entries) {
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (archive == nullptr) return false;
+  const bool whole = zip_get_num_entries(archive, 0) == entries;
+  zip_discard(archive);
+  return whole;
+}
+
+// A package whose zip is large enough for a write to be cut at many points:
+// incompressible pictures.
+struct LargePackage {
+  std::filesystem::path csv, pictures;
+  static constexpr int kPictures = 16;
+  explicit LargePackage(const std::filesystem::path& folder) : csv(folder / "p.csv"), pictures(folder / "p") {
+    std::filesystem::create_directories(pictures);
+    test::WriteFileBytes(csv, "version 1.00\r\n");
+    std::mt19937 random(7);
+    for (int i = 0; i < kPictures; ++i) {
+      std::string bytes(32 * 1024, '\0');
+      for (char& c : bytes) c = static_cast<char>(random());
+      test::WriteFileBytes(pictures / (std::to_string(i) + ".tbi"), bytes);
+    }
+  }
+};
+
+TEST(PortablePackage, FailedZipRemovesTheOlderOneAndGivesLibzipsReason) {
+  test::TempDir dir;
+  const LargePackage package(dir.path());
+  ASSERT_TRUE(WritePackageZip(package.csv, package.pictures).written);
+  const std::set<std::string> before = FolderNames(dir.path());
+  ASSERT_EQ(before, (std::set<std::string>{"p", "p.csv", "p.zip"}));
+
+  ZipOutcome outcome;
+  {
+    const test::FileSizeLimit limit(64 * 1024);
+    outcome = WritePackageZip(package.csv, package.pictures);
+  }
+  EXPECT_FALSE(outcome.written);
+  EXPECT_NE(outcome.error.find("压缩包写入失败：" + PathToGbk(dir / "p.zip")), std::string::npos) << outcome.error;
+  // libzip's own words for what went wrong, not only that it did.
+  EXPECT_NE(outcome.error.find("File too large"), std::string::npos) << outcome.error;
+  EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"p", "p.csv"}));
+}
+
+TEST(PortablePackage, OnlyTheZipWritesOwnLeftoversAreRemoved) {
+  test::TempDir dir;
+  const LargePackage package(dir.path());
+  for (const char* name : {"p.zip.a1B2c3", "p.zip.zzzzzz", "p.zip.abc", "p.zip.abcdefg", "p.zip.ab-def", "q.zip.abcdef",
+                           "p.csv.abcdef", "p.zipXabcdef"})
+    test::WriteFileBytes(dir / name, "x");
+  std::filesystem::create_directories(dir / "p.zip.folder");
+  ASSERT_TRUE(WritePackageZip(package.csv, package.pictures).written);
+  EXPECT_EQ(FolderNames(dir.path()),
+            (std::set<std::string>{"p", "p.csv", "p.zip", "p.zip.abc", "p.zip.abcdefg", "p.zip.ab-def", "q.zip.abcdef",
+                                   "p.csv.abcdef", "p.zipXabcdef", "p.zip.folder"}));
+}
+
+// SIGKILL at ten points of the zip write (where the growing file reaches a
+// random size): under the zip's name there is the older whole zip or
+// nothing, and the next write leaves only the package and its zip.
+TEST(PortablePackage, ZipWriteKilledAnywhereLeavesNoHalfZip) {
+  test::TempDir dir;
+  const LargePackage package(dir.path());
+  ASSERT_TRUE(WritePackageZip(package.csv, package.pictures).written);
+  const auto zipSize = static_cast<long>(std::filesystem::file_size(dir / "p.zip"));
+  const zip_int64_t entries = 1 + LargePackage::kPictures;
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<long> cut(1, zipSize - 1);
+  int leftovers = 0;
+  for (int trial = 0; trial < 10; ++trial) {
+    if (trial % 2 == 1) std::filesystem::remove(dir / "p.zip");
+    const bool hadZip = std::filesystem::exists(dir / "p.zip");
+    const long at = cut(random);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, [](int) { ::raise(SIGKILL); });
+      const rlimit limit{static_cast<rlim_t>(at), static_cast<rlim_t>(at)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      WritePackageZip(package.csv, package.pictures);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "trial " << trial << " was not killed";
+    EXPECT_EQ(std::filesystem::exists(dir / "p.zip"), hadZip) << "trial " << trial;
+    if (hadZip) {
+      EXPECT_TRUE(IsWholeZip(dir / "p.zip", entries)) << "trial " << trial;
+    }
+    leftovers += static_cast<int>(FolderNames(dir.path()).size()) - 2 - (hadZip ? 1 : 0);
+
+    ASSERT_TRUE(WritePackageZip(package.csv, package.pictures).written);
+    EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"p", "p.csv", "p.zip"})) << "trial " << trial;
+    EXPECT_TRUE(IsWholeZip(dir / "p.zip", entries));
+  }
+  // The kills came during the write, when its temporary file was there.
+  EXPECT_EQ(leftovers, 10);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "collect/price_rule.hpp"
 #include "core/queue_window_thread.hpp"
+#include "net/net_config.hpp"
 #include "settings/data_folder.hpp"
 #include "support/core_recording_desktop.hpp"
 #include "support/core_scripted_dialogs.hpp"
@@ -233,6 +234,22 @@ TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
 // An options file over its read limit is not read: the page shows the
 // defaults and the seller is told, in a message box and the log, which file
 // was left out and why.
+// The start-up configuration's connection reuse and TLS groups are what the
+// web layer applies from the session on; a later session sets them anew.
+TEST_F(SessionOnMarket, TheNetworkKeysOfTheConfigurationTakeEffect) {
+  StartupConfig config = Config();
+  config.reuse = ConnectionReuse::NewPerRequest;
+  config.tlsGroups = "P-384";
+  {
+    AppSession session(seams(), config);
+    EXPECT_EQ(CurrentNetConfig().reuse, ConnectionReuse::NewPerRequest);
+    EXPECT_EQ(CurrentNetConfig().tlsGroups, "P-384");
+  }
+  AppSession session(seams(), Config());
+  EXPECT_EQ(CurrentNetConfig().reuse, ConnectionReuse::Kept);
+  EXPECT_EQ(CurrentNetConfig().tlsGroups, kDefaultTlsGroups);
+}
+
 TEST_F(SessionOnMarket, AnOptionsFileOverItsLimitGivesTheDefaultsAndSaysSo) {
   std::filesystem::create_directories(m_dir.path() / "options");
   const auto file = m_dir.path() / "options" / "options.ini";

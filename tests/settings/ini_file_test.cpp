@@ -9,6 +9,7 @@
 
 #include "support/temp_dir.hpp"
 #include "text/read_limits.hpp"
+#include "text/text_file_encoding.hpp"
 
 namespace jhc {
 namespace {
@@ -196,6 +197,27 @@ TEST(IniFileTest, WriteKeepsTheFilesPermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// GBK text can be valid UTF-8 too ("薪" is D0 BD, Cyrillic "н" in UTF-8): a
+// file the program writes keeps reading as the GBK it wrote, and a second
+// write of the same value leaves its bytes alone.
+TEST(IniFileTest, WrittenGbkNeverReadsBackAsUtf8) {
+  TempDir dir;
+  const auto path = dir / "o.ini";
+  WriteFileBytes(path, "[DL_PIC]\r\nqcl=3\r\n");
+  IniFile ini(path);
+  ASSERT_TRUE(ini.write("DL_PIC", "qcllr", "http://薪.com/"));
+  EXPECT_EQ(ini.read("DL_PIC", "qcllr"), "http://薪.com/");
+  EXPECT_EQ(ini.read("DL_PIC", "qcl"), "3");
+  const std::string once = ReadFileBytes(path);
+  EXPECT_EQ(DetectTextFileEncoding(once), TextFileEncoding::Gbk);
+  ASSERT_TRUE(ini.write("DL_PIC", "qcllr", "http://薪.com/"));
+  EXPECT_EQ(ReadFileBytes(path), once);
+  // A file that needs no such line gets none.
+  WriteFileBytes(path, "[DL_PIC]\r\ndownload=真\r\n");
+  ASSERT_TRUE(ini.write("DL_PIC", "qcllr", "http://薪.com/"));
+  EXPECT_EQ(ReadFileBytes(path), "[DL_PIC]\r\ndownload=真\r\nqcllr=http://薪.com/\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/seller_options.hpp"
+#include "support/settings_listing_defaults.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jhc {
@@ -39,23 +40,23 @@ TEST_P(ListingDefaultsCheck, RefusesWithTheFieldNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListingDefaultsCheck,
-    ::testing::Values(CheckCase{"AllOff", {}, nullptr}, CheckCase{"OuterId", {.outerIdFromSource = true}, nullptr},
-                      CheckCase{"PostageDigits", {.postageId = "10086"}, nullptr},
-                      CheckCase{"PostageSpaced", {.postageId = " 10086 "}, nullptr},
-                      CheckCase{"PostageLetters", {.postageId = "12a"}, kPostageIdRefused},
-                      CheckCase{"PostageNegative", {.postageId = "-1"}, kPostageIdRefused},
-                      CheckCase{"PostageDecimal", {.postageId = "1.5"}, kPostageIdRefused},
-                      CheckCase{"PostageFullWidthDigits", {.postageId = "１２"}, kPostageIdRefused},
-                      CheckCase{"Location", {.province = "浙江", .city = "杭州"}, nullptr},
-                      CheckCase{"ProvinceAlone", {.province = "浙江"}, kLocationRefused},
-                      CheckCase{"CityAlone", {.city = "杭州"}, kLocationRefused},
-                      CheckCase{"CityOnlySpaces", {.province = "浙江", .city = "　 "}, kLocationRefused},
-                      CheckCase{"OneCategory", {.shopCategories = "123"}, nullptr},
-                      CheckCase{"Categories", {.shopCategories = "123,456, 789"}, nullptr},
-                      CheckCase{"CategoryEmptyPart", {.shopCategories = "123,,456"}, kShopCategoriesRefused},
-                      CheckCase{"CategoryTrailingComma", {.shopCategories = "123,"}, kShopCategoriesRefused},
-                      CheckCase{"CategoryFullWidthComma", {.shopCategories = "123，456"}, kShopCategoriesRefused},
-                      CheckCase{"CategoryName", {.shopCategories = "新品"}, kShopCategoriesRefused}),
+    ::testing::Values(CheckCase{"AllOff", {}, nullptr}, CheckCase{"OuterId", test::OuterIdFromSource(), nullptr},
+                      CheckCase{"PostageDigits", test::PostageId("10086"), nullptr},
+                      CheckCase{"PostageSpaced", test::PostageId(" 10086 "), nullptr},
+                      CheckCase{"PostageLetters", test::PostageId("12a"), kPostageIdRefused},
+                      CheckCase{"PostageNegative", test::PostageId("-1"), kPostageIdRefused},
+                      CheckCase{"PostageDecimal", test::PostageId("1.5"), kPostageIdRefused},
+                      CheckCase{"PostageFullWidthDigits", test::PostageId("１２"), kPostageIdRefused},
+                      CheckCase{"Location", test::Location("浙江", "杭州"), nullptr},
+                      CheckCase{"ProvinceAlone", test::Location("浙江", ""), kLocationRefused},
+                      CheckCase{"CityAlone", test::Location("", "杭州"), kLocationRefused},
+                      CheckCase{"CityOnlySpaces", test::Location("浙江", "　 "), kLocationRefused},
+                      CheckCase{"OneCategory", test::ShopCategories("123"), nullptr},
+                      CheckCase{"Categories", test::ShopCategories("123,456, 789"), nullptr},
+                      CheckCase{"CategoryEmptyPart", test::ShopCategories("123,,456"), kShopCategoriesRefused},
+                      CheckCase{"CategoryTrailingComma", test::ShopCategories("123,"), kShopCategoriesRefused},
+                      CheckCase{"CategoryFullWidthComma", test::ShopCategories("123，456"), kShopCategoriesRefused},
+                      CheckCase{"CategoryName", test::ShopCategories("新品"), kShopCategoriesRefused}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListingDefaults, NormalisedAsARunWritesThem) {

@@ -66,6 +66,11 @@ TEST(TextFileEncoding, TellsGbkFromUtf8) {
       {"a cut UTF-8 character that is no GBK either", "ab\xE7", TextFileEncoding::Neither},
       {"Latin-1", "caf\xE9=>x", TextFileEncoding::Neither},
       {"0xFF", "a\xFF", TextFileEncoding::Neither},
+      {"a zero byte: taken as it is",
+       std::string("x\0\xE7\x9C\x9F"
+                   "A",
+                   6),
+       TextFileEncoding::Gbk},
       // Neither overlong forms nor surrogates are UTF-8; these bytes are GBK.
       {"overlong slash", "\xC0\xAF", TextFileEncoding::Gbk},
       {"encoded surrogate", "\xED\xA0\x80", TextFileEncoding::Gbk},
@@ -76,6 +81,10 @@ TEST(TextFileEncoding, TellsGbkFromUtf8) {
             "download=真");
   EXPECT_EQ(TextFileToGbk("download=真"), "download=真");
   EXPECT_EQ(TextFileToGbk("caf\xE9"), "caf\xE9");
+  EXPECT_EQ(TextFileToGbk(std::string("\xEF\xBB\xBF"
+                                      "a\0\xE7\x9C\x9F",
+                                      8)),
+            std::string("a\0真", 4));
 }
 
 }  // namespace

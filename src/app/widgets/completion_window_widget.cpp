@@ -14,6 +14,8 @@ namespace {
 // The window's size in pixels.
 constexpr int kWindowWidth = 390;
 constexpr int kWindowHeight = 182;
+// Below the buttons, only when the package could not be written.
+constexpr int kRescuedHeight = 48;
 
 QLabel* Label(QWidget* parent, int x, int y, int w, int h) {
   auto* label = new QLabel(parent);
@@ -39,12 +41,15 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
       m_done(Label(this, 36, 64, 150, 20)),
       m_failed(Label(this, 36, 88, 150, 20)),
       m_partial(Label(this, 36, 112, 150, 20)),
+      m_rescued(Label(this, 16, kWindowHeight, 360, kRescuedHeight)),
       m_whyFailed(new QPushButton(this)),
       m_openFolder(new QPushButton(this)),
       m_uploadHelp(new QPushButton(this)) {
   setWindowTitle(QtText(CompletionWindow::kTitle));
   CentreOverOwnerWhenShown(*this);
   setFixedSize(kWindowWidth, kWindowHeight);
+  m_rescued->setWordWrap(true);
+  m_rescued->setTextInteractionFlags(Qt::TextSelectableByMouse);
   // The heading's closing line end is not part of what a label shows.
   m_heading->setText(QtText(CompletionWindow::kHeading).trimmed());
   m_heading->setAccessibleDescription(m_heading->text());
@@ -70,6 +75,10 @@ void CompletionWindowWidget::showModel() {
   SetLabelText(m_partial, m_model.partialLabel());
   m_partial->setVisible(m_model.showsPartialLabel());
   m_whyFailed->setVisible(m_model.showsWhyFailedButton());
+  const std::string rescued = m_model.rescuedLabel();
+  SetLabelText(m_rescued, rescued);
+  m_rescued->setVisible(!rescued.empty());
+  setFixedSize(kWindowWidth, rescued.empty() ? kWindowHeight : kWindowHeight + kRescuedHeight);
   if (!m_model.isOpen()) {
     hide();
     return;

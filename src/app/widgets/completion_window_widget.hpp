@@ -25,6 +25,7 @@ class CompletionWindowWidget final : public QDialog {
   QLabel* doneLabel() const { return m_done; }
   QLabel* failedLabel() const { return m_failed; }
   QLabel* partialLabel() const { return m_partial; }
+  QLabel* rescuedLabel() const { return m_rescued; }
   QPushButton* whyFailedButton() const { return m_whyFailed; }
   QPushButton* openFolderButton() const { return m_openFolder; }
   QPushButton* uploadHelpButton() const { return m_uploadHelp; }
@@ -39,6 +40,7 @@ class CompletionWindowWidget final : public QDialog {
   QLabel* m_done;
   QLabel* m_failed;
   QLabel* m_partial;
+  QLabel* m_rescued;
   QPushButton* m_whyFailed;
   QPushButton* m_openFolder;
   QPushButton* m_uploadHelp;

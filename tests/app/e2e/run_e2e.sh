@@ -18,5 +18,7 @@ for _ in $(seq 1 50); do
 done
 [ -n "$display" ] || { echo "run_e2e: no free X display number" >&2; exit 1; }
 # The system's Python: pyatspi and Xlib come from Debian packages.
-exec xvfb-run -n "$display" -s "-screen 0 1280x1024x24 -nolisten tcp" \
+# -noreset: the server would reset when its last client leaves (the display
+# check, a case's program), and a program connecting meanwhile fails.
+exec xvfb-run -n "$display" -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   dbus-run-session -- /usr/bin/python3 "$here/desktop_e2e.py" --app "$app" --market "$market" "$@"
