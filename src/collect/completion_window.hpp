@@ -38,9 +38,9 @@ class CompletionWindow {
   int timesOpened() const { return m_timesOpened; }
 
   const CompletionSummary& summary() const { return m_summary; }
-  std::string totalLabel() const;   // "下载总数： " + total
-  std::string doneLabel() const;    // "成功下载： " + done
-  std::string failedLabel() const;  // "下载失败： " + failed
+  std::string totalLabel() const;    // "下载总数： " + total
+  std::string doneLabel() const;     // "成功下载： " + done
+  std::string failedLabel() const;   // "下载失败： " + failed
   std::string partialLabel() const;  // "信息不全： " + partial
   // The partial line is one more line of the window, shown only when some are.
   bool showsPartialLabel() const { return m_summary.partialItems > 0; }
