@@ -73,6 +73,26 @@ std::optional<std::string> ApplySellerArguments(const CliOptions& options, Selle
   return std::nullopt;
 }
 
+// Says on standard error why a file the run writes at its end cannot be
+// written at the path an option gave; false then.
+bool OutputPathUsable(CliConsole& console, const std::string& option, const std::filesystem::path& file) {
+  const std::string path = PathToGbk(file);
+  switch (CheckOutputFilePath(file)) {
+    case OutputPathProblem::None:
+      return true;
+    case OutputPathProblem::IsFolder:
+      console.error(option + ": " + path + " is a folder, not a file");
+      break;
+    case OutputPathProblem::NoFolder:
+      console.error(option + ": the folder of " + path + " does not exist");
+      break;
+    case OutputPathProblem::FolderNotWritable:
+      console.error(option + ": the folder of " + path + " cannot be written");
+      break;
+  }
+  return false;
+}
+
 PackageLayout ToPackageLayout(CliLayout layout) {
   switch (layout) {
     case CliLayout::FourX:
@@ -132,11 +152,20 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   }
   const Subscription echo = session.log().subscribe([&console](std::string_view line) { console.logLine(line); });
 
-  // The package path is judged first, so a refused one costs no listing.
+  // The package path is judged first, so a refused one costs no listing;
+  // so are the other files written at the end, so that none is found
+  // unwritable only after the whole run.
   if (options.outFile && !options.listOnly) {
     dialogs.answerNextFile(ArgPathGbk(*options.outFile));
     if (session.chooseOutputLocation() != OutputChoice::Chosen) return kExitNothingRun;
+    const std::filesystem::path csv = GbkToPath(session.outputLocation().pathBoxText());
+    if (!OutputPathUsable(console, "-o", csv)) return kExitUsage;
+    if (options.zip && !OutputPathUsable(console, "--zip", std::filesystem::path(csv).replace_extension(".zip")))
+      return kExitUsage;
   }
+  if (options.failedList && !options.listOnly &&
+      !OutputPathUsable(console, "--failed-list", AbsoluteArgumentPath(*options.failedList)))
+    return kExitUsage;
 
   if (options.importFile) {
     const std::filesystem::path file = AbsoluteArgumentPath(*options.importFile);

@@ -192,7 +192,8 @@ std::string CliUsageText() {
          OptionHelp(SellerRows(unused)) + "\n" + OptionHelp(HelpAndVersionRows(unused)) +
          "\n"
          "Exit codes: 0 the package was written (failed items are counted, not fatal); 1 nothing was run (empty\n"
-         "list, more than 1000 rows, a refused output path); 2 usage or configuration errors; 3 the package was\n"
+         "list, more than 1000 rows, a refused output path); 2 usage or configuration errors (also an -o, --zip or\n"
+         "--failed-list path that could not be written); 3 the package was\n"
          "written but something else asked for was not (the --zip file, the --failed-list file); 4 the package\n"
          "could not be written at its path (its rows are in the rescue file named, in the data folder's rescue/).\n"
          "Ctrl-C stops the run and writes the rows gathered so far.\n";

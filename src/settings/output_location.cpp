@@ -1,6 +1,9 @@
 #include "settings/output_location.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <system_error>
 
 #include "core/dialogs.hpp"
 #include "text/fs_path.hpp"
@@ -53,6 +56,17 @@ OutputChoice ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs) {
     return OutputChoice::BadFileName;
   }
   return OutputChoice::Chosen;
+}
+
+OutputPathProblem CheckOutputFilePath(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return OutputPathProblem::IsFolder;
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  if (!std::filesystem::is_directory(folder, ec)) return OutputPathProblem::NoFolder;
+  // access() also says EROFS for a read-only file system, for root too.
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return OutputPathProblem::FolderNotWritable;
+  return OutputPathProblem::None;
 }
 
 }  // namespace jhc

@@ -3,6 +3,7 @@
 // collect page and the two values the batch run takes from it. Window thread
 // only; not kept from one start to the next.
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -61,5 +62,15 @@ enum class OutputChoice {
   BadFileName,  // refused with kBadFileNameMessage; the box is empty
 };
 OutputChoice ChooseOutputLocation(OutputLocation& location, Dialogs& dialogs);
+
+// Whether a file the run will write at its end can be written there, so a
+// path that cannot is refused before the run rather than after it.
+enum class OutputPathProblem {
+  None,
+  IsFolder,           // a folder holds the file's name
+  NoFolder,           // the folder it goes into does not exist (or is no folder)
+  FolderNotWritable,  // that folder cannot be written (permissions, a read-only file system)
+};
+OutputPathProblem CheckOutputFilePath(const std::filesystem::path& file);
 
 }  // namespace jhc

@@ -221,6 +221,40 @@ TEST_F(CliEndToEnd, FailedItemsAreNamedWithTheirStep) {
   EXPECT_FALSE(Has(r.out, "ID：520000000101")) << r.out;
 }
 
+// Files written at the end of the run are judged before it, each refusal
+// naming its option: a folder under the name, a folder that is missing or a
+// file. Nothing is read from the marketplace, nothing is written.
+TEST_F(CliEndToEnd, OutputPathsThatCannotBeWrittenAreRefusedBeforeTheRun) {
+  fs::create_directories(m_dir / "taken.csv");
+  fs::create_directories(m_dir / "zipped.zip");
+  WriteFileBytes(m_dir / "plain", "x");
+  const std::string taken = (m_dir / "taken.csv").string();
+  const std::string inFile = (m_dir / "plain" / "p.csv").string();
+  const std::string missing = (m_dir / "missing" / "rest.txt").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  };
+  const std::vector<Case> cases{
+      {{"-o", taken}, "-o: " + taken + " is a folder, not a file"},
+      {{"-o", inFile}, "-o: the folder of " + inFile + " does not exist"},
+      {{"--zip", "-o", (m_dir / "zipped.csv").string()}, "--zip: " + (m_dir / "zipped.zip").string() + " is a folder"},
+      {{"--failed-list", missing}, "--failed-list: the folder of " + missing + " does not exist"},
+      {{"--failed-list", m_dir.path().string()}, "--failed-list: " + m_dir.path().string() + " is a folder"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t reads = s_market->requestsTo("/item.htm?id=520000000101").size();
+    std::vector<std::string> args = c.args;
+    args.push_back(item("520000000101"));
+    const CliProcessResult r = run(args);
+    EXPECT_EQ(r.exitCode, 2) << c.said << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(s_market->requestsTo("/item.htm?id=520000000101").size(), reads) << c.said;
+  }
+  EXPECT_FALSE(fs::exists(m_dir / "zipped.csv"));
+  EXPECT_FALSE(fs::exists(m_dir / "taken")) << "no picture folder for a refused run";
+}
+
 TEST_F(CliEndToEnd, NothingToRunExitsOne) {
   // An empty list.
   CliProcessResult r = run({});
@@ -236,23 +270,15 @@ TEST_F(CliEndToEnd, NothingToRunExitsOne) {
   // Refused before any listing.
   EXPECT_EQ(s_market->requestsTo("/item.htm?id=520000000101").size(), itemReads);
 
-  // A picture folder that cannot be made (its parent is a file) stops the run
-  // before any item, naming the folder.
-  WriteFileBytes(m_dir / "plain", "x");
+  // A picture folder that cannot be made (a file holds its name) stops the
+  // run before any item, naming the folder.
+  WriteFileBytes(m_dir / "pics", "x");
   const std::size_t detailReads = s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size();
-  r = run({"-o", (m_dir / "plain" / "p.csv").string(), item("520000000101")});
+  r = run({"-o", (m_dir / "pics.csv").string(), item("520000000101")});
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_TRUE(Has(r.err, "无法创建数据包图片文件夹：")) << r.err;
-  EXPECT_NE(r.err.find((m_dir / "plain" / "p").string()), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find((m_dir / "pics").string()), std::string::npos) << r.err;
   EXPECT_EQ(s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size(), detailReads);
-
-  // A package path taken by a folder is refused before any item.
-  fs::create_directories(m_dir / "taken.csv");
-  const std::size_t takenReads = s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size();
-  r = run({"-o", (m_dir / "taken.csv").string(), item("520000000101")});
-  EXPECT_EQ(r.exitCode, 1) << r.out;
-  EXPECT_TRUE(Has(r.err, "数据包路径是一个文件夹，无法写入数据包：")) << r.err;
-  EXPECT_EQ(s_market->requestsTo("/cache/wdetail/5.0/?id=520000000101").size(), takenReads);
 
   // More than 1000 rows.
   std::string rows;

@@ -54,6 +54,7 @@ diff -r "$source_dir/share/pages" "$scratch/usr/share/juhuocang/pages" >/dev/nul
 version=$(dpkg-deb -f "$deb" Version)
 grep -qF "V$version" "$scratch/usr/share/juhuocang/pages/notice.htm" || fail "the notice page does not name V$version"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6webenginecore6' || fail "the package does not depend on the web engine"
+dpkg-deb -f "$deb" Depends | grep -q 'qt6-translations-l10n' || fail "the package does not depend on Qt's Chinese catalogues"
 
 touch "$work/before-run"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache

@@ -4,6 +4,7 @@
 
 #include "core/dialogs.hpp"
 #include "support/core_scripted_dialogs.hpp"
+#include "support/temp_dir.hpp"
 
 namespace jhc {
 namespace {
@@ -68,6 +69,31 @@ TEST(OutputLocationTest, StartsWithTheHint) {
   EXPECT_TRUE(location.showsHint());
   location.setPathBoxText("/tmp/x.csv");
   EXPECT_FALSE(location.showsHint());
+}
+
+}  // namespace
+}  // namespace jhc
+
+namespace jhc {
+namespace {
+
+TEST(CheckOutputFilePathTest, RefusesWhatTheEndOfTheRunCouldNotWrite) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "taken.csv");
+  test::WriteFileBytes(dir / "plain", "x");
+  test::WriteFileBytes(dir / "old.csv", "an earlier package");
+  struct Case {
+    std::filesystem::path file;
+    OutputPathProblem problem;
+  };
+  for (const Case& c : std::vector<Case>{
+           {dir / "p.csv", OutputPathProblem::None},
+           {dir / "old.csv", OutputPathProblem::None},  // replaced whole at the end
+           {dir / "taken.csv", OutputPathProblem::IsFolder},
+           {dir / "missing" / "p.csv", OutputPathProblem::NoFolder},
+           {dir / "plain" / "p.csv", OutputPathProblem::NoFolder},
+       })
+    EXPECT_EQ(CheckOutputFilePath(c.file), c.problem) << c.file;
 }
 
 }  // namespace
