@@ -81,7 +81,7 @@ struct CollectedItem {
   std::optional<GatheredRow> row;
   std::optional<FailedStep> failedStep;  // set exactly when there is no row
   // With a row: what it lacks because a request failed.
-  MissingParts missing;
+  MissingParts missing{};
 
   static CollectedItem Collected(GatheredRow row, MissingParts missing = {}) {
     return {std::move(row), std::nullopt, missing};

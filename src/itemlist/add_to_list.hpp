@@ -75,7 +75,7 @@ struct AddToListOutcome {
   // duplicates skipped).
   std::size_t rowsSkipped = 0;
   // The address whose page could not be read, when that is why nothing came.
-  std::vector<UnreadAddress> unread;
+  std::vector<UnreadAddress> unread{};
   // False only for a click refused because a listing is still running.
   bool accepted() const { return result != AddToListResult::AlreadyListing; }
 };
