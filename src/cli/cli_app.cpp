@@ -177,6 +177,8 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     }
     dialogs.answerNextFile(fileGbk);
     if (session.importList().result != ListFileResult::Done) return kExitUsage;
+    // A failed list names the addresses it could not read: they are added again.
+    session.relistAddressRows(ToCollectionMode(options.mode));
   }
 
   const CollectionMode mode = ToCollectionMode(options.mode);
@@ -208,7 +210,8 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   const int code = RunBatch(session, dialogs, env);
   if (options.failedList) {
     // What stays in the list after a run is what failed or never started.
-    const ListFileOutcome saved = session.saveListTo(ArgPathGbk(*options.failedList));
+    const ListFileOutcome saved = session.saveFailedListTo(
+        ArgPathGbk(*options.failedList), options.withPartial ? PartialItems::Include : PartialItems::Leave);
     if (saved.result != ListFileResult::Done) {
       console.error("--failed-list: could not write " + saved.path);
       // The package itself may have been written: that is said apart.

@@ -113,7 +113,10 @@ std::vector<OptionRow> SellerRows(CliOptions& o) {
               "      --skip-duplicates  leave out items already in the list when adding\n"),
       TextRow(0, "failed-list", o.failedList,
               "      --failed-list FILE after the run, write the items that failed or never started as a list file\n"
-              "                         (give it to -i to pick up where the run stopped)\n"),
+              "                         (give it to -i to pick up where the run stopped); addresses whose page\n"
+              "                         could not be read are in it too\n"),
+      FlagRow(0, "with-partial", o.withPartial,
+              "      --with-partial     the failed list also names the items collected with parts missing\n"),
       TextRow(0, "portable-folder", o.portableFolder,
               "      --portable-folder D pictures in the descriptions refer to Windows folder D (e.g. "
               "'D:\\packages\\'),\n"

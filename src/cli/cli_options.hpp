@@ -45,6 +45,7 @@ struct CliOptions : StartupArguments {
   bool titleRules = false;
   bool skipDuplicates = false;
   std::optional<std::string> failedList;
+  bool withPartial = false;  // the failed list also names the items that lack parts
   std::optional<std::string> portableFolder;
   bool zip = false;
   // The listing defaults for this run, over those of options.ini.

@@ -59,6 +59,7 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
   console.result(completion.totalLabel());
   console.result(completion.doneLabel());
   console.result(completion.failedLabel());
+  console.result(completion.partialLabel());
   // Each failed item on a line of its own, also when quiet, for scripts.
   if (outcome)
     for (const FailedItem& f : outcome->failures)

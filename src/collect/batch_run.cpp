@@ -89,11 +89,25 @@ std::vector<FailedItem> InListOrder(std::vector<FailedItem> failed) {
   return failed;
 }
 
-// failed in list order.
+std::vector<PartialItem> InListOrder(std::vector<PartialItem> partial) {
+  std::sort(partial.begin(), partial.end(),
+            [](const PartialItem& a, const PartialItem& b) { return a.itemNumber < b.itemNumber; });
+  return partial;
+}
+
+// failed in list order. The items a stop left untouched are one line: there
+// may be hundreds, and they would bury the totals.
 void LogFailedItems(OperationLog& log, const std::vector<FailedItem>& failed, long total) {
-  for (const FailedItem& f : failed)
+  long notStarted = 0;
+  for (const FailedItem& f : failed) {
+    if (f.step == FailedStep::NotStarted) {
+      ++notStarted;
+      continue;
+    }
     log.appendLog("  失败 第：" + Count(f.itemNumber) + "/" + Count(total) + " 个宝贝  ID：" + f.itemId +
                   "  失败步骤：" + std::string(FailedStepText(f.step)) + "\r\n");
+  }
+  if (notStarted > 0) log.appendLog("  停止前未开始的宝贝：" + Count(notStarted) + " 个，仍在列表中\r\n");
 }
 
 // Creates the picture folder; the error text names it when that fails (a
@@ -294,13 +308,14 @@ void BatchRun::worker(int w) {
     ItemJob job;
     job.position = {w, n, total};
     job.credential = c <= credentials.size() ? &credentials[c - 1] : nullptr;
-    std::string title;
+    ItemRow listRow;
     m_parts.window.call([&] {
       const std::size_t row = static_cast<std::size_t>(n - 1);
       if (row >= m_parts.list.rowCount()) return;
-      job.itemId = m_parts.list.cell(row, ItemColumn::ItemId);
-      title = m_parts.list.cell(row, ItemColumn::Title);
+      listRow = m_parts.list.row(row);
     });
+    job.itemId = listRow.itemId;
+    const std::string& title = listRow.title;
     tellProgress(ItemProgress::Started, w, n, total, [&] {
       m_parts.log.appendLog("线程：" + std::to_string(w) + "  开始下载 第：" + Count(n) + "/" + Count(total) +
                             " 个宝贝:" + OneLine(title) + "\r\n");
@@ -317,6 +332,7 @@ void BatchRun::worker(int w) {
       if (row) {
         m_state.rows.push_back(std::move(*row));
         m_state.doneItems += 1;
+        if (collected.missing.any()) m_state.partial.push_back({n, listRow, collected.missing});
       } else {
         // A collector that names no step failed at the title, the one
         // failure every item can have.
@@ -395,6 +411,7 @@ void BatchRun::endRun(const RunEnding& ending) {
     outcome.failedItems = m_state.totalItems - m_state.doneItems;
     if (writes) m_state.failedItems = outcome.failedItems;
     outcome.failures = InListOrder(m_state.failed);
+    outcome.partials = InListOrder(m_state.partial);
     rows = m_state.rows;
     outputFolder = m_outputFolder;
     picFolder = m_picFolder;
@@ -416,7 +433,7 @@ void BatchRun::endRun(const RunEnding& ending) {
   if (ending.lastTaken)
     log.appendLog("  线程：" + std::to_string(ending.lastTaken->worker) + " 第：" + Count(ending.lastTaken->item) +
                   "/" + Count(total) + " 个宝贝 下载完成！成功： " + Count(outcome.doneItems) + " 失败：" +
-                  Count(outcome.failedItems) + " 正在写文件...\r\n");
+                  Count(outcome.failedItems) + " 信息不全： " + Count(outcome.partialItems()) + " 正在写文件...\r\n");
 
   const PackageWriteResult written =
       WritePackageFile(text, m_parts.settings.packageVersion(), GbkToPath(outcome.csvPath), GbkToPath(picFolder));
@@ -453,7 +470,8 @@ void BatchRun::endRun(const RunEnding& ending) {
     // The collected rows go by position, not by title: a failed row with the
     // same title as a collected one must stay for the next try.
     if (written.ok) RemoveSelectedRows(m_parts.list);
-    m_parts.completion.open({total, outcome.doneItems, outcome.failedItems, outputFolder, outcome.rescuePath});
+    m_parts.completion.open(
+        {total, outcome.doneItems, outcome.failedItems, outputFolder, outcome.rescuePath, outcome.partialItems()});
     m_parts.controls.setIdle();
     m_signals->outcome.emit(outcome);
   });

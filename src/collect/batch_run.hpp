@@ -85,6 +85,13 @@ struct FailedItem {
   FailedStep step = FailedStep::Title;
 };
 
+// An item that gave its row but lacks parts whose requests failed.
+struct PartialItem {
+  long itemNumber = 0;  // 1-based row of the list when the run started
+  ItemRow row;          // the item's list row, as it stood when the item was taken
+  MissingParts missing;
+};
+
 // The run's shared state, guarded by runLock.
 struct RunState {
   long totalItems = 0;
@@ -95,8 +102,9 @@ struct RunState {
   long failedItems = 0;
   long finishedItems = 0;  // items whose "下载完成！" line came
   int finishedWorkers = 0;
-  std::vector<GatheredRow> rows;   // in finishing order
-  std::vector<FailedItem> failed;  // in finishing order; at the end one per item counted in failedItems
+  std::vector<GatheredRow> rows;     // in finishing order
+  std::vector<FailedItem> failed;    // in finishing order; at the end one per item counted in failedItems
+  std::vector<PartialItem> partial;  // in finishing order; each also counted in doneItems
   bool pauseRequested = false;
   bool stopRequested = false;
 
@@ -154,6 +162,10 @@ struct RunOutcome {
   // The items without a row, in list order, each with the step it failed at
   // (after "停止" answered "否": only the items tried so far).
   std::vector<FailedItem> failures;
+  // The collected items whose rows lack parts, in list order (also counted
+  // in doneItems).
+  std::vector<PartialItem> partials;
+  long partialItems() const { return static_cast<long>(partials.size()); }
   // With the seller's zip option: the zip beside the CSV (GBK), or why it
   // could not be written; both empty without the option.
   std::string zipPath;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "collect/collect_network.hpp"
+#include "collect/missing_parts.hpp"
 #include "collect/picture_queue.hpp"
 #include "text/clock.hpp"
 
@@ -55,6 +56,10 @@ class CollectEnvironment final : public CollectNetwork {
   void takePicturesFrom(PictureQueue* queue) { m_pictures = queue; }
   PictureQueue* pictureQueue() const { return m_pictures; }
 
+  // What the item's row lacks because a request failed, as the steps find it.
+  MissingParts& missing() { return m_missing; }
+  const MissingParts& missing() const { return m_missing; }
+
  private:
   CollectNetwork& m_network;
   LogSink m_log;
@@ -63,6 +68,7 @@ class CollectEnvironment final : public CollectNetwork {
   bool m_stopped = false;
   CollectNetwork* m_via = nullptr;
   PictureQueue* m_pictures = nullptr;
+  MissingParts m_missing;
 
   CollectNetwork& route() { return m_via ? *m_via : m_network; }
   TransferOutcome observe(TransferOutcome outcome, std::string_view address);

@@ -7,6 +7,7 @@
 #include "collect/item_pictures.hpp"
 #include "collect/picture_namer.hpp"
 #include "collect/url_component.hpp"
+#include "net/fetch_page.hpp"
 #include "package/package_row.hpp"
 #include "text/codepage.hpp"
 #include "text/gbk.hpp"
@@ -32,7 +33,10 @@ std::string Position(const ItemPosition& p) {
 AppliedSettings Applied(const CollectItemSetup& setup) { return setup.applied ? setup.applied() : AppliedSettings{}; }
 LiveOptions Live(const CollectItemSetup& setup) { return setup.live ? setup.live() : LiveOptions{}; }
 
-std::string CategoryDefinitions(const std::string& cid, const CollectItemSetup& setup, CollectEnvironment& env) {
+// The category's definitions; failed is set when they were asked for and
+// did not come.
+std::string CategoryDefinitions(const std::string& cid, const CollectItemSetup& setup, CollectEnvironment& env,
+                                bool& failed) {
   // Only a digits-only id is a category: anything else is neither cached nor
   // asked for with a broken address.
   if (!CategoryPropsCache::IsCacheableId(cid)) return {};
@@ -42,7 +46,10 @@ std::string CategoryDefinitions(const std::string& cid, const CollectItemSetup& 
     if (env.stopped()) return {};
     // An answer that is not definitions (cut, garbage, an error page) is
     // neither kept nor searched.
-    if (!CategoryPropsCache::IsCategoryDefinitions(bytes)) return {};
+    if (!CategoryPropsCache::IsCategoryDefinitions(bytes)) {
+      failed = true;
+      return {};
+    }
     if (setup.categoryCache) setup.categoryCache->write(cid, bytes);
   }
   return ScrapedText(Utf8ToGbk(bytes));
@@ -76,14 +83,19 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
          AnswerDependentRequests({answer, record.isMall, record.cid, idInAddress}, hosts, setup.categoryCache))
       prefetch.start(request);
 
-  const std::string mobileJson =
-      ScrapedText(Utf8ToGbk(env.downloadBytes(MobileDetailAddress(hosts.mobileDetailHost, idInAddress))));
+  const TransferOutcome mobileDetail =
+      env.download(MobileDetailAddress(hosts.mobileDetailHost, idInAddress), {}, {}, AnswerKind::Service);
+  const std::string mobileJson = ScrapedText(Utf8ToGbk(mobileDetail.body));
   record.detailProps = DetailPropsFromMobileJson(mobileJson);
   record.foodParams = FoodSafetyText(record.detailProps, answer, record.isMall);
   if (env.stopped()) return answered;
+  if (!mobileDetail.ok() || !HoldsDetailProps(mobileJson)) env.missing().add(MissingPart::CategoryProperties);
 
-  const std::string definitions = CategoryDefinitions(record.cid, setup, env);
+  bool definitionsFailed = false;
+  const std::string definitions = CategoryDefinitions(record.cid, setup, env, definitionsFailed);
   if (env.stopped()) return answered;
+  // Without properties to map, the definitions change nothing.
+  if (definitionsFailed && !record.detailProps.empty()) env.missing().add(MissingPart::CategoryProperties);
   PropertyMapping mapping = MapDetailProps(record.detailProps, definitions, answer, record.isMall);
   record.cateProps = std::move(mapping.cateProps);
   record.propAlias = std::move(mapping.propAlias);
@@ -97,12 +109,16 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   } else {
     const std::vector<OrdinarySku> skus = OrdinarySkus(answer);
     const std::string stockAddress = StockServiceAddress(answer);
-    const std::string stockAnswer =
-        stockAddress.empty()
-            ? std::string()
-            : ScrapedText(env.fetchPage(
-                  stockAddress, StockRequestHeaders(hosts.marketplaceItemHost, idInAddress, hosts.skuStockHost)));
-    if (env.stopped()) return answered;
+    std::string stockAnswer;
+    // An answer that names no stock service has no stock to ask for.
+    if (!stockAddress.empty()) {
+      TransferOutcome stock =
+          env.page(stockAddress, StockRequestHeaders(hosts.marketplaceItemHost, idInAddress, hosts.skuStockHost));
+      const bool arrived = stock.ok();
+      stockAnswer = ScrapedText(PageText(std::move(stock)));
+      if (env.stopped()) return answered;
+      if (!arrived || !HoldsStock(stockAnswer)) env.missing().add(MissingPart::Stock);
+    }
     record.skuProps = OrdinarySkuList(skus, stockAnswer);
     priceAndStock = ExtractPriceAndStock(answer, stockAnswer, false);
   }
@@ -168,7 +184,8 @@ CollectedItem CollectItem(const ItemJob& job, const CollectItemSetup& setup, Col
   std::optional<GatheredRow> row =
       AssemblePackageRow(record, Applied(setup).packageVersion, setup.endpoints.mallItemHost);
   if (!row) return CollectedItem::Failed(FailedStep::Title);
-  return CollectedItem::Collected(std::move(*row));
+  if (env.missing().any()) env.log(PartialItemLogLine(job.itemId, env.missing()));
+  return CollectedItem::Collected(std::move(*row), env.missing());
 }
 
 }  // namespace jhc

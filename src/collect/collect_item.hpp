@@ -12,6 +12,7 @@
 #include "collect/category_props_cache.hpp"
 #include "collect/collect_environment.hpp"
 #include "collect/item_prefetch.hpp"
+#include "collect/missing_parts.hpp"
 #include "collect/seller_rules.hpp"
 #include "package/item_record.hpp"
 #include "package/package_row.hpp"
@@ -79,13 +80,18 @@ std::string_view FailedStepText(FailedStep step);
 struct CollectedItem {
   std::optional<GatheredRow> row;
   std::optional<FailedStep> failedStep;  // set exactly when there is no row
+  // With a row: what it lacks because a request failed.
+  MissingParts missing{};
 
-  static CollectedItem Collected(GatheredRow row) { return {std::move(row), std::nullopt}; }
-  static CollectedItem Failed(FailedStep step) { return {std::nullopt, step}; }
+  static CollectedItem Collected(GatheredRow row, MissingParts missing = {}) {
+    return {std::move(row), std::nullopt, missing};
+  }
+  static CollectedItem Failed(FailedStep step) { return {std::nullopt, step, {}}; }
 };
 
 // The whole pipeline: the row, or why there is none (no item data, no title,
-// or the run was stopped while the item was being collected).
+// or the run was stopped while the item was being collected). A row that
+// lacks parts because their requests failed is logged with them.
 CollectedItem CollectItem(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env);
 
 }  // namespace jhc

@@ -18,6 +18,7 @@ void CompletionWindow::close() {
 std::string CompletionWindow::totalLabel() const { return "下载总数： " + std::to_string(m_summary.totalItems); }
 std::string CompletionWindow::doneLabel() const { return "成功下载： " + std::to_string(m_summary.doneItems); }
 std::string CompletionWindow::failedLabel() const { return "下载失败： " + std::to_string(m_summary.failedItems); }
+std::string CompletionWindow::partialLabel() const { return "信息不全： " + std::to_string(m_summary.partialItems); }
 
 std::string CompletionWindow::rescuedLabel() const {
   return m_summary.rescuedCsv.empty() ? std::string() : kRescuedLabel + m_summary.rescuedCsv;

@@ -18,6 +18,7 @@ struct CompletionSummary {
   std::string outputFolder;  // GBK
   // The package could not be written: the file its rows went to instead (GBK).
   std::string rescuedCsv;
+  long partialItems = 0;  // collected, but lacking parts whose requests failed
 };
 
 class CompletionWindow {
@@ -37,9 +38,12 @@ class CompletionWindow {
   int timesOpened() const { return m_timesOpened; }
 
   const CompletionSummary& summary() const { return m_summary; }
-  std::string totalLabel() const;   // "下载总数： " + total
-  std::string doneLabel() const;    // "成功下载： " + done
-  std::string failedLabel() const;  // "下载失败： " + failed
+  std::string totalLabel() const;    // "下载总数： " + total
+  std::string doneLabel() const;     // "成功下载： " + done
+  std::string failedLabel() const;   // "下载失败： " + failed
+  std::string partialLabel() const;  // "信息不全： " + partial
+  // The partial line is one more line of the window, shown only when some are.
+  bool showsPartialLabel() const { return m_summary.partialItems > 0; }
   // kRescuedLabel + the rescue file, empty when the package was written.
   std::string rescuedLabel() const;
   static constexpr const char* kRescuedLabel = "数据包未能写入，已另存到：";

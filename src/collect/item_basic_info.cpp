@@ -94,9 +94,22 @@ std::string MobileDetailAddress(std::string_view mobileDetailHost, std::string_v
   return "http://" + std::string(mobileDetailHost) + "/cache/wdetail/5.0/?id=" + std::string(itemId);
 }
 
+namespace {
+constexpr std::string_view kDetailPropsLeft = "#引号props#引号:";
+constexpr std::string_view kDetailPropsRight = ",#引号descInfo";
+constexpr std::string_view kStockLeft = "stock#引号:        #引号";
+constexpr std::string_view kStockRight = "#引号";
+}  // namespace
+
+bool HoldsDetailProps(std::string_view mobileDetailJson) {
+  return HasTextBetween(mobileDetailJson, kDetailPropsLeft, kDetailPropsRight);
+}
+
+bool HoldsStock(std::string_view stockAnswer) { return HasTextBetween(stockAnswer, kStockLeft, kStockRight); }
+
 std::string DetailPropsFromMobileJson(std::string_view mobileDetailJson) {
   const std::string list =
-      ReplaceMany(TextBetween(mobileDetailJson, "#引号props#引号:", ",#引号descInfo"), {{";", "//"}});
+      ReplaceMany(TextBetween(mobileDetailJson, kDetailPropsLeft, kDetailPropsRight), {{";", "//"}});
   PatternMatcher matcher;
   std::string out;
   if (!matcher.create(R"re(\{"name":"(.*?)","value":"(.*?)"\})re")) return out;
@@ -205,7 +218,7 @@ PriceAndStock ExtractPriceAndStock(std::string_view itemAnswer, std::string_view
   } else {
     location = TextBetween(stockAnswer, "sendCity#引号:#引号", "#引号");
     out.price = TextBetween(itemAnswer, "price:", ",");
-    out.quantity = TextBetween(stockAnswer, "stock#引号:        #引号", "#引号");
+    out.quantity = TextBetween(stockAnswer, kStockLeft, kStockRight);
   }
   ItemLocation where = SplitLocation(location);
   out.province = std::move(where.province);

@@ -22,6 +22,8 @@ std::string MobileDetailAddress(std::string_view mobileDetailHost, std::string_v
 // name:value; for every value of the mobile detail's property list, values
 // split at commas, a ";" inside a value kept as "//".
 std::string DetailPropsFromMobileJson(std::string_view mobileDetailJson);
+// Whether the answer holds the property list at all (an empty one too).
+bool HoldsDetailProps(std::string_view mobileDetailJson);
 
 // The food-safety cell: every key always present, missing dates as 100-01-01,
 // commas full-width because the cell is written without quotes.
@@ -51,5 +53,7 @@ struct PriceAndStock {
 // Location, price and quantity: a mall item has them all in its answer, an
 // ordinary item keeps location and quantity in the stock answer.
 PriceAndStock ExtractPriceAndStock(std::string_view itemAnswer, std::string_view stockAnswer, bool isMall);
+// Whether a stock answer holds the quantity ExtractPriceAndStock reads.
+bool HoldsStock(std::string_view stockAnswer);
 
 }  // namespace jhc

@@ -221,24 +221,28 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   env.log("线程：" + std::to_string(position.worker) + "  开始获取 第：" + Position(position) +
           "  个宝贝   描述信息！\r\n");
   std::string description;
-  if (isMall) {
-    out.subtitle = Trim(TextBetween(itemAnswer, "<p>", "</p>"));
-    const std::string address = DescriptionSourceAddress(itemAnswer, isMall, endpoints.mobileDetailHost, itemId);
-    if (!address.empty()) {
-      const std::string source = ScrapedText(env.downloadBytes(address));
-      description = TextBetween(source, "var desc='", "';");
-    }
-  } else {
-    out.subtitle = Trim(TextBetween(itemAnswer, "subtitle#引号>", "</p>"));
-    const std::string source = ScrapedText(
-        env.downloadBytes(DescriptionSourceAddress(itemAnswer, isMall, endpoints.mobileDetailHost, itemId)));
-    description = TextBetween(source, "tfsContent : '", "',");
+  out.subtitle =
+      isMall ? Trim(TextBetween(itemAnswer, "<p>", "</p>")) : Trim(TextBetween(itemAnswer, "subtitle#引号>", "</p>"));
+  // A mall item whose answer names no description source has none.
+  if (const std::string address = DescriptionSourceAddress(itemAnswer, isMall, endpoints.mobileDetailHost, itemId);
+      !address.empty()) {
+    const char* left = isMall ? "var desc='" : "tfsContent : '";
+    const char* right = isMall ? "';" : "',";
+    const TransferOutcome answer = env.download(address, {}, {}, AnswerKind::Service);
+    const std::string source = ScrapedText(answer.body);
+    description = TextBetween(source, left, right);
+    if (!env.stopped() && (!answer.ok() || !HasTextBetween(source, left, right)))
+      env.missing().add(MissingPart::Description);
   }
   description = ReplaceMany(description, {{"\"", "\"\""}});
 
-  const std::string mobile =
-      ScrapedText(Utf8ToGbk(env.downloadBytes(MobileDescriptionAddress(endpoints.descCdnHost, itemId))));
+  const TransferOutcome mobileAnswer =
+      env.download(MobileDescriptionAddress(endpoints.descCdnHost, itemId), {}, {}, AnswerKind::Service);
+  const std::string mobile = ScrapedText(Utf8ToGbk(mobileAnswer.body));
   const std::string pages = ReplaceMany(TextBetween(mobile, "pages#引号:[#引号", "#引号]"), {{",", ""}});
+  // An empty page list ("pages":[]) is a mobile description without pages.
+  if (!env.stopped() && (!mobileAnswer.ok() || !HasTextBetween(mobile, "pages#引号:[", "]")))
+    env.missing().add(MissingPart::WirelessDescription);
   out.description = NormaliseDescription(description);
   out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages + "</wapDesc>");
   const std::string w = std::to_string(position.worker);
@@ -292,7 +296,10 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
         // A copy that could not be written is not pointed at: the text keeps
         // the marketplace address instead of naming a missing file.
         // One flush for the whole package comes before the CSV is written.
-        if (!WriteFileAtomically(GbkToPath(fullPath), d.bytes, Durability::Deferred)) return;
+        if (!WriteFileAtomically(GbkToPath(fullPath), d.bytes, Durability::Deferred)) {
+          ++env.missing().descriptionPictures;
+          return;
+        }
         ReplaceOptions ignore;
         ignore.letterCase = Case::Ignore;
         text = ReplaceMany(text, {{original, reference}}, ignore);
@@ -309,6 +316,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
       if (env.stopped()) return;
       switch (options.pictureFailureMode) {
         case PictureFailureMode::Remove:
+          ++env.missing().descriptionPictures;
           remove();
           env.log(" 线程：" + w + "  第:" + at + " 个宝贝 描述图片 字节集为0 已经删除 " + i + "/" + k + "\r\n");
           break;
@@ -320,6 +328,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
           if (!failed) {
             store();
           } else {
+            ++env.missing().descriptionPictures;
             remove();
             if (passNumber == 3)
               env.log(" 线程：" + w + "  第:" + at + " 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 " + i +
@@ -327,6 +336,8 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
           }
           break;
         case PictureFailureMode::Keep:
+          // The text keeps the marketplace address, but the package has no copy.
+          ++env.missing().descriptionPictures;
           break;
       }
     }

@@ -18,9 +18,9 @@ std::string Position(const ItemPosition& p) {
 // (the placeholder, an error page), and saves it. False (after a log line
 // naming the item and the address) when it still is none or could not be
 // saved: the cell then leaves it out rather than naming an empty, missing or
-// wrong file.
+// wrong file, and leftOut counts it.
 bool FetchAndSave(const std::string& address, std::string_view picFolder, const std::string& name,
-                  std::string_view itemId, std::string_view what, CollectEnvironment& env) {
+                  std::string_view itemId, std::string_view what, int& leftOut, CollectEnvironment& env) {
   std::string bytes = env.picture({PictureRequest::Via::Download, address}).body;
   if (IsFailedPictureDownload(bytes) && !env.stopped()) bytes = env.downloadPicture(address);
   if (env.stopped()) return false;
@@ -33,6 +33,7 @@ bool FetchAndSave(const std::string& address, std::string_view picFolder, const 
   else if (!WriteFileAtomically(GbkToPath(JoinPath(picFolder, name + ".tbi")), bytes, Durability::Deferred))
     problem = "保存失败";
   if (problem.empty()) return true;
+  ++leftOut;
   env.log("  宝贝ID：" + std::string(itemId) + " " + std::string(what) + problem + "，已略去：" + address + "\r\n");
   return false;
 }
@@ -82,7 +83,8 @@ std::string CollectMainPictures(std::string_view itemAnswer, bool isMall, Packag
     if (!env.proceed()) return cell;
     env.log("  正在下载 第：" + std::to_string(i + 1) + "/" + k + "  张 宝贝主图数据... \r\n");
     const std::string name = namer.next();
-    if (!FetchAndSave(addresses[i], target.picFolder, name, target.itemId, "主图", env)) continue;
+    if (!FetchAndSave(addresses[i], target.picFolder, name, target.itemId, "主图", env.missing().mainPictures, env))
+      continue;
     cell += name + kind + std::to_string(kept++) + ":|;";
   }
   env.log("  下载完毕 第：" + Position(position) + "  个宝贝   宝贝主图数据！\r\n");
@@ -101,7 +103,9 @@ std::string CollectSalePropertyPictures(std::string_view itemAnswer, bool fourXS
     if (!env.proceed()) return cell;
     env.log("  正在下载 第：" + std::to_string(i + 1) + "/" + k + "  张 销售属性图片数据... \r\n");
     const std::string name = namer.next();
-    if (!FetchAndSave(swatches[i].address, target.picFolder, name, target.itemId, "销售属性图片", env)) continue;
+    if (!FetchAndSave(swatches[i].address, target.picFolder, name, target.itemId, "销售属性图片",
+                      env.missing().salePropertyPictures, env))
+      continue;
     cell += name + kind + swatches[i].dataValue + "|;";
   }
   env.log("  下载完毕 第：" + Position(position) + "  个宝贝   销售属性图片数据！\r\n");

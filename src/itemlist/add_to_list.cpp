@@ -8,8 +8,19 @@
 namespace jhc {
 namespace {
 
-std::string Read(const std::function<std::string(const std::string&)>& source, const std::string& address) {
-  return source ? PageText(source(address)) : std::string();
+PageRead Read(const std::function<PageRead(const std::string&)>& source, const std::string& address) {
+  if (!source) return {};
+  PageRead read = source(address);
+  read.body = PageText(read.body);
+  return read;
+}
+
+// An address inside a log line: no control byte, so the line stays one line.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20) out += c;
+  return out;
 }
 
 // Marks a click as listing; once it returns, however, the listing has ended.
@@ -50,6 +61,7 @@ AddToListOutcome ItemListing::addToList(const std::string& addressBox, Collectio
   RunningFlag running(m_running, m_progress);
   m_rangeNotTaken = false;
   m_skipped = 0;
+  m_unread.clear();
   m_listedIds.reset();
   if (m_skipDuplicates && m_skipDuplicates()) {
     m_listedIds.emplace();
@@ -74,14 +86,23 @@ AddToListOutcome ItemListing::addToList(const std::string& addressBox, Collectio
   // Rows are only ever appended while listing, so the growth is what came.
   const std::size_t after = m_list.rowCount();
   return {m_rangeNotTaken ? AddToListResult::PageRangeNotTaken : AddToListResult::Listed,
-          after > before ? after - before : 0, m_skipped};
+          after > before ? after - before : 0, m_skipped, std::move(m_unread)};
+}
+
+void ItemListing::notRead(const std::string& address, const std::string& reason) {
+  log(kPageNotReadPrefix + OneLine(address) + "（" + reason + "）\r\n");
+  m_unread.push_back({address, reason});
 }
 
 void ItemListing::addSingleItem(const std::string& address) {
-  const std::string page = Read(m_sources.fetchPage, address);
-  const std::optional<SingleItemPage> item = RecognizeSingleItem(page);
+  const PageRead page = Read(m_sources.fetchPage, address);
+  const std::optional<SingleItemPage> item = RecognizeSingleItem(page.body);
   if (!item) {
-    log(kAddressNotRecognised);
+    // A network fault is not a wrong address.
+    if (!page.failure.empty())
+      notRead(address, page.failure);
+    else
+      log(kAddressNotRecognised);
     return;
   }
   appendRow(ItemRow{item->title, "", address, item->itemId});
@@ -107,9 +128,13 @@ void ItemListing::addShop(const std::string& address) {
     log(kShopAddressNotRecognised);
     return;
   }
-  const std::string page = Read(m_sources.readPageInBrowser, firstShopPageAddress());
-  if (page.empty()) log(kShopAddressNotRecognised);
-  countPagesAndList(page, kShopHasNoItems, CollectionMode::Shop);
+  const PageRead page = Read(m_sources.readPageInBrowser, firstShopPageAddress());
+  if (!page.failure.empty()) {
+    notRead(address, page.failure);
+    return;
+  }
+  if (page.body.empty()) log(kShopAddressNotRecognised);
+  countPagesAndList(page.body, kShopHasNoItems, CollectionMode::Shop);
 }
 
 void ItemListing::addCategory(const std::string& address) {
@@ -120,10 +145,14 @@ void ItemListing::addCategory(const std::string& address) {
     log(kCategoryAddressNotRecognised);
     return;
   }
-  const std::string page = Read(m_sources.readPageInBrowser, address);
-  if (page.empty()) log(kShopAddressNotRecognised);
+  const PageRead page = Read(m_sources.readPageInBrowser, address);
+  if (!page.failure.empty()) {
+    notRead(address, page.failure);
+    return;
+  }
+  if (page.body.empty()) log(kShopAddressNotRecognised);
   m_state.shopHost = AddressHost(address);
-  countPagesAndList(page, kCategoryHasNoItems, CollectionMode::List);
+  countPagesAndList(page.body, kCategoryHasNoItems, CollectionMode::List);
 }
 
 void ItemListing::countPagesAndList(const std::string& page, const char* failureMessage, CollectionMode mode) {
@@ -184,7 +213,7 @@ void ItemListing::readListingPages(int threadNumber, CollectionMode mode) {
   while (m_state.currentPage < m_state.lastPage) {
     const int n = ++m_state.currentPage;
     m_progress.emit(ListingProgress{true, n, m_state.lastPage});
-    const std::string page = Read(m_sources.readPageInBrowser, listingPageAddress(mode, n));
+    const std::string page = Read(m_sources.readPageInBrowser, listingPageAddress(mode, n)).body;
     m_window.processPendingEvents();
     log("  线程：" + thread + "  正在读取宝贝列表 第：  " + std::to_string(n) + " /" +
         std::to_string(m_state.lastPage) + " 页\r\n");

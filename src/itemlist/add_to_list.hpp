@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/dialogs.hpp"
 #include "core/operation_log.hpp"
@@ -24,13 +26,34 @@ inline constexpr const char* kShopHasNoItems = "  该店铺未识别到宝贝！
 inline constexpr const char* kCategoryHasNoItems = "  该分类未识别到宝贝！\r\n";
 inline constexpr const char* kListingAlreadyRunning = "  正在列出宝贝，请等本次列出完成后再添加！\r\n";
 
+inline constexpr const char* kPageNotReadPrefix = "  读取页面失败，未加入列表：";
+
+// A page as a source read it: the body, and why the transfer itself failed
+// (no connection, a time-out, a cut answer, one over its cap). An answer
+// that came, whatever its status code, is a page read.
+struct PageRead {
+  PageRead() = default;
+  // A source that cannot tell a failed transfer (the browser) gives bytes.
+  PageRead(std::string bytes) : body(std::move(bytes)) {}  // NOLINT(google-explicit-constructor)
+  PageRead(std::string bytes, std::string why) : body(std::move(bytes)), failure(std::move(why)) {}
+  std::string body;
+  std::string failure;  // GBK; empty when an answer came
+};
+
 // Where Add-to-list gets its pages: bodies as bytes, empty on failure.
 struct ItemPageSources {
   // Single item: the page fetch with every option at its default.
-  std::function<std::string(const std::string& address)> fetchPage;
+  std::function<PageRead(const std::string& address)> fetchPage;
   // Shop and category list: the page read through the browser, which logs
   // the marketplace's lock message itself.
-  std::function<std::string(const std::string& address)> readPageInBrowser;
+  std::function<PageRead(const std::string& address)> readPageInBrowser;
+};
+
+// An address that was not added because its page could not be read.
+struct UnreadAddress {
+  std::string address;  // as given (GBK)
+  std::string reason;   // GBK
+  bool operator==(const UnreadAddress&) const = default;
 };
 
 struct ItemListingHosts {
@@ -51,6 +74,8 @@ struct AddToListOutcome {
   // Rows left out because their item id was already in the list (only with
   // duplicates skipped).
   std::size_t rowsSkipped = 0;
+  // The address whose page could not be read, when that is why nothing came.
+  std::vector<UnreadAddress> unread{};
   // False only for a click refused because a listing is still running.
   bool accepted() const { return result != AddToListResult::AlreadyListing; }
 };
@@ -102,6 +127,8 @@ class ItemListing {
   void addCategory(const std::string& address);
   void countPagesAndList(const std::string& pageText, const char* failureMessage, CollectionMode mode);
   void log(const std::string& message) { m_log.appendLog(message); }
+  // The line and the outcome's entry for an address whose page read failed.
+  void notRead(const std::string& address, const std::string& reason);
   // Appends the row unless duplicates are skipped and its id is listed.
   void appendRow(ItemRow row);
 
@@ -118,6 +145,7 @@ class ItemListing {
   // During one click with duplicates skipped: the ids in the list.
   std::optional<std::unordered_set<std::string>> m_listedIds;
   std::size_t m_skipped = 0;
+  std::vector<UnreadAddress> m_unread;  // during one click
   Signal<const ListingProgress&> m_progress;
 };
 

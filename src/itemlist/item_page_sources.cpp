@@ -8,14 +8,15 @@
 namespace jhc {
 namespace {
 
-std::function<std::string(const std::string&)> PlainFetch(WindowThread& window, OperationLog* log) {
+std::function<PageRead(const std::string&)> PlainFetch(WindowThread& window, OperationLog* log) {
   return [&window, log](const std::string& address) {
     FetchOptions options;  // every option at its default
     options.address = address;
     options.window = &window;
     TransferOutcome outcome = FetchPageOutcome(options);
     if (outcome.failure == TransferFailure::TooLarge && log) log->appendLog(AnswerTooLargeLogLine(address));
-    return PageText(std::move(outcome));
+    std::string why = outcome.ok() ? std::string() : TransferFailureText(outcome.failure);
+    return PageRead(PageText(std::move(outcome)), std::move(why));
   };
 }
 
@@ -33,9 +34,9 @@ ItemPageSources FetchItemPageSources(WindowThread& window, OperationLog& log, st
   auto fetch = PlainFetch(window, &log);
   sources.fetchPage = fetch;
   sources.readPageInBrowser = [fetch, &log, host = std::move(securityCheckHost)](const std::string& address) {
-    std::string page = fetch(address);
+    PageRead page = fetch(address);
     if (!host.empty()) {
-      const std::string title = TextBetween(ZeroBytesToSpaces(page), "<title>", "</title>");
+      const std::string title = TextBetween(ZeroBytesToSpaces(page.body), "<title>", "</title>");
       if (FindGbk(title, "http://" + host) != std::string::npos) log.appendLog(kBrowserLockMessage);
     }
     return page;

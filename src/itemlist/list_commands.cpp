@@ -45,8 +45,12 @@ void ClearItemList(ItemList& list) {
 }
 
 ListFileOutcome SaveItemListTo(const ItemList& list, const std::string& path) {
-  if (!WriteFileAtomically(GbkToPath(path), FormatItemListFile(list.rows()))) return {ListFileResult::Failed, 0, path};
-  return {ListFileResult::Done, list.rowCount(), path};
+  return SaveItemRowsTo(list.rows(), path);
+}
+
+ListFileOutcome SaveItemRowsTo(const std::vector<ItemRow>& rows, const std::string& path) {
+  if (!WriteFileAtomically(GbkToPath(path), FormatItemListFile(rows))) return {ListFileResult::Failed, 0, path};
+  return {ListFileResult::Done, rows.size(), path};
 }
 
 ListFileOutcome RestoreItemListFrom(ItemList& list, const std::string& path) {

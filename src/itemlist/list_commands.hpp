@@ -50,6 +50,8 @@ struct ListFileOutcome {
 // after a run (failed or never started) for a later run to pick up. An empty
 // list writes an empty file, so an old list is never taken for the rest.
 ListFileOutcome SaveItemListTo(const ItemList& list, const std::string& path);
+// Rows given by the caller, written the same way.
+ListFileOutcome SaveItemRowsTo(const std::vector<ItemRow>& rows, const std::string& path);
 // Replaces the rows with those of a given list file; a missing or unreadable
 // file leaves the list as it was (Failed).
 ListFileOutcome RestoreItemListFrom(ItemList& list, const std::string& path);

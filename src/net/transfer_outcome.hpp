@@ -43,6 +43,9 @@ struct TransferOutcome {
   }
 };
 
+// Why a transfer failed, for the log (GBK); empty for None.
+std::string TransferFailureText(TransferFailure failure);
+
 // The operation-log line for an answer over its limit (without the time stamp).
 std::string AnswerTooLargeLogLine(std::string_view address);
 

@@ -13,6 +13,7 @@
 #include "settings/ini_file.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
+#include "text/gbk.hpp"
 #include "text/read_limits.hpp"
 
 namespace jhc {
@@ -78,7 +79,28 @@ CollectItemSetup AppSession::makeCollectSetup() {
 }
 
 AddToListOutcome AppSession::addToList(const std::string& addressBox, CollectionMode mode) {
-  return m_listing.addToList(addressBox, mode);
+  AddToListOutcome outcome = m_listing.addToList(addressBox, mode);
+  m_unread.insert(m_unread.end(), outcome.unread.begin(), outcome.unread.end());
+  return outcome;
+}
+
+std::size_t AppSession::relistAddressRows(CollectionMode mode) {
+  std::vector<std::string> addresses;
+  for (std::size_t i = m_list.rowCount(); i-- > 0;) {
+    const ItemRow& row = m_list.row(i);
+    if (!row.itemId.empty() || Trim(row.address).empty()) continue;
+    addresses.insert(addresses.begin(), row.address);
+    m_list.removeAt(i);
+  }
+  if (addresses.empty()) return 0;
+  m_list.updateCountText();
+  for (const std::string& address : addresses) addToList(address, mode);
+  return addresses.size();
+}
+
+ListFileOutcome AppSession::saveFailedListTo(const std::string& path, PartialItems partial) const {
+  return SaveItemRowsTo(FailedListRows(m_list.rows(), m_lastOutcome ? &*m_lastOutcome : nullptr, m_unread, partial),
+                        path);
 }
 
 OutputChoice AppSession::chooseOutputLocation() { return ChooseOutputLocation(m_output, m_seams.dialogs); }
@@ -210,6 +232,7 @@ void AppSession::finishOutcome(RunOutcome outcome) {
       m_log.appendLog("  " + zip.error + "\r\n");
     }
   }
+  m_lastOutcome = outcome;
   writeRunLog(outcome);
   // The list the run leaves (the rows that failed or never started) is kept
   // now, not only when the timer comes.

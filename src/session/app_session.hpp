@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "collect/batch_run.hpp"
 #include "collect/category_props_cache.hpp"
@@ -30,6 +32,7 @@
 #include "itemlist/list_commands.hpp"
 #include "net/page_browser.hpp"
 #include "net/read_page_in_browser.hpp"
+#include "session/failed_list.hpp"
 #include "settings/collection_settings.hpp"
 #include "settings/output_location.hpp"
 #include "settings/own_pages.hpp"
@@ -120,6 +123,13 @@ class AppSession {
   // The list to and from a named file, without asking (GBK paths).
   ListFileOutcome saveListTo(const std::string& path) { return SaveItemListTo(m_list, path); }
   ListFileOutcome restoreListFrom(const std::string& path) { return RestoreItemListFrom(m_list, path); }
+  // Rows with an address but no item id (what a failed list holds for an
+  // address whose page could not be read) are taken out and their
+  // addresses added again in the given mode; the number of such rows.
+  std::size_t relistAddressRows(CollectionMode mode);
+  // After a run: the rows it did not bring in whole (FailedListRows), with
+  // the addresses of this session that could not be read (GBK path).
+  ListFileOutcome saveFailedListTo(const std::string& path, PartialItems partial) const;
   // The list kept between starts, in the data folder, when the seller asked
   // for it: saved on exit, restored at start, and with keptListTimer also
   // whenever the list changes and at the end of every run. Without the
@@ -187,6 +197,9 @@ class AppSession {
   // The run's outcome, completed by what the session adds after a write.
   Signal<const RunOutcome&> m_outcome;
   Subscription m_runOutcome;
+  std::optional<RunOutcome> m_lastOutcome;
+  // Every address of this session whose page read failed, in order.
+  std::vector<UnreadAddress> m_unread;
   // The log's lines of the run under way, from its first line on.
   bool m_recordingRun = false;
   LocalDateTime m_runStart;

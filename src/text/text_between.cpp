@@ -18,6 +18,13 @@ std::string TextBetween(std::string_view text, std::string_view left, std::strin
   return std::string(rest.substr(0, q));
 }
 
+bool HasTextBetween(std::string_view text, std::string_view left, std::string_view right, Case mode) {
+  const std::string l = ExpandQuotePlaceholder(left);
+  const std::size_t p = FindGbk(text, l, 0, mode);
+  return p != std::string_view::npos &&
+         FindGbk(text.substr(p + l.size()), ExpandQuotePlaceholder(right), 0, mode) != std::string_view::npos;
+}
+
 std::string TextBetweenFrom(std::string_view text, std::string_view left, std::string_view right,
                             OneBasedPosition start, Case mode) {
   const std::string l = ExpandQuotePlaceholder(left);

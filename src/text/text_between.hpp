@@ -20,6 +20,11 @@ std::string ExpandQuotePlaceholder(std::string_view marker);
 std::string TextBetween(std::string_view text, std::string_view left, std::string_view right,
                         Case letterCase = Case::Ignore);
 
+// Whether both markers are there, the right one after the left one: an
+// answer that holds them holds its value, even an empty one.
+bool HasTextBetween(std::string_view text, std::string_view left, std::string_view right,
+                    Case letterCase = Case::Ignore);
+
 // Like TextBetween, but the left marker is searched from a 1-based start
 // position, and case matters unless told otherwise.
 std::string TextBetweenFrom(std::string_view text, std::string_view left, std::string_view right,

@@ -22,11 +22,17 @@ class CompletionWindowWidgetTest : public QObject {
       CompletionSummary summary;
       QString total, done, failed;
       bool whyFailed;
+      QString partial;  // empty: the line is not shown
     };
     const std::vector<Case> cases{
-        {{5, 3, 2, "/tmp/out/", ""}, u"下载总数： 5"_qs, u"成功下载： 3"_qs, u"下载失败： 2"_qs, true},
-        {{4, 4, 0, "/tmp/out/", ""}, u"下载总数： 4"_qs, u"成功下载： 4"_qs, u"下载失败： 0"_qs, false},
-        {{0, 0, 0, "/tmp/out/", ""}, u"下载总数： 0"_qs, u"成功下载： 0"_qs, u"下载失败： 0"_qs, false},
+        {{5, 3, 2, "/tmp/out/", ""}, u"下载总数： 5"_qs, u"成功下载： 3"_qs, u"下载失败： 2"_qs, true, {}},
+        {{4, 4, 0, "/tmp/out/", "", 2},
+         u"下载总数： 4"_qs,
+         u"成功下载： 4"_qs,
+         u"下载失败： 0"_qs,
+         false,
+         u"信息不全： 2"_qs},
+        {{0, 0, 0, "/tmp/out/", ""}, u"下载总数： 0"_qs, u"成功下载： 0"_qs, u"下载失败： 0"_qs, false, {}},
     };
     CompletionWindow model;
     RecordingDesktop desktop;
@@ -46,6 +52,12 @@ class CompletionWindowWidgetTest : public QObject {
       QCOMPARE(window.failedLabel()->text(), c.failed);
       QCOMPARE(window.failedLabel()->accessibleDescription(), c.failed);
       QCOMPARE(window.whyFailedButton()->isVisible(), c.whyFailed);
+      QCOMPARE(window.partialLabel()->isVisible(), !c.partial.isEmpty());
+      if (!c.partial.isEmpty()) {
+        QCOMPARE(window.partialLabel()->text(), c.partial);
+        // The extra line stays clear of the button below it.
+        QVERIFY(window.partialLabel()->geometry().bottom() < window.uploadHelpButton()->geometry().top());
+      }
       QVERIFY(window.openFolderButton()->isVisible());
       QVERIFY(window.uploadHelpButton()->isVisible());
     }

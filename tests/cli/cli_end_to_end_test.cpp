@@ -559,6 +559,40 @@ TEST(CliResume, AStoppedRunResumedFromItsFailedListGivesTheRowsOfOneWholeRun) {
   EXPECT_EQ(all.rows.size(), 3u + 6u);
 }
 
+// Every mobile-detail request fails, and so does the page read of an
+// address built to be faulted too: the collected item lacks its category
+// properties, the address is not added, and the failed list names the
+// address (and with --with-partial the partial item) as list rows. Resuming
+// from that list reads the address again.
+TEST(CliFailedList, NamesTheAddressesNotReadAndWithPartialThePartialItems) {
+  SampleMarket market({"--drop-share", "1", "--fault-match", "wdetail"});
+  TempDir dir;
+  auto run = [&](const std::vector<std::string>& args) { return RunCliProcess(FetchRun(market, dir, args)); };
+  const std::string good = market.baseUrl() + "/item.htm?id=520000000101";
+  const std::string unread = market.baseUrl() + "/item.htm?id=530000000201&from=wdetail";
+  const std::string onlyFailed = (dir / "failed.txt").string();
+  const std::string withPartial = (dir / "failed-partial.txt").string();
+
+  CliProcessResult r = run({"-o", (dir / "a.csv").string(), "--failed-list", onlyFailed, good, unread});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  EXPECT_TRUE(Has(r.out, "  读取页面失败，未加入列表：" + unread + "（")) << r.out;
+  EXPECT_FALSE(Has(r.out, "地址输入不正确")) << r.out;
+  EXPECT_TRUE(Has(r.out, "  宝贝ID：520000000101 信息不全：无线描述、类目属性")) << r.out;
+  EXPECT_TRUE(Has(r.out, "成功下载： 1\n下载失败： 0\n信息不全： 1\n")) << r.out;
+  EXPECT_EQ(ReadFileBytes(onlyFailed), "||||||" + unread);
+
+  r = run({"-o", (dir / "b.csv").string(), "--failed-list", withPartial, "--with-partial", good, unread});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const std::string partialRow = ReadFileBytes(withPartial);
+  EXPECT_EQ(partialRow.substr(partialRow.find("||")), "||520000000101||||" + good + "\r\n||||||" + unread);
+
+  // The resumed run reads the address again; it fails again and stays listed.
+  r = run({"-i", onlyFailed, "-o", (dir / "c.csv").string(), "--failed-list", onlyFailed});
+  ASSERT_EQ(r.exitCode, 1) << r.err << r.out;
+  EXPECT_TRUE(Has(r.out, "  读取页面失败，未加入列表：" + unread + "（")) << r.out;
+  EXPECT_EQ(ReadFileBytes(onlyFailed), "||||||" + unread);
+}
+
 TEST(CliSellerOptions, FlagsReachTheRunAndBadValuesExitTwo) {
   SampleMarket market;
   TempDir dir;

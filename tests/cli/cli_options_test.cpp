@@ -160,7 +160,7 @@ TEST(CliOptions, UsageNamesEveryLongOption) {
   const std::string usage = CliUsageText();
   for (const char* name : {"--config", "--data-dir", "--mode", "--pages", "--import", "--export", "--out",
                            "--list-only", "--browser", "--quiet", "--help", "--version", "--layout",
-                           "--outer-id-from-source", "--postage-id", "--location", "--shop-category"})
+                           "--outer-id-from-source", "--postage-id", "--location", "--shop-category", "--with-partial"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   // The usage and the refusals go to the terminal as they are: a Chinese
   // literal here would be GBK bytes on a UTF-8 terminal.

@@ -33,10 +33,11 @@ class FakeCollector final : public ItemCollector {
     std::string appKey;
   };
 
-  std::set<std::string> failing;    // ids that give no row
-  std::function<void()> onAbandon;  // called by an item the stop abandons
-  std::function<void()> onSeen;     // called once an item has been taken
-  long checkFrom = 0;               // items n >= checkFrom call proceed() first (0: never)
+  std::set<std::string> failing;                // ids that give no row
+  std::map<std::string, MissingParts> partial;  // ids whose row lacks these parts
+  std::function<void()> onAbandon;              // called by an item the stop abandons
+  std::function<void()> onSeen;                 // called once an item has been taken
+  long checkFrom = 0;                           // items n >= checkFrom call proceed() first (0: never)
   std::string picFolder;
 
   void beginRun(const std::string& folder) override { picFolder = folder; }
@@ -62,7 +63,9 @@ class FakeCollector final : public ItemCollector {
     record.itemId = job.itemId;
     record.title = titleFor(job.itemId);
     record.description = descriptionFor(job.itemId);
-    return {AssemblePackageRow(record, PackageLayout::V5X, "mall.example"), std::nullopt};
+    const auto lacking = partial.find(job.itemId);
+    return CollectedItem::Collected(*AssemblePackageRow(record, PackageLayout::V5X, "mall.example"),
+                                    lacking == partial.end() ? MissingParts{} : lacking->second);
   }
 
   void closeGate() {
@@ -166,6 +169,7 @@ TEST_F(RunFixture, ThreeRowsWithFiveWorkersFinishOnce) {
   EXPECT_EQ(completion.timesOpened(), 1);
   EXPECT_EQ(completion.totalLabel(), "下载总数： 3");
   EXPECT_FALSE(completion.showsWhyFailedButton());
+  EXPECT_FALSE(completion.showsPartialLabel());
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(list.countText(), "0");
   EXPECT_TRUE(controls.state().generateEnabled);
@@ -177,9 +181,41 @@ TEST_F(RunFixture, ThreeRowsWithFiveWorkersFinishOnce) {
   for (const auto& seen : collector.seen()) numbers.insert(seen.itemNumber);
   EXPECT_EQ(numbers, (std::set<long>{1, 2, 3}));
   EXPECT_TRUE(logHas("  去除空ID宝贝【实际宝贝数量为3  个宝贝】\r\n"));
-  EXPECT_TRUE(logHas(" 个宝贝 下载完成！成功： 3 失败：0 正在写文件...\r\n"));
+  EXPECT_TRUE(logHas(" 个宝贝 下载完成！成功： 3 失败：0 信息不全： 0 正在写文件...\r\n"));
   EXPECT_TRUE(logHas(" 文件写成功！\r\n"));
   EXPECT_TRUE(logHas(" 数据包存放位置" + run->lastPackagePath() + "\r\n"));
+}
+
+// Items whose rows lack parts count as collected, leave the list with the
+// others, and are carried by the outcome in list order with what they lack.
+TEST_F(RunFixture, PartialItemsAreCollectedCountedAndCarried) {
+  addRows(5);
+  MissingParts two;
+  two.add(MissingPart::Stock);
+  two.mainPictures = 2;
+  MissingParts four;
+  four.add(MissingPart::Description);
+  collector.partial = {{"4", four}, {"2", two}};
+  collector.failing = {"3"};
+  run->generatePackage();
+  ASSERT_TRUE(runToEnd());
+  ASSERT_EQ(outcomes.size(), 1u);
+  const RunOutcome& o = outcomes[0];
+  EXPECT_EQ(o.doneItems, 4);
+  EXPECT_EQ(o.failedItems, 1);
+  ASSERT_EQ(o.partialItems(), 2);
+  EXPECT_EQ(o.partials[0].itemNumber, 2);
+  EXPECT_EQ(o.partials[0].row, (ItemRow{"item2", "1.00", "http://item/2", "2"}));
+  EXPECT_EQ(o.partials[0].missing, two);
+  EXPECT_EQ(o.partials[1].itemNumber, 4);
+  EXPECT_EQ(o.partials[1].missing, four);
+  EXPECT_EQ(packageLines(), 3 + 4);
+  EXPECT_TRUE(logHas(" 个宝贝 下载完成！成功： 4 失败：1 信息不全： 2 正在写文件...\r\n"));
+  EXPECT_TRUE(completion.showsPartialLabel());
+  EXPECT_EQ(completion.partialLabel(), "信息不全： 2");
+  EXPECT_EQ(completion.failedLabel(), "下载失败： 1");
+  ASSERT_EQ(list.rowCount(), 1u);
+  EXPECT_EQ(list.cell(0, ItemColumn::ItemId), "3");
 }
 
 TEST_F(RunFixture, DefaultLocationIsTimeStampedOnTheDesktop) {
@@ -542,8 +578,14 @@ TEST_F(PausedRun, StopYesNamesTheAbandonedAndTheUntakenItems) {
   }
   for (long n = 3; n <= 5; ++n) EXPECT_EQ(steps[n], FailedStep::Stopped) << n;
   for (long n = 6; n <= 10; ++n) EXPECT_EQ(steps[n], FailedStep::NotStarted) << n;
-  EXPECT_TRUE(logHas("  失败 第：3/10 个宝贝  ID：3  失败步骤：采集中被停止\r\n"));
-  EXPECT_TRUE(logHas("  失败 第：10/10 个宝贝  ID：10  失败步骤：停止前未开始\r\n"));
+  // The abandoned items keep their lines; the untaken ones are one line.
+  for (long n = 3; n <= 5; ++n)
+    EXPECT_TRUE(logHas("  失败 第：" + std::to_string(n) + "/10 个宝贝  ID：" + std::to_string(n) +
+                       "  失败步骤：采集中被停止\r\n"))
+        << n;
+  EXPECT_FALSE(logHas("失败步骤：停止前未开始"));
+  EXPECT_TRUE(logHas("  停止前未开始的宝贝：5 个，仍在列表中\r\n"));
+  EXPECT_LT(log.text().find("停止前未开始的宝贝"), log.text().find(" 文件写成功！"));
   // The outcome names the same items, in list order.
   ASSERT_EQ(outcomes.size(), 1u);
   ASSERT_EQ(outcomes[0].failures.size(), 8u);

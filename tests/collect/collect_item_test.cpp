@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "collect/package_cleaning.hpp"
 #include "package/package_row.hpp"
 #include "support/collect_fake_network.hpp"
@@ -331,6 +334,146 @@ TEST_F(ItemFixture, ControlBytesOfTheAnswerReachNoCellFileOrLogLine) {
   EXPECT_EQ(network.count("http://img.test/ab.jpg"), 1);
   for (const std::string& line : log)
     for (char c : line) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\r' || c == '\n') << line;
+}
+
+}  // namespace
+}  // namespace jhc
+
+namespace jhc {
+namespace {
+
+// An ordinary item with every part: stock, properties, a description with
+// one picture, a mobile description with one, two main pictures.
+struct WholeItem : ItemFixture {
+  static constexpr const char* kStock = "https://stock.test/sib.htm?itemId=42";
+  static constexpr const char* kDetail = "http://detail.test/cache/wdetail/5.0/?id=42";
+  static constexpr const char* kProps = "http://props.test/apitools/ajax_props.do?act=props&cid=50010850";
+  static constexpr const char* kDescription = "http://detail.test/cache/wdesc/5.0?id=42";
+  static constexpr const char* kWireless =
+      "http://cdn.test/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%2242%22%7D";
+
+  // Every answer of the whole item on the given network.
+  void answerAll(FakeCollectNetwork& n) {
+    job.itemId = "42";
+    const std::string answer = WithTitle(
+        "price:59.00, b=\"//stock.test/sib.htm?itemId=42\" ?cat=item%5f50010850&x "
+        "<img data-src=\"//img.test/a.jpg_50x50.jpg\"><img data-src=\"//img.test/b.jpg_50x50.jpg\">",
+        "普通宝贝", "");
+    n.onRequest([&n, answer](const FakeCollectNetwork::Request& r) {
+      if (r.address.rfind("http://open.test/router/rest?", 0) == 0) n.answer(r.address, answer);
+    });
+    n.answerVia(Via::Page, kStock, "{\"sendCity\":\"浙江杭州\",\"stock\":        \"12\"}");
+    n.answer(kDetail, Utf8(u8R"({"props":[{"name":"颜色分类","value":"白色"}],"descInfo":1})"));
+    n.answer(kProps, kDefinitions);
+    n.answer(kDescription, "var desc = {\r\n  tfsContent : '<p><img src=\"http://img.test/d1.jpg\"></p>',\r\n};");
+    n.answer(kWireless, Utf8(u8R"({"data":{"pages":["<img>//img.test/w1.jpg</img>"]}})"));
+    for (const char* picture :
+         {"http://img.test/a.jpg", "http://img.test/b.jpg", "http://img.test/d1.jpg", "http://img.test/w1.jpg"})
+      n.answer(picture, kTestJpeg);
+  }
+  std::vector<std::string> partialLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : log)
+      if (line.find("信息不全") != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+};
+
+// A part is missing when its request failed or its answer is unusable; the
+// row still comes, and one log line names what it lacks.
+TEST_F(WholeItem, APartWhoseRequestFailedIsNamedAndTheRowStillComes) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeCollectNetwork&)> fault;
+    std::string parts;  // empty: the item is whole
+  };
+  const Case cases[] = {
+      {"whole", [](FakeCollectNetwork&) {}, ""},
+      {"stock cut", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::Cut); }, "库存"},
+      {"stock garbage", [](FakeCollectNetwork& n) { n.answerVia(Via::Page, kStock, "\x8b\x1fgarbage"); }, "库存"},
+      {"stock timed out", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::TimedOut); }, "库存"},
+      {"mobile detail dropped", [](FakeCollectNetwork& n) { n.fail(kDetail, TransferFailure::Network); }, "类目属性"},
+      {"definitions garbage", [](FakeCollectNetwork& n) { n.answer(kProps, "<html>busy</html>"); }, "类目属性"},
+      {"description over its cap", [](FakeCollectNetwork& n) { n.fail(kDescription, TransferFailure::TooLarge); },
+       "描述"},
+      {"description without its markers", [](FakeCollectNetwork& n) { n.answer(kDescription, "var x = 1;"); }, "描述"},
+      {"mobile description garbage", [](FakeCollectNetwork& n) { n.answer(kWireless, "{\"ret\":[\"FAIL\"]}"); },
+       "无线描述"},
+      {"pictures",
+       [](FakeCollectNetwork& n) {
+         n.fail("http://img.test/b.jpg", TransferFailure::Network);
+         n.fail("http://img.test/d1.jpg", TransferFailure::TimedOut);
+         n.answer("http://img.test/w1.jpg", "<html>404 Not Found</html>");
+       },
+       "主图 1 张、描述图片 2 张"},
+      {"everything at once",
+       [](FakeCollectNetwork& n) {
+         n.fail(kStock, TransferFailure::Network);
+         n.fail(kDetail, TransferFailure::Network);
+         n.fail(kDescription, TransferFailure::Network);
+         n.fail(kWireless, TransferFailure::Network);
+         n.fail("http://img.test/a.jpg", TransferFailure::Network);
+       },
+       "描述、无线描述、库存、类目属性、主图 1 张"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    // Each case asks for the definitions: none is cached from the one before.
+    std::filesystem::remove_all(dir.path() / "options");
+    FakeCollectNetwork faulty;
+    CollectEnvironment faultyEnv{faulty, [this](std::string_view m) { log.emplace_back(m); }, [] { return true; },
+                                 clock};
+    answerAll(faulty);
+    c.fault(faulty);
+    const CollectedItem item = CollectItem(job, setup, faultyEnv);
+    ASSERT_TRUE(item.row.has_value());
+    EXPECT_EQ(MissingPartsText(item.missing), c.parts);
+    EXPECT_EQ(partialLines(), c.parts.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"  宝贝ID：42 信息不全：" + c.parts + "\r\n"});
+  }
+}
+
+// What the item simply does not have is not missing: no stock service, no
+// properties, an empty description, no mobile pages, no pictures.
+TEST_F(WholeItem, WhatTheItemDoesNotHaveIsNotMissing) {
+  answerItem("42", WithTitle("price:59.00, ?cat=item%5f50010850&x ", "普通宝贝", ""));
+  network.answer(kDetail, Utf8(u8R"({"props":[],"descInfo":1})"));
+  network.fail(kProps, TransferFailure::Network);  // nothing to map: the definitions change nothing
+  network.answer(kDescription, "var desc = {\r\n  tfsContent : '',\r\n};");
+  network.answer(kWireless, Utf8(u8R"({"data":{"pages":[]}})"));
+  const CollectedItem item = CollectItem(job, setup, env);
+  ASSERT_TRUE(item.row.has_value());
+  EXPECT_FALSE(item.missing.any()) << MissingPartsText(item.missing);
+  EXPECT_TRUE(partialLines().empty());
+}
+
+// A picture that cannot be saved is a missing picture too.
+TEST_F(WholeItem, PicturesThatCannotBeSavedAreMissing) {
+  answerAll(network);
+  // The picture folder is a file: nothing can be written under it.
+  std::filesystem::remove_all(dir.path() / "csv1");
+  { std::ofstream(dir.path() / "csv1") << "not a folder"; }
+  const CollectedItem item = CollectItem(job, setup, env);
+  ASSERT_TRUE(item.row.has_value());
+  EXPECT_EQ(item.missing.mainPictures, 2);
+  EXPECT_EQ(item.missing.descriptionPictures, 2);
+}
+
+TEST(MissingPartsText, NamesThePartsInOrderWithTheirCounts) {
+  MissingParts m;
+  EXPECT_FALSE(m.any());
+  EXPECT_EQ(MissingPartsText(m), "");
+  m.descriptionPictures = 3;
+  EXPECT_TRUE(m.any());
+  EXPECT_EQ(MissingPartsText(m), "描述图片 3 张");
+  m.add(MissingPart::CategoryProperties);
+  m.add(MissingPart::Description);
+  m.salePropertyPictures = 1;
+  EXPECT_TRUE(m.has(MissingPart::Description));
+  EXPECT_FALSE(m.has(MissingPart::Stock));
+  EXPECT_EQ(MissingPartsText(m), "描述、类目属性、销售属性图片 1 张、描述图片 3 张");
+  EXPECT_EQ(PartialItemLogLine("7", m), "  宝贝ID：7 信息不全：描述、类目属性、销售属性图片 1 张、描述图片 3 张\r\n");
 }
 
 }  // namespace

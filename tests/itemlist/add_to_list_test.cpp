@@ -37,11 +37,13 @@ class AddToListTest : public testing::Test {
                                   [this](const std::string& a) { return serve(m_browsed, a); }},
                   ItemListingHosts{kItemHost, kMallHost}) {}
 
-  std::string serve(std::vector<std::string>& record, const std::string& address) {
+  PageRead serve(std::vector<std::string>& record, const std::string& address) {
     record.push_back(address);
     if (m_duringRead) m_duringRead();
     const auto it = m_pages.find(address);
-    return it == m_pages.end() ? std::string() : it->second;
+    std::string body = it == m_pages.end() ? std::string() : it->second;
+    const auto failed = m_failures.find(address);
+    return failed == m_failures.end() ? PageRead(std::move(body)) : PageRead(std::move(body), failed->second);
   }
 
   // Log messages without their time stamps.
@@ -71,6 +73,7 @@ class AddToListTest : public testing::Test {
   ItemList m_list;
   ScriptedDialogs m_dialogs;
   std::map<std::string, std::string> m_pages;
+  std::map<std::string, std::string> m_failures;  // address -> why its transfer failed
   std::vector<std::string> m_fetched;
   std::vector<std::string> m_browsed;
   std::function<void()> m_duringRead;
@@ -108,6 +111,59 @@ TEST_F(AddToListTest, SingleItemWithoutNumberOrTitleIsRefused) {
   m_listing.addToList("请输入宝贝地址", CollectionMode::SingleItem);
   EXPECT_TRUE(m_list.empty());
   EXPECT_EQ(logLines(), std::vector<std::string>(3, kAddressNotRecognised));
+}
+
+// A page read whose transfer failed is not a wrong address: the line says
+// so with the reason, and the outcome carries the address. An answer that
+// came keeps the wrong-address line; what a failed read still brought in is
+// used when it names the item.
+TEST_F(AddToListTest, APageReadThatFailedIsNamedWithItsReason) {
+  const std::string shopFirst = std::string("http://") + kShop + "/" + kShop + "/search.htm?search=y";
+  const std::string category = "http://shop7.example/search.htm?&scid=77&x";
+  m_failures["http://a/dropped"] = "连接失败";
+  m_failures[shopFirst] = "超时";
+  m_failures[category] = "传输中断";
+  m_pages["http://a/answered"] = "<title>404 Not Found</title>";
+  m_pages["http://a/cut-late"] = "<title>宝贝</title>itemId:\"9\",";
+  m_failures["http://a/cut-late"] = "传输中断";
+  struct Case {
+    std::string address;
+    CollectionMode mode;
+    std::string line;  // the one log line
+    std::vector<UnreadAddress> unread;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {"http://a/dropped",
+       CollectionMode::SingleItem,
+       "  读取页面失败，未加入列表：http://a/dropped（连接失败）\r\n",
+       {{"http://a/dropped", "连接失败"}},
+       0},
+      {"http://a/answered", CollectionMode::SingleItem, kAddressNotRecognised, {}, 0},
+      {"http://a/cut-late", CollectionMode::SingleItem, "", {}, 1},
+      {"http://shop7.example/",
+       CollectionMode::Shop,
+       "  读取页面失败，未加入列表：http://shop7.example/（超时）\r\n",
+       {{"http://shop7.example/", "超时"}},
+       0},
+      {category,
+       CollectionMode::List,
+       "  读取页面失败，未加入列表：" + category + "（传输中断）\r\n",
+       {{category, "传输中断"}},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    m_list.clear();
+    const std::size_t linesBefore = logLines().size();
+    const AddToListOutcome outcome = m_listing.addToList(c.address, c.mode);
+    EXPECT_EQ(outcome.unread, c.unread);
+    EXPECT_EQ(outcome.rowsAdded, c.rows);
+    EXPECT_EQ(m_list.rowCount(), c.rows);
+    const std::vector<std::string> lines = logLines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end()),
+              c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+  }
 }
 
 TEST_F(AddToListTest, ShopHostRules) {

@@ -67,6 +67,16 @@ TEST(TextBetween, Cases) {
   EXPECT_EQ(TextBetween("<TITLE>x</TITLE>", "<title>", "</title>", jhc::Case::Sensitive), "");
 }
 
+// An empty value between present markers is found; a missing marker is not.
+TEST(HasTextBetween, TellsAnEmptyValueFromMissingMarkers) {
+  EXPECT_TRUE(HasTextBetween("<a></a>", "<a>", "</a>"));
+  EXPECT_TRUE(HasTextBetween("{\"pages\":[\"\"]}", "pages#引号:[#引号", "#引号]"));
+  EXPECT_FALSE(HasTextBetween("<a>value", "<a>", "</a>"));
+  EXPECT_FALSE(HasTextBetween("</a><a>", "<a>", "</a>"));
+  EXPECT_FALSE(HasTextBetween("", "<a>", "</a>"));
+  EXPECT_FALSE(HasTextBetween("<A></A>", "<a>", "</a>", jhc::Case::Sensitive));
+}
+
 TEST(TextBetweenFrom, IgnoresALeftMarkerBeforeTheStartPosition) {
   std::string text = "title\":\"early\"";
   text.append(6000 - text.size(), ' ');

@@ -49,7 +49,7 @@ class BrowserListing : public testing::Test {
   }
 
   // The listing of one address through the given browser-read source.
-  std::vector<ItemRow> list(const LayoutCase& c, const std::function<std::string(const std::string&)>& read) {
+  std::vector<ItemRow> list(const LayoutCase& c, const std::function<PageRead(const std::string&)>& read) {
     OperationLog log(m_window);
     ItemList rows;
     ScriptedDialogs dialogs;

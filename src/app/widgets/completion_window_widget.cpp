@@ -36,9 +36,11 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
       m_model(model),
       m_desktop(desktop),
       m_heading(Label(this, 16, 12, 170, 20)),
-      m_total(Label(this, 36, 44, 150, 20)),
-      m_done(Label(this, 36, 74, 150, 20)),
-      m_failed(Label(this, 36, 104, 150, 20)),
+      // Four lines fit above the upload-help button, 24 pixels apart.
+      m_total(Label(this, 36, 40, 150, 20)),
+      m_done(Label(this, 36, 64, 150, 20)),
+      m_failed(Label(this, 36, 88, 150, 20)),
+      m_partial(Label(this, 36, 112, 150, 20)),
       m_rescued(Label(this, 16, kWindowHeight, 360, kRescuedHeight)),
       m_whyFailed(new QPushButton(this)),
       m_openFolder(new QPushButton(this)),
@@ -70,6 +72,8 @@ void CompletionWindowWidget::showModel() {
   SetLabelText(m_total, m_model.totalLabel());
   SetLabelText(m_done, m_model.doneLabel());
   SetLabelText(m_failed, m_model.failedLabel());
+  SetLabelText(m_partial, m_model.partialLabel());
+  m_partial->setVisible(m_model.showsPartialLabel());
   m_whyFailed->setVisible(m_model.showsWhyFailedButton());
   const std::string rescued = m_model.rescuedLabel();
   SetLabelText(m_rescued, rescued);

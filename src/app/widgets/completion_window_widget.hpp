@@ -2,8 +2,8 @@
 // The window "复制完成！" over the CompletionWindow model: a dialog of the
 // main window, shown (not modal) centred over it whenever the model opens,
 // with its totals and three buttons; the failure-help button only when
-// something failed. The buttons open their pages and the package folder
-// through the core's desktop checks. Escape closes it as its close box does.
+// something failed, the line of items lacking parts only when some do. The buttons open their pages and the package
+// folder through the core's desktop checks. Escape closes it as its close box does.
 #include <QDialog>
 
 #include "collect/completion_window.hpp"
@@ -24,6 +24,7 @@ class CompletionWindowWidget final : public QDialog {
   QLabel* totalLabel() const { return m_total; }
   QLabel* doneLabel() const { return m_done; }
   QLabel* failedLabel() const { return m_failed; }
+  QLabel* partialLabel() const { return m_partial; }
   QLabel* rescuedLabel() const { return m_rescued; }
   QPushButton* whyFailedButton() const { return m_whyFailed; }
   QPushButton* openFolderButton() const { return m_openFolder; }
@@ -38,6 +39,7 @@ class CompletionWindowWidget final : public QDialog {
   QLabel* m_total;
   QLabel* m_done;
   QLabel* m_failed;
+  QLabel* m_partial;
   QLabel* m_rescued;
   QPushButton* m_whyFailed;
   QPushButton* m_openFolder;

@@ -1,6 +1,7 @@
 #include "market_server.hpp"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,6 +214,20 @@ void MarketServer::makeServers() {
   for (auto& entry : m_servers) configure(*entry.second);
 }
 
+void MarketServer::widenBacklogs() {
+  // httplib listens with a backlog of 5: a burst of connections (five workers
+  // sending an item's requests together) would have SYNs dropped and wait a
+  // second for their retry, a failure no fault of ours caused. Linux takes a
+  // second listen() on a listening socket as its new backlog; sockets of
+  // binds that failed are closed and no longer listening.
+  for (socket_t sock : m_listenSockets) {
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (getsockopt(sock, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening == 1) ::listen(sock, 1024);
+  }
+  m_listenSockets.clear();
+}
+
 void MarketServer::configure(httplib::Server& server) {
   const int threads = std::max(2, m_options.threads);
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
@@ -220,6 +235,10 @@ void MarketServer::configure(httplib::Server& server) {
   // which would skew every latency measured against the marketplace. Set on
   // the listening socket; Linux hands it on to every accepted connection.
   server.set_tcp_nodelay(true);
+  server.set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    m_listenSockets.push_back(sock);
+  });
   server.set_keep_alive_max_count(100);
   server.set_read_timeout(5, 0);
   server.set_payload_max_length(1 << 20);
@@ -269,6 +288,7 @@ void MarketServer::bind() {
                     : (m_tlsServer->bind_to_port(m_options.host, m_options.tlsPort) ? m_options.tlsPort : -1);
   }
   if (m_tlsPort <= 0) throw std::runtime_error("the TLS port cannot be bound");
+  widenBacklogs();
 
   const std::string port = ":" + std::to_string(m_port);
   m_hosts.market = m_options.host + port;

@@ -100,6 +100,7 @@ class MarketServer {
   void logRequest(const httplib::Request& req, bool secure, const std::string& listener, int status,
                   const std::string& fault);
   void configure(httplib::Server& server);
+  void widenBacklogs();
   void makeServers();
   // Binds the servers (or, with a link latency, the relay in front of them)
   // on one port shared by every address; false when that port is taken.
@@ -115,6 +116,7 @@ class MarketServer {
   std::vector<std::pair<std::string, std::unique_ptr<httplib::Server>>> m_servers;  // address, server
   std::unique_ptr<httplib::Server> m_tlsServer;
   std::unique_ptr<LinkRelay> m_relay;  // only with a link latency
+  std::vector<int> m_listenSockets;    // while binding: every listener socket made
 
   std::mutex m_stopMutex;
   std::condition_variable m_stopCondition;

@@ -1,0 +1,32 @@
+#include "collect/missing_parts.hpp"
+
+#include <utility>
+
+namespace jhc {
+
+std::string MissingPartsText(const MissingParts& missing) {
+  std::string text;
+  const auto append = [&text](const std::string& part) { text += (text.empty() ? "" : "、") + part; };
+  const std::pair<MissingPart, const char*> named[] = {
+      {MissingPart::Description, "描述"},
+      {MissingPart::WirelessDescription, "无线描述"},
+      {MissingPart::Stock, "库存"},
+      {MissingPart::CategoryProperties, "类目属性"},
+  };
+  for (const auto& [part, name] : named)
+    if (missing.has(part)) append(name);
+  const std::pair<int, const char*> pictures[] = {
+      {missing.mainPictures, "主图"},
+      {missing.salePropertyPictures, "销售属性图片"},
+      {missing.descriptionPictures, "描述图片"},
+  };
+  for (const auto& [count, name] : pictures)
+    if (count > 0) append(std::string(name) + " " + std::to_string(count) + " 张");
+  return text;
+}
+
+std::string PartialItemLogLine(const std::string& itemId, const MissingParts& missing) {
+  return "  宝贝ID：" + itemId + " 信息不全：" + MissingPartsText(missing) + "\r\n";
+}
+
+}  // namespace jhc
