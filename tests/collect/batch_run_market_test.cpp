@@ -475,8 +475,10 @@ RowParts PartsOf(const std::vector<std::string>& row, const std::vector<std::str
 std::string ExpectedParts(const RowParts& whole, const MissingParts& wholeMissing, const RowParts& got,
                           std::set<MissingPart>& open, bool& picturesOpen) {
   MissingParts m;
+  // A part the run without faults itself names as missing (a slow machine's
+  // time-out there) is no reference either way.
   const auto part = [&](MissingPart which, bool nothingToLose, bool lost) {
-    if (nothingToLose)
+    if (nothingToLose || wholeMissing.has(which))
       open.insert(which);
     else if (lost)
       m.add(which);
@@ -640,6 +642,7 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   // parts its line names (the rows of one item compared as a multiset, as
   // the lines name items by id).
   std::map<std::string, std::vector<std::pair<std::string, std::pair<std::set<MissingPart>, bool>>>> expected;
+  std::map<std::string, std::vector<std::set<MissingPart>>> lenientOpen;
   for (std::size_t r = 3; r < csv.rows.size(); ++r) {
     const std::string id = Cell(csv.rows[r], keys, "num_id");
     ASSERT_EQ(whole.count(id), 1u) << id;
@@ -647,7 +650,15 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
     bool picturesOpen = false;
     const std::string parts =
         ExpectedParts(whole[id], wholeMissing[id], PartsOf(csv.rows[r], keys), open, picturesOpen);
+    // A category the category tool knows nothing of maps every property the
+    // custom-value way, with or without its definitions: a failed definitions
+    // request then leaves the row whole while its line names it (the check
+    // against the marketplace's faults below holds such a line to a failed
+    // request). Such rows take a line only after every other row had its turn.
+    std::set<MissingPart> lenient = open;
+    if (PartsOf(csv.rows[r], keys).properties == whole[id].properties) lenient.insert(MissingPart::CategoryProperties);
     expected[id].push_back({parts, {open, picturesOpen}});
+    lenientOpen[id].push_back(lenient);
   }
   // A line matches a row when every part it names or leaves out agrees, the
   // open ones aside.
@@ -665,21 +676,33 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
     std::vector<MissingParts> lines;
     if (auto it = named.find(id); it != named.end())
       for (const std::string& text : it->second) lines.push_back(ParsePartsText(text));
-    // Rows that lack nothing have no line; each other row takes one line that agrees.
-    for (const auto& [parts, open] : rowsOfItem) {
-      const MissingParts want = ParsePartsText(parts);
-      auto match = std::find_if(lines.begin(), lines.end(),
-                                [&](const MissingParts& line) { return agrees(line, want, open.first, open.second); });
-      if (match != lines.end()) {
+    // Rows that lack nothing have no line; each other row takes one line that
+    // agrees, strictly first, then with the lenient reading.
+    std::vector<bool> matched(rowsOfItem.size(), false);
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t i = 0; i < rowsOfItem.size(); ++i) {
+        if (matched[i]) continue;
+        const auto& [parts, open] = rowsOfItem[i];
+        const MissingParts want = ParsePartsText(parts);
+        const std::set<MissingPart>& openParts = pass == 0 ? open.first : lenientOpen[id][i];
+        auto match = std::find_if(lines.begin(), lines.end(),
+                                  [&](const MissingParts& line) { return agrees(line, want, openParts, open.second); });
+        if (match == lines.end()) continue;
         lines.erase(match);
+        matched[i] = true;
         ++partialRows;
-        continue;
       }
+    for (std::size_t i = 0; i < rowsOfItem.size(); ++i) {
+      if (matched[i]) continue;
+      const auto& [parts, open] = rowsOfItem[i];
+      const MissingParts want = ParsePartsText(parts);
       // A row whose open parts were all that failed may have a line; one
       // that lacks nothing at all has none.
       EXPECT_FALSE(want.any()) << "no line names " << GbkToUtf8(parts);
     }
-    EXPECT_TRUE(lines.empty()) << lines.size() << " lines name parts no row of the item lacks";
+    std::string unmatched;
+    for (const MissingParts& line : lines) unmatched += " [" + GbkToUtf8(MissingPartsText(line)) + "]";
+    EXPECT_TRUE(lines.empty()) << lines.size() << " lines name parts no row of the item lacks:" << unmatched;
   }
   EXPECT_EQ(partialRows, static_cast<long>(namedLines));
 
