@@ -89,25 +89,6 @@ std::vector<Cell> ExpectedCells(const ItemRecord& r, PackageLayout layout, Descr
   const auto expectPaired = [layout](std::string_view value) { return ExpectedPaired(value, layout); };
   const std::optional<std::string> desc =
       description == DescriptionCell::AsRecorded ? expectPaired(r.description) : std::nullopt;
-  if (layout == PackageLayout::Current) {
-    return {{0, "title", expect(r.title)},
-            {1, "cid", expect(r.cid)},
-            {4, "province", expect(r.province)},
-            {5, "city", expect(r.city)},
-            {7, "price", expect(r.price)},
-            {9, "quantity", expect(r.quantity)},
-            {20, "description", desc},
-            {21, "cateProps", expect(r.cateProps)},
-            {28, "pictures", expect(r.pictureList)},
-            {30, "skuProps", expect(r.skuProps)},
-            {31, "inputPids", expect(r.inputPids)},
-            {32, "inputValues", expect(r.inputValues)},
-            {34, "propAlias", expect(r.propAlias)},
-            {36, "numeric id", expect(r.itemId)},
-            {43, "food safety", expect(r.foodParams)},
-            {53, "wireless description", expectPaired(r.wirelessDesc)},
-            {57, "subtitle", expect(r.subtitle)}};
-  }
   if (layout == PackageLayout::V4X) {
     return {{0, "title", expect(r.title)},
             {1, "cid", expect(r.cid)},
@@ -125,6 +106,7 @@ std::vector<Cell> ExpectedCells(const ItemRecord& r, PackageLayout layout, Descr
             {43, "item number", expect(r.itemId)},
             {44, "numeric id", expect(r.itemId)}};
   }
+  const bool current = layout == PackageLayout::Current;
   return {{0, "title", expect(r.title)},
           {1, "cid", expect(r.cid)},
           {4, "province", expect(r.province)},
@@ -140,8 +122,9 @@ std::vector<Cell> ExpectedCells(const ItemRecord& r, PackageLayout layout, Descr
           {34, "propAlias", expect(r.propAlias)},
           {36, "numeric id", expect(r.itemId)},
           {43, "food safety", expect(r.foodParams)},
-          {47, "wireless description", expectPaired(r.wirelessDesc)},
-          {48, "subtitle", expect(r.subtitle)}};
+          // The current layout keeps the 5.X columns in their order up to here.
+          {current ? 53u : 47u, "wireless description", expectPaired(r.wirelessDesc)},
+          {current ? 57u : 48u, "subtitle", expect(r.subtitle)}};
 }
 
 }  // namespace

@@ -239,60 +239,6 @@ PackageRow Row4(const ItemRecord& r, std::string_view mallItemHost) {
   return b.finish();
 }
 
-PackageRow Row5(const ItemRecord& r) {
-  RowBuilder b;
-  b.quoted(r.title);                         // 1 title
-  b.bare(r.cid);                             // 2 cid
-  b.quoted(r.sellerCids);                    // 3 seller_cids
-  b.bare("1");                               // 4 stuff_status
-  b.quoted(r.province);                      // 5 location_state
-  b.quoted(r.city);                          // 6 location_city
-  b.bare("1");                               // 7 item_type
-  b.bare(r.price);                           // 8 price
-  b.bare("0");                               // 9 auction_increment
-  b.bare(r.quantity);                        // 10 num
-  b.bare("7");                               // 11 valid_thru
-  b.bare("0");                               // 12 freight_payer
-  b.bare("");                                // 13 post_fee
-  b.bare("");                                // 14 ems_fee
-  b.bare("");                                // 15 express_fee
-  b.bare("0");                               // 16 has_invoice
-  b.bare("0");                               // 17 has_warranty
-  b.bare("1");                               // 18 approve_status
-  b.bare("0");                               // 19 has_showcase
-  b.quoted("");                              // 20 list_time
-  b.description(r.description);              // 21 description
-  b.quoted(r.cateProps);                     // 22 cateProps
-  b.bare(PostageId(r));                      // 23 postage_id
-  b.bare("0");                               // 24 has_discount
-  b.quoted("");                              // 25 modified
-  b.bare("200");                             // 26 upload_fail_msg
-  b.bare("");                                // 27 picture_status
-  b.bare("0");                               // 28 auction_point
-  b.quoted(r.pictureList);                   // 29 picture
-  b.quoted("");                              // 30 video
-  b.quoted(r.skuProps);                      // 31 skuProps
-  b.quoted(r.inputPids);                     // 32 inputPids
-  b.quoted(r.inputValues);                   // 33 inputValues
-  b.quoted(r.outerId);                       // 34 outer_id
-  b.quoted(r.propAlias);                     // 35 propAlias
-  b.bare("0");                               // 36 auto_fill
-  b.bare(r.itemId);                          // 37 num_id
-  b.bare("0");                               // 38 local_cid
-  b.bare("2");                               // 39 navigation_type
-  b.bare("");                                // 40 user_name
-  b.bare("1");                               // 41 syncStatus
-  b.bare("0");                               // 42 is_lighting_consigment
-  b.bare("0");                               // 43 is_xinpin
-  b.bare(r.foodParams);                      // 44 foodparame
-  b.quoted("");                              // 45 features
-  b.bare("");                                // 46 item_size
-  b.bare("");                                // 47 item_weight
-  b.quoted(r.wirelessDesc, Quotes::Paired);  // 48 wireless_desc: pages already apart by two quotes
-  b.quoted(r.subtitle);                      // 49 subtitle
-  return b.finish();
-}
-
 // The number of non-overlapping occurrences of needle at character boundaries.
 std::size_t CountGbk(std::string_view text, std::string_view needle) {
   std::size_t count = 0;
@@ -312,55 +258,73 @@ std::string PictureStatus(std::string_view pictureList) {
 // One ";" for every SKU of the SKU list: each SKU is price:stock:: + its path.
 std::string EmptySkuBarcodes(std::string_view skuProps) { return std::string(CountGbk(skuProps, "::"), ';'); }
 
+// Cells 1 to 45, which the 5.X and the current layout share: the current
+// Taobao Assistant quotes five of them otherwise and fills picture_status.
+void SharedCells(RowBuilder& b, const ItemRecord& r, PackageLayout layout) {
+  const bool current = layout == PackageLayout::Current;
+  const auto cell = [&b](std::string_view value, bool quoted) { quoted ? b.quoted(value) : b.bare(value); };
+  b.quoted(r.title);                                           // 1 title
+  b.bare(r.cid);                                               // 2 cid
+  b.quoted(r.sellerCids);                                      // 3 seller_cids
+  b.bare("1");                                                 // 4 stuff_status
+  b.quoted(r.province);                                        // 5 location_state
+  b.quoted(r.city);                                            // 6 location_city
+  b.bare("1");                                                 // 7 item_type
+  b.bare(r.price);                                             // 8 price
+  cell("0", current);                                          // 9 auction_increment
+  b.bare(r.quantity);                                          // 10 num
+  b.bare("7");                                                 // 11 valid_thru
+  b.bare("0");                                                 // 12 freight_payer
+  b.bare("");                                                  // 13 post_fee
+  b.bare("");                                                  // 14 ems_fee
+  b.bare("");                                                  // 15 express_fee
+  b.bare("0");                                                 // 16 has_invoice
+  b.bare("0");                                                 // 17 has_warranty
+  b.bare("1");                                                 // 18 approve_status
+  b.bare("0");                                                 // 19 has_showcase
+  b.quoted("");                                                // 20 list_time
+  b.description(r.description);                                // 21 description
+  b.quoted(r.cateProps);                                       // 22 cateProps
+  b.bare(PostageId(r));                                        // 23 postage_id
+  b.bare("0");                                                 // 24 has_discount
+  b.quoted("");                                                // 25 modified
+  cell("200", current);                                        // 26 upload_fail_msg
+  cell(current ? PictureStatus(r.pictureList) : "", current);  // 27 picture_status
+  b.bare("0");                                                 // 28 auction_point
+  b.quoted(r.pictureList);                                     // 29 picture
+  b.quoted("");                                                // 30 video
+  b.quoted(r.skuProps);                                        // 31 skuProps
+  b.quoted(r.inputPids);                                       // 32 inputPids
+  b.quoted(r.inputValues);                                     // 33 inputValues
+  b.quoted(r.outerId);                                         // 34 outer_id
+  b.quoted(r.propAlias);                                       // 35 propAlias
+  b.bare("0");                                                 // 36 auto_fill
+  b.bare(r.itemId);                                            // 37 num_id
+  b.bare("0");                                                 // 38 local_cid
+  b.bare("2");                                                 // 39 navigation_type
+  b.bare("");                                                  // 40 user_name
+  b.bare("1");                                                 // 41 syncStatus
+  b.bare("0");                                                 // 42 is_lighting_consigment
+  b.bare("0");                                                 // 43 is_xinpin
+  cell(r.foodParams, current);                                 // 44 foodparame
+  cell("", !current);                                          // 45 features
+}
+
+PackageRow Row5(const ItemRecord& r) {
+  RowBuilder b;
+  SharedCells(b, r, PackageLayout::V5X);
+  b.bare("");                                // 46 item_size
+  b.bare("");                                // 47 item_weight
+  b.quoted(r.wirelessDesc, Quotes::Paired);  // 48 wireless_desc: pages already apart by two quotes
+  b.quoted(r.subtitle);                      // 49 subtitle
+  return b.finish();
+}
+
 // The 5.X row's values under their keys, quoted as the current Taobao
 // Assistant writes them, and the neutral values of the columns 5.X lacks.
 PackageRow RowCurrent(const ItemRecord& r) {
   RowBuilder b('\t');
-  b.quoted(r.title);                         // 1 title
-  b.bare(r.cid);                             // 2 cid
-  b.quoted(r.sellerCids);                    // 3 seller_cids
-  b.bare("1");                               // 4 stuff_status
-  b.quoted(r.province);                      // 5 location_state
-  b.quoted(r.city);                          // 6 location_city
-  b.bare("1");                               // 7 item_type
-  b.bare(r.price);                           // 8 price
-  b.quoted("0");                             // 9 auction_increment
-  b.bare(r.quantity);                        // 10 num
-  b.bare("7");                               // 11 valid_thru
-  b.bare("0");                               // 12 freight_payer
-  b.bare("");                                // 13 post_fee
-  b.bare("");                                // 14 ems_fee
-  b.bare("");                                // 15 express_fee
-  b.bare("0");                               // 16 has_invoice
-  b.bare("0");                               // 17 has_warranty
-  b.bare("1");                               // 18 approve_status
-  b.bare("0");                               // 19 has_showcase
-  b.quoted("");                              // 20 list_time
-  b.description(r.description);              // 21 description
-  b.quoted(r.cateProps);                     // 22 cateProps
-  b.bare(PostageId(r));                      // 23 postage_id
-  b.bare("0");                               // 24 has_discount
-  b.quoted("");                              // 25 modified
-  b.quoted("200");                           // 26 upload_fail_msg
-  b.quoted(PictureStatus(r.pictureList));    // 27 picture_status
-  b.bare("0");                               // 28 auction_point
-  b.quoted(r.pictureList);                   // 29 picture
-  b.quoted("");                              // 30 video
-  b.quoted(r.skuProps);                      // 31 skuProps
-  b.quoted(r.inputPids);                     // 32 inputPids
-  b.quoted(r.inputValues);                   // 33 inputValues
-  b.quoted(r.outerId);                       // 34 outer_id
-  b.quoted(r.propAlias);                     // 35 propAlias
-  b.bare("0");                               // 36 auto_fill
-  b.bare(r.itemId);                          // 37 num_id
-  b.bare("0");                               // 38 local_cid
-  b.bare("2");                               // 39 navigation_type
-  b.bare("");                                // 40 user_name
-  b.bare("1");                               // 41 syncStatus
-  b.bare("0");                               // 42 is_lighting_consigment
-  b.bare("0");                               // 43 is_xinpin
-  b.quoted(r.foodParams);                    // 44 foodparame
-  b.bare("");                                // 45 features
+  SharedCells(b, r, PackageLayout::Current);
   b.bare("0");                               // 46 buyareatype: bought at home
   b.bare("-1");                              // 47 global_stock_type: no overseas stock
   b.bare("");                                // 48 global_stock_country
