@@ -250,8 +250,8 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   for (const auto& [text, part] : {std::pair{&out.description, "描述"}, std::pair{&out.wirelessDesc, "无线描述"}}) {
     std::vector<std::string> removed = RemoveFileReferences(*text);
     // What hides as a browser reads it, after the plain "file:" references.
-    const std::vector<std::string> disguised = text == &out.description ? RemoveLocalDescriptionReferences(*text)
-                                                                         : RemoveLocalWirelessReferences(*text);
+    const std::vector<std::string> disguised =
+        text == &out.description ? RemoveLocalDescriptionReferences(*text) : RemoveLocalWirelessReferences(*text);
     removed.insert(removed.end(), disguised.begin(), disguised.end());
     for (const std::string& reference : removed)
       env.log(" 线程：" + w + "  第:" + Position(position) + " 个宝贝 " + part + " 本地文件地址 已经删除：" +
