@@ -193,8 +193,12 @@ struct DesktopApp::Parts final : public StartupWindow {
   }
 
   void quit() {
-    // The seller may have asked for the list to wait for the next start.
-    if (session) session->keepListForNextStart();
+    // The seller may have asked for the list to wait for the next start; a
+    // failure is said without a window, which would hold up the end.
+    if (session) {
+      const ListFileOutcome kept = session->keepListForNextStart(KeptListMoment::AtExit);
+      if (kept.result == ListFileResult::Failed) std::fprintf(stderr, "juhuocang: %s\n", GbkToUtf8(kept.error).c_str());
+    }
     // An exit during start-up ends only the start-up's own waits; the main
     // loop, not yet running, must not start then.
     quitting = true;

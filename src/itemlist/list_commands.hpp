@@ -42,8 +42,9 @@ enum class ListFileResult {
 
 struct ListFileOutcome {
   ListFileResult result = ListFileResult::Cancelled;
-  std::size_t rows = 0;  // rows read or written
-  std::string path;      // the chosen file (GBK), empty when none was chosen
+  std::size_t rows = 0;    // rows read or written
+  std::string path;        // the chosen file (GBK), empty when none was chosen
+  std::string error = {};  // GBK: what failed and why, when it failed
 };
 
 // The list written to a given file, without asking: the rows that remain

@@ -1,6 +1,7 @@
 #include "session/app_session.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include "net/net_config.hpp"
 #include "package/portable_package.hpp"
 #include "session/run_log_file.hpp"
+#include "settings/data_folder_lock.hpp"
 #include "settings/ini_file.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
@@ -149,9 +151,22 @@ bool AppSession::openListInExcel() {
 
 namespace {
 constexpr const char* kKeptListFileName = "kept-list.txt";
+
+// Where a kept-list failure at exit waits for the next start: this user's
+// state folder, since the data folder may be the one that failed, keyed by
+// the data folder.
+std::filesystem::path KeptListNoteFile(const std::filesystem::path& dataFolder) {
+  std::filesystem::path state;
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg == '/')
+    state = xdg;
+  else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+    state = std::filesystem::path(home) / ".local" / "state";
+  if (state.empty()) return dataFolder / "kept-list-failed.txt";
+  return state / "juhuocang" / (DataFolderKey(dataFolder) + ".kept-list-failed.txt");
+}
 }  // namespace
 
-ListFileOutcome AppSession::keepListForNextStart() {
+ListFileOutcome AppSession::keepListForNextStart(KeptListMoment moment) {
   m_keptListDue = false;
   if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
   const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
@@ -163,15 +178,32 @@ ListFileOutcome AppSession::keepListForNextStart() {
   const std::string reason = errno != 0 ? std::strerror(errno) : "写入失败";
   const std::string message = kKeptListFailedMessage + PathToGbk(file) + "（" + Utf8ToGbk(reason) + "）";
   m_log.appendLog("  " + message + "\r\n");
-  // Once per streak of failures: a list changing all the time would
-  // otherwise bury the seller in boxes.
-  if (!m_keptListFailing)
+  if (moment == KeptListMoment::AtExit) {
+    // No window at the end: a logout or shutdown would wait on it unseen.
+    const std::filesystem::path note = KeptListNoteFile(m_seams.dataFolder);
+    std::error_code ec;
+    std::filesystem::create_directories(note.parent_path(), ec);
+    if (!WriteFileAtomically(note, message))
+      m_log.appendLog("  无法记下列表保存失败，下次启动时不会提示：" + PathToGbk(note) + "\r\n");
+  } else if (!m_keptListFailing) {
+    // Once per streak of failures: a list changing all the time would
+    // otherwise bury the seller in boxes.
     m_seams.dialogs.messageBox(message, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Error);
+  }
   m_keptListFailing = true;
-  return {ListFileResult::Failed, 0, PathToGbk(file)};
+  return {ListFileResult::Failed, 0, PathToGbk(file), message};
 }
 
 ListFileOutcome AppSession::restoreKeptList() {
+  // The last exit could not keep the list: said now, once.
+  const std::filesystem::path note = KeptListNoteFile(m_seams.dataFolder);
+  std::string told;
+  if (ReadFileUpTo(note, 64 * 1024, told) == FileReadResult::Ok) {
+    std::error_code ec;
+    std::filesystem::remove(note, ec);
+    m_log.appendLog("  " + told + "\r\n");
+    m_seams.dialogs.messageBox(told, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Error);
+  }
   if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
   const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
   std::error_code ec;

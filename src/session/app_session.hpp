@@ -74,6 +74,12 @@ struct SessionSeams {
 // followed by the file and the reason.
 inline constexpr const char* kKeptListFailedMessage = "列表保存失败，下次启动时将无法恢复：";
 
+// When the kept list is saved: while the program runs, a failure is said in
+// a message box (once per streak); as it ends (the exit command, SIGTERM,
+// SIGHUP) nothing may stand between that and the end, so a failure is said
+// in the log and in the outcome, and in a message box at the next start.
+enum class KeptListMoment { WhileRunning, AtExit };
+
 enum class SettingsLoadResult {
   Loaded,      // options.ini was there and was read
   Defaults,    // there is no options.ini: the page shows its defaults
@@ -134,9 +140,11 @@ class AppSession {
   // The list kept between starts, in the data folder, when the seller asked
   // for it: saved on exit, restored at start, and with keptListTimer also
   // whenever the list changes and at the end of every run. Without the
-  // option nothing is read or written. A save that fails says so in a
-  // message box, once until a save succeeds again.
-  ListFileOutcome keepListForNextStart();
+  // option nothing is read or written. A save that fails says so in the
+  // log and, while running, in a message box once until a save succeeds
+  // again; at exit it leaves a note for the next start instead. The restore
+  // shows such a note first (whatever the option), once.
+  ListFileOutcome keepListForNextStart(KeptListMoment moment = KeptListMoment::WhileRunning);
   ListFileOutcome restoreKeptList();
   // "删除" and "清空": how many rows went.
   std::size_t deleteSelected();

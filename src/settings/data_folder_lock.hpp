@@ -1,8 +1,12 @@
 #pragma once
 // The desktop program's hold on its data folder: one program at a time
-// keeps the list and the options there. An flock on a file in the folder,
-// released when the holder ends, however it ends.
+// keeps the list and the options there. An flock on a file in a folder of
+// this user that can always be written ($XDG_RUNTIME_DIR/juhuocang/, keyed by
+// the data folder's real path) and, where the data folder can hold one, on
+// a file in the data folder too; released when the holder ends, however it
+// ends.
 #include <filesystem>
+#include <string>
 
 namespace jhc {
 
@@ -10,10 +14,19 @@ inline constexpr const char* kDataFolderLockFileName = "juhuocang.lock";
 // Followed by the folder (GBK), in the message box of a second start.
 inline constexpr const char* kDataFolderInUseMessage = "聚货仓已经在使用这个数据文件夹，请先退出它：";
 
+// A data folder's name in places shared by every data folder: a digest of
+// its real path (links resolved), so two spellings of one folder meet.
+std::string DataFolderKey(const std::filesystem::path& folder);
+
+// This user's folder for the program's runtime files: $XDG_RUNTIME_DIR/juhuocang,
+// or /tmp/juhuocang-UID when there is none; made (mode 0700) when missing.
+// Empty when neither can be made or the one there is not this user's own.
+std::filesystem::path UserRuntimeFolder();
+
 enum class DataFolderLockResult {
   Held,    // this object holds the folder until it goes
   InUse,   // another holder has it
-  Failed,  // the lock file cannot be made (a read-only folder): nothing held
+  Failed,  // no lock file could be made anywhere (or the folder is missing): nothing held
 };
 
 class DataFolderLock {
@@ -24,10 +37,13 @@ class DataFolderLock {
   DataFolderLock& operator=(const DataFolderLock&) = delete;
 
   DataFolderLockResult take(const std::filesystem::path& folder);
-  bool held() const { return m_fd >= 0; }
+  bool held() const { return m_runtimeFd >= 0 || m_folderFd >= 0; }
 
  private:
-  int m_fd = -1;
+  void release();
+
+  int m_runtimeFd = -1;
+  int m_folderFd = -1;
 };
 
 }  // namespace jhc

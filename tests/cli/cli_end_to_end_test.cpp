@@ -666,7 +666,7 @@ namespace {
 // through it, plain ones as requests, secure ones through CONNECT.
 TEST(CliProxy, EveryRequestOfARunPassesTheProxy) {
   Tinyproxy proxy;
-  if (!proxy.running()) GTEST_SKIP() << proxy.error();
+  JHC_NEED_TINYPROXY(proxy);
   SampleMarket market;
   TempDir dir;
   const std::string csv = (dir / "proxied.csv").string();

@@ -13,9 +13,7 @@ namespace {
 
 class ProxyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!proxy.running()) GTEST_SKIP() << proxy.error();
-  }
+  void SetUp() override { JHC_NEED_TINYPROXY(proxy); }
   Tinyproxy proxy;
   NetTestServer server{[](const ReceivedRequest& r) { return Reply{HttpResponse(200, "via " + r.target)}; }};
 };

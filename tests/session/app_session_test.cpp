@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "collect/price_rule.hpp"
@@ -405,6 +407,50 @@ TEST_F(SessionOnMarket, TheKeptListIsSavedOnChangesAndAtTheEndOfEveryRun) {
   ASSERT_EQ(cli.generatePackage(), GenerateResult::Started);
   ASSERT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
   EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+// At exit a failing save stands in no window's way: the log and the
+// outcome say it, and the next start shows it, once.
+TEST_F(SessionOnMarket, AKeptListThatCannotBeSavedAtExitIsToldAtTheNextStart) {
+  const char* old = std::getenv("XDG_STATE_HOME");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("XDG_STATE_HOME", (m_dir.path() / "state").c_str(), 1);
+  const std::filesystem::path kept = m_dir.path() / "options" / "kept-list.txt";
+  std::filesystem::create_directories(kept);
+  const std::string message = kKeptListFailedMessage + PathToGbk(kept) + "（";
+  auto boxes = [&] {
+    std::size_t n = 0;
+    for (const auto& m : m_dialogs.messages()) n += m.text.rfind(message, 0) == 0 ? 1 : 0;
+    return n;
+  };
+  std::vector<std::function<void()>> timers;
+  SessionSeams desktopSeams = seams();
+  desktopSeams.keptListTimer = [&timers](std::function<void()> task) { timers.push_back(std::move(task)); };
+  {
+    AppSession session(desktopSeams, Config());
+    SellerOptionValues values = session.sellerOptions().values();
+    values.keepListBetweenStarts = true;
+    session.sellerOptions().setValues(values);
+    session.itemList().append({"t", "1.00", "http://item.example/1", "1"});
+    const ListFileOutcome atExit = session.keepListForNextStart(KeptListMoment::AtExit);
+    EXPECT_EQ(atExit.result, ListFileResult::Failed);
+    EXPECT_EQ(atExit.error.rfind(message, 0), 0u) << atExit.error;
+    EXPECT_EQ(boxes(), 0u) << "no window between the exit and the end";
+    EXPECT_NE(session.log().text().find(message), std::string::npos);
+  }
+  std::filesystem::remove(kept);
+  for (int start = 0; start < 2; ++start) {
+    AppSession next(desktopSeams, Config());
+    next.restoreKeptList();
+    EXPECT_EQ(boxes(), 1u) << "start " << start;
+    if (start == 0) {
+      EXPECT_NE(next.log().text().find(message), std::string::npos);
+    }
+  }
+  if (saved)
+    ::setenv("XDG_STATE_HOME", saved->c_str(), 1);
+  else
+    ::unsetenv("XDG_STATE_HOME");
 }
 
 // A kept list that cannot be saved (a folder holds its name) says so in the

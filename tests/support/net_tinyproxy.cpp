@@ -1,5 +1,8 @@
 #include "support/net_tinyproxy.hpp"
 
+#include <cstdlib>
+#include <string_view>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -33,6 +36,11 @@ bool Accepts(int port) {
 }  // namespace
 
 bool Tinyproxy::Available() { return ::access(kBinary, X_OK) == 0; }
+
+bool Tinyproxy::Required() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
+}
 
 Tinyproxy::Tinyproxy() {
   if (!Available()) {

@@ -1,6 +1,8 @@
 #pragma once
 // Debian's tinyproxy, started on a loopback port for one test and stopped
 // (by its own process id) when the object goes.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@ class Tinyproxy {
   Tinyproxy& operator=(const Tinyproxy&) = delete;
 
   static bool Available();
+  // Under CI=true (where scripts/setup-deps installed it) a proxy that does
+  // not run fails the test: a skip would leave CI green without the proxy
+  // tests.
+  static bool Required();
   // False when it could not be started (the reason is in error()).
   bool running() const { return m_pid > 0; }
   const std::string& error() const { return m_error; }
@@ -33,3 +39,13 @@ class Tinyproxy {
 };
 
 }  // namespace jhc::test
+
+// In a test or its SetUp: skips it, or fails it under CI=true, when the
+// proxy does not run.
+#define JHC_NEED_TINYPROXY(proxy)                                                                  \
+  do {                                                                                             \
+    if (!(proxy).running()) {                                                                      \
+      if (::jhc::test::Tinyproxy::Required()) FAIL() << (proxy).error() << " (CI=true: required)"; \
+      GTEST_SKIP() << (proxy).error();                                                             \
+    }                                                                                              \
+  } while (0)

@@ -238,11 +238,20 @@ def double_click(display, window):
     y = -origin.y + geometry.height // 2
     xtest.fake_input(display, X.MotionNotify, x=x, y=y)
     display.sync()
+    wait_for_pointer(display, x, y)
+    # Both clicks go at once: well inside any double-click interval.
     for _ in range(2):
         xtest.fake_input(display, X.ButtonPress, 1)
         xtest.fake_input(display, X.ButtonRelease, 1)
-        display.sync()
-        time.sleep(0.05)
+    display.sync()
+
+
+def wait_for_pointer(display, x, y):
+    """Until the server has the pointer where it was sent."""
+    def there():
+        pointer = display.screen().root.query_pointer()
+        return pointer.root_x == x and pointer.root_y == y
+    wait_for("the pointer at %d,%d" % (x, y), there, 10, 0.01)
 
 
 def x_window(display, title):
@@ -273,9 +282,10 @@ def click(display, node):
     from Xlib import X
     from Xlib.ext import xtest
     e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    xtest.fake_input(display, X.MotionNotify, x=e.x + e.width // 2, y=e.y + e.height // 2)
+    x, y = e.x + e.width // 2, e.y + e.height // 2
+    xtest.fake_input(display, X.MotionNotify, x=x, y=y)
     display.sync()
-    time.sleep(0.05)
+    wait_for_pointer(display, x, y)
     xtest.fake_input(display, X.ButtonPress, 1)
     xtest.fake_input(display, X.ButtonRelease, 1)
     display.sync()
@@ -286,9 +296,10 @@ def type_key(display, title, key):
     (which gets the X input focus first, as a click on it would give)."""
     from Xlib import X, XK
     from Xlib.ext import xtest
-    display.set_input_focus(x_window(display, title), X.RevertToParent, X.CurrentTime)
+    window = x_window(display, title)
+    display.set_input_focus(window, X.RevertToParent, X.CurrentTime)
     display.sync()
-    time.sleep(0.1)
+    wait_for("the input focus on " + title, lambda: display.get_input_focus().focus == window, 10, 0.01)
     code = display.keysym_to_keycode(XK.string_to_keysym(key))
     xtest.fake_input(display, X.KeyPress, code)
     xtest.fake_input(display, X.KeyRelease, code)
@@ -307,10 +318,16 @@ def close_box(display, title):
     display.flush()
 
 
-def start_tray(folder, n):
-    return subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+def start_tray(folder, n, display=None):
+    """trayer, once it owns the tray selection (when a display is given)."""
+    tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
                              "--width", "120", "--height", "32"],
                             stdout=open(os.path.join(folder, "trayer-%d.log" % n), "w"), stderr=subprocess.STDOUT)
+    if display is not None:
+        from Xlib import X
+        selection = display.intern_atom("_NET_SYSTEM_TRAY_S%d" % display.get_default_screen())
+        wait_for("the tray", lambda: display.get_selection_owner(selection) != X.NONE, 30, 0.02)
+    return tray
 
 
 

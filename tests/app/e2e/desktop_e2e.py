@@ -97,10 +97,9 @@ def case_shop_run(app_binary, market, folder):
 def case_tray(app_binary, market, folder):
     from Xlib import display as xdisplay
     display = xdisplay.Display()
-    tray = start_tray(folder, 1)
+    tray = start_tray(folder, 1, display)
     desktop = None
     try:
-        time.sleep(0.5)
         desktop = Desktop(app_binary, market, folder)
         main = desktop.window(TITLE, 60)
         icon = wait_for("the tray icon", lambda: tray_icon_window(display, desktop.process.pid), 30)
@@ -170,9 +169,11 @@ def case_refusal(app_binary, market, folder):
 
 def case_exit_during_run(app_binary, market_binary, folder):
     # The exit question answered "确 定" while the workers are busy ends the
-    # program promptly; the run is not waited for.
+    # program promptly; the run is not waited for: answers a second late make
+    # the run outlast the exit by far, no package is written, and the
+    # marketplace had not yet been asked for every item's parts.
     os.makedirs(os.path.join(folder, "market"))
-    slow = Market(market_binary, os.path.join(folder, "market"), ["--latency-ms", "400"])
+    slow = Market(market_binary, os.path.join(folder, "market"), ["--latency-ms", "1000"])
     desktop = None
     try:
         desktop = Desktop(app_binary, slow, folder)
@@ -199,6 +200,17 @@ def case_exit_during_run(app_binary, market_binary, folder):
             raise Failure("the program was still running 15 s after the exit was confirmed during a run")
         if code != 0:
             raise Failure("ending during a run gave exit code %d" % code)
+        packages = glob.glob(os.path.join(desktop.home, "**", "*.csv"), recursive=True)
+        if packages:
+            raise Failure("the run was waited for: its package %r was written" % packages)
+        # Each item asks for its mobile description once; a run waited for
+        # would have asked for all five.
+        logged = open(os.path.join(folder, "market", "requests.log"), errors="replace").read().splitlines()
+        if not any("/item.htm?id=520000000101" in line for line in logged):
+            raise Failure("the marketplace's request log holds no item page: it tells nothing")
+        asked = [line for line in logged if "getItemDescx" in line]
+        if len(asked) >= 5:
+            raise Failure("all %d mobile descriptions were asked for before the end: the run was over" % len(asked))
     finally:
         if desktop is not None:
             desktop.stop()
@@ -384,9 +396,115 @@ def case_signals_and_lock(app_binary, market, folder):
         desktop.stop()
 
 
+class ReadOnlyFolder:
+    """A folder the program cannot write: its mode for a user, a read-only
+    tmpfs for root (whom modes do not stop). Holds the files given."""
+
+    def __init__(self, path, files):
+        self.path = path
+        self.mounted = False
+        os.makedirs(path, exist_ok=True)
+        if os.geteuid() == 0:
+            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", path]).returncode != 0:
+                raise Failure("root cannot mount a tmpfs here to make a read-only folder")
+            self.mounted = True
+        for name, data in files.items():
+            with open(os.path.join(path, name), "wb") as f:
+                f.write(data)
+        if self.mounted:
+            subprocess.run(["mount", "-o", "remount,ro", path], check=True)
+        else:
+            os.chmod(path, 0o555)
+
+    def close(self):
+        if self.mounted:
+            subprocess.run(["umount", "-l", self.path])
+        else:
+            os.chmod(self.path, 0o755)
+
+
+def case_kept_list_failures(app_binary, market, folder):
+    # A kept list that cannot be saved (the data folder read-only, or a
+    # folder under the list's name) while its message box is up: SIGTERM
+    # still ends the program within 2 s, the failure in its log and on
+    # standard error; the next start says it. On the read-only folder a
+    # second start is refused as on any other.
+    keep = "[LIST]\r\nkeep=真\r\n".encode("gbk")
+    for variant in ("kept list a folder", "read-only data folder"):
+        case_folder = os.path.join(folder, variant.split()[0])
+        options = os.path.join(case_folder, "data", "options")
+        read_only = None
+        if variant.startswith("read-only"):
+            read_only = ReadOnlyFolder(options, {"options.ini": keep})
+        else:
+            os.makedirs(os.path.join(options, "kept-list.txt"))
+            with open(os.path.join(options, "options.ini"), "wb") as f:
+                f.write(keep)
+        desktop = Desktop(app_binary, market, case_folder)
+        second = None
+        try:
+            main = desktop.window(TITLE, 60)
+            if read_only is not None:
+                second = Desktop(app_binary, market, case_folder)
+                box = second.window("信息：", 60)
+                text = " ".join(Desktop.shown_text(n) for n in walk(box) if n.getRole() == pyatspi.ROLE_LABEL)
+                if "聚货仓已经在使用这个数据文件夹" not in text:
+                    raise Failure("%s: the second start's box says %r" % (variant, text))
+                second.press(box, "确定")
+                if second.process.wait(30) != 2:
+                    raise Failure("%s: the second start was not refused with exit code 2" % variant)
+            count = desktop.find(main, pyatspi.ROLE_LABEL, "宝贝数")
+            desktop.set_text(main, "地址", "http://%s/item.htm?id=520000000101" % market.market)
+            desktop.press(main, "添加到列表")
+            wait_for("the row", lambda: Desktop.shown_text(count) == "1", 30)
+            if read_only is None:
+                # The save a second after the change fails: its box is up
+                # when the signal comes.
+                def failure_box():
+                    for w in desktop.windows():
+                        if w is not None and w.name == "信息：" and showing(w):
+                            if any("列表保存失败" in Desktop.shown_text(n) for n in walk(w)
+                                   if n.getRole() == pyatspi.ROLE_LABEL):
+                                return w
+                    return None
+                wait_for("%s: the box of the failed save" % variant, failure_box, 30)
+            # Otherwise the signal comes before that save: the save at the
+            # end is the first to fail.
+            started = time.monotonic()
+            desktop.process.send_signal(signal.SIGTERM)
+            try:
+                desktop.process.wait(2)
+            except subprocess.TimeoutExpired:
+                raise Failure("%s: still running 2 s after SIGTERM" % variant)
+            took = time.monotonic() - started
+            errors = open(desktop.errors.name, errors="replace").read()
+            if errors.count("列表保存失败") < 1:
+                raise Failure("%s: standard error does not say the save failed (%.1f s): %r" %
+                              (variant, took, errors[-800:]))
+        finally:
+            if second is not None:
+                second.stop()
+            desktop.stop()
+            if read_only is not None:
+                read_only.close()
+        if read_only is None:
+            # The next start tells what the last exit could not keep.
+            shutil.rmtree(os.path.join(options, "kept-list.txt"))
+            again = Desktop(app_binary, market, case_folder)
+            try:
+                box = again.window("信息：", 60)
+                text = " ".join(Desktop.shown_text(n) for n in walk(box) if n.getRole() == pyatspi.ROLE_LABEL)
+                if "列表保存失败" not in text:
+                    raise Failure("the next start's box says %r" % text)
+                again.press(box, "确定")
+                again.window(TITLE, 60)
+            finally:
+                again.stop()
+
+
 CASES = [("shop_run", case_shop_run), ("tray", case_tray), ("refusal", case_refusal),
          ("exit_during_run", case_exit_during_run), ("keyboard_run", case_keyboard_run),
-         ("signals_and_lock", case_signals_and_lock)]
+         ("signals_and_lock", case_signals_and_lock), ("kept_list_failures", case_kept_list_failures)]
 
 
 def main():
@@ -394,13 +512,14 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--market", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--work", help="the work folder to use (made and removed by the caller)")
     parser.add_argument("cases", nargs="*")
     args = parser.parse_args()
 
     wait_for_display()
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    work = tempfile.mkdtemp(prefix="jhc-e2e-")
+    work = args.work or tempfile.mkdtemp(prefix="jhc-e2e-")
     passed = failed = 0
     try:
         os.makedirs(os.path.join(work, "market"))
@@ -431,7 +550,7 @@ def main():
         launcher.wait(10)
         if args.keep or failed:
             print("work folder: %s" % work)
-        else:
+        elif not args.work:
             shutil.rmtree(work, ignore_errors=True)
     print("%d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 and passed > 0 else 1

@@ -17,7 +17,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_driver import (TITLE, Desktop, Market, close_box, frame_picture, showing, wait_for,  # noqa: E402
-                            wait_for_display)
+                            wait_for_display, walk)
 
 
 def settle():
@@ -65,7 +65,9 @@ def main():
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1)
+    # A window manager names itself on the root window once it manages.
+    check = display.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    wait_for("the window manager", lambda: display.screen().root.get_full_property(check, 0) is not None, 30, 0.05)
     work = tempfile.mkdtemp(prefix="jhc-shots-")
     os.makedirs(os.path.join(work, "market"))
     os.makedirs(os.path.join(work, "app"))
@@ -92,7 +94,10 @@ def main():
         desktop.set_text(ranges, "起始页", "1")
         desktop.set_text(ranges, "结尾页", "40")
         desktop.press(ranges, "确定")
-        time.sleep(0.5)
+        # 1 to 40 is more than 36 pages: the window says so.
+        wait_for("the interval refusal",
+                 lambda: any("超始页大于结束页或间隔大于35页！请修改！" in Desktop.shown_text(n)
+                             for n in walk(ranges) if n.getRole() == pyatspi.ROLE_LABEL and showing(n)), 10)
         shot(ranges, "page-range-window")
         desktop.set_text(ranges, "结尾页", "3")
         desktop.press(ranges, "确定")
