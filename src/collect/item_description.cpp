@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "collect/picture_type.hpp"
+#include "io/file_io.hpp"
 #include "package/portable_package.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
