@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "app/main_window.hpp"
+#include "app/package_preview_window.hpp"
 #include "app/quit_signals.hpp"
 #include "app/running_instance.hpp"
 #include "app/seller_options_section.hpp"
@@ -213,7 +214,9 @@ struct DesktopApp::Parts final : public StartupWindow {
     // failure is said without a window, which would hold up the end.
     if (session) {
       const ListFileOutcome kept = session->keepListForNextStart(KeptListMoment::AtExit);
-      if (kept.result == ListFileResult::Failed) std::fprintf(stderr, "juhuocang: %s\n", GbkToUtf8(kept.error).c_str());
+      if (kept.result == ListFileResult::Failed)
+        std::fprintf(stderr, "juhuocang: %s\n",
+                     GbkToUtf8(kKeptListFailedMessage + kept.path + "（" + kept.reason + "）").c_str());
     }
     // An exit during start-up ends only the start-up's own waits; the main
     // loop, not yet running, must not start then.
@@ -260,6 +263,22 @@ struct DesktopApp::Parts final : public StartupWindow {
       login.exec();
     });
     QObject::connect(w, &MainWindow::listMenuRequested, w, [this](const QPoint& at) { openListMenu(at); });
+    QObject::connect(completion.get(), &CompletionWindowWidget::viewPackageRequested, w,
+                     [this](const std::string& csv) { openPreview(csv); });
+    QObject::connect(w, &MainWindow::openPackageRequested, w, [this, &s] {
+      if (const auto csv = s.choosePackageFile()) openPreview(*csv);
+    });
+  }
+
+  // A preview window of its own per package; it goes when closed.
+  void openPreview(const std::string& csvGbk) {
+    PackageCheckOptions options;
+    options.windowsFolder = session->sellerOptions().values().portableFolder;
+    auto* preview = new PackagePreviewWindow(GbkToPath(csvGbk), options, main.get());
+    preview->setWindowIcon(ProgramIcon());
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
   }
 
   void openListMenu(const QPoint& at) {

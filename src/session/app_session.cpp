@@ -1,11 +1,12 @@
 #include "session/app_session.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 
 #include "collect/collect_item.hpp"
+#include "io/file_io.hpp"
+#include "io/read_limits.hpp"
 #include "itemlist/item_list_file.hpp"
 #include "itemlist/item_page_sources.hpp"
 #include "net/net_config.hpp"
@@ -16,7 +17,6 @@
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc {
 
@@ -116,6 +116,14 @@ OutputChoice AppSession::chooseOutputLocation() { return ChooseOutputLocation(m_
 
 ListFileOutcome AppSession::importList() { return ImportItemList(m_list, m_fileDialogs); }
 
+std::optional<std::string> AppSession::choosePackageFile() {
+  FileChoice choice;
+  choice.title = "打开数据包";
+  choice.filter = "淘宝助理数据包(*.csv)|*.csv";
+  choice.defaultExtension = "csv";
+  return m_fileDialogs.chooseOpenFile(choice);
+}
+
 ListFileOutcome AppSession::exportList() { return ExportItemList(m_list, m_fileDialogs); }
 
 std::size_t AppSession::deleteSelected() {
@@ -168,15 +176,15 @@ std::filesystem::path KeptListNoteFile(const std::filesystem::path& dataFolder) 
 
 ListFileOutcome AppSession::keepListForNextStart(KeptListMoment moment) {
   m_keptListDue = false;
-  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}, {}};
   const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
-  errno = 0;
-  if (WriteFileAtomically(file, FormatItemListFile(m_list.rows()))) {
+  const FileOutcome written = WriteFileAtomically(file, FormatItemListFile(m_list.rows()));
+  if (written) {
     m_keptListFailing = false;
-    return {ListFileResult::Done, m_list.rowCount(), PathToGbk(file)};
+    return {ListFileResult::Done, m_list.rowCount(), PathToGbk(file), {}};
   }
-  const std::string reason = errno != 0 ? std::strerror(errno) : "写入失败";
-  const std::string message = kKeptListFailedMessage + PathToGbk(file) + "（" + Utf8ToGbk(reason) + "）";
+  const std::string message =
+      kKeptListFailedMessage + PathToGbk(file) + "（" + Utf8ToGbk(written.error().reason()) + "）";
   m_log.appendLog("  " + message + "\r\n");
   if (moment == KeptListMoment::AtExit) {
     // No window at the end: a logout or shutdown would wait on it unseen.
@@ -191,23 +199,23 @@ ListFileOutcome AppSession::keepListForNextStart(KeptListMoment moment) {
     m_seams.dialogs.messageBox(message, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Error);
   }
   m_keptListFailing = true;
-  return {ListFileResult::Failed, 0, PathToGbk(file), message};
+  return {ListFileResult::Failed, 0, PathToGbk(file), Utf8ToGbk(written.error().reason())};
 }
 
 ListFileOutcome AppSession::restoreKeptList() {
   // The last exit could not keep the list: said now, once.
   const std::filesystem::path note = KeptListNoteFile(m_seams.dataFolder);
   std::string told;
-  if (ReadFileUpTo(note, 64 * 1024, told) == FileReadResult::Ok) {
+  if (ReadFileUpTo(note, 64 * 1024, told)) {
     std::error_code ec;
     std::filesystem::remove(note, ec);
     m_log.appendLog("  " + told + "\r\n");
     m_seams.dialogs.messageBox(told, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Error);
   }
-  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}, {}};
   const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return {ListFileResult::Cancelled, 0, {}};
+  if (!std::filesystem::is_regular_file(file, ec)) return {ListFileResult::Cancelled, 0, {}, {}};
   return restoreListFrom(PathToGbk(file));
 }
 
@@ -221,17 +229,14 @@ SettingsLoad AppSession::loadSettings() {
   std::string bytes;
   const std::size_t limit = CurrentReadLimits().optionsFileBytes;
   SettingsLoad load;
-  switch (ReadFileUpTo(file, limit, bytes)) {
-    case FileReadResult::Ok:
-      return {SettingsLoadResult::Loaded, {}};
-    case FileReadResult::TooLarge:
-      load = {SettingsLoadResult::TooLarge, "配置文件过大（超过 " + std::to_string(limit / kMebibyte) +
-                                                " MB），未读取，本次使用默认设置：" + PathToGbk(file)};
-      break;
-    case FileReadResult::Unreadable:
-      load = {SettingsLoadResult::Unreadable, "无法读取配置文件，本次使用默认设置：" + PathToGbk(file)};
-      break;
-  }
+  const FileOutcome read = ReadFileUpTo(file, limit, bytes);
+  if (read) return {SettingsLoadResult::Loaded, {}};
+  if (read.error().tooLarge())
+    load = {SettingsLoadResult::TooLarge, "配置文件过大（超过 " + std::to_string(limit / kMebibyte) +
+                                              " MB），未读取，本次使用默认设置：" + PathToGbk(file)};
+  else
+    load = {SettingsLoadResult::Unreadable,
+            "无法读取配置文件（" + Utf8ToGbk(read.error().reason()) + "），本次使用默认设置：" + PathToGbk(file)};
   // The seller's saved options are not in force: said where the seller looks.
   m_log.appendLog("  " + load.reason + "\r\n");
   m_seams.dialogs.messageBox(load.reason, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);

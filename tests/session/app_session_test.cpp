@@ -434,7 +434,8 @@ TEST_F(SessionOnMarket, AKeptListThatCannotBeSavedAtExitIsToldAtTheNextStart) {
     session.itemList().append({"t", "1.00", "http://item.example/1", "1"});
     const ListFileOutcome atExit = session.keepListForNextStart(KeptListMoment::AtExit);
     EXPECT_EQ(atExit.result, ListFileResult::Failed);
-    EXPECT_EQ(atExit.error.rfind(message, 0), 0u) << atExit.error;
+    EXPECT_EQ(atExit.path, PathToGbk(kept));
+    EXPECT_FALSE(atExit.reason.empty());
     EXPECT_EQ(boxes(), 0u) << "no window between the exit and the end";
     EXPECT_NE(session.log().text().find(message), std::string::npos);
   }
