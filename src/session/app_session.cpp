@@ -114,6 +114,14 @@ OutputChoice AppSession::chooseOutputLocation() { return ChooseOutputLocation(m_
 
 ListFileOutcome AppSession::importList() { return ImportItemList(m_list, m_fileDialogs); }
 
+std::optional<std::string> AppSession::choosePackageFile() {
+  FileChoice choice;
+  choice.title = "打开数据包";
+  choice.filter = "淘宝助理数据包(*.csv)|*.csv";
+  choice.defaultExtension = "csv";
+  return m_fileDialogs.chooseOpenFile(choice);
+}
+
 ListFileOutcome AppSession::exportList() { return ExportItemList(m_list, m_fileDialogs); }
 
 std::size_t AppSession::deleteSelected() {
