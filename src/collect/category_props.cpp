@@ -262,6 +262,8 @@ std::string Join(const std::vector<std::string>& parts, char separator) {
 
 PropertyMapping MapDetailProps(std::string_view detailProps, std::string_view categoryDefinitions,
                                std::string_view itemAnswer, bool isMall) {
+  // A slot that no pair of detailProps can be: it holds a zero byte.
+  static const std::string kLeftOut(1, '\0');
   PropertyMapping out;
   // Both texts are read once; each pair then costs a lookup, whatever the
   // number of pairs or the size of the page.
@@ -298,12 +300,18 @@ PropertyMapping MapDetailProps(std::string_view detailProps, std::string_view ca
     if (const PageOptions::Option* option = options->find(value); option && !option->dataValue.empty()) {
       slot = option->dataValue;
       out.propAlias += option->dataValue + ":" + option->shown + ";";
+    } else if (pid.empty()) {
+      // A property the category does not know has no id to pair a value
+      // with: Taobao Assistant cannot place such a pair.
+      out.unknown.push_back(name + ":" + value);
+      slot = kLeftOut;
     } else {
       slot = pid + ":" + std::string(kCustomValueId);
       out.inputPids = pid + "," + out.inputPids;
       out.inputValues = value + "," + out.inputValues;
     }
   }
+  std::erase(slots, kLeftOut);
   out.cateProps = Join(slots, ';');
   return out;
 }

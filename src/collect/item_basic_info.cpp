@@ -4,6 +4,7 @@
 
 #include "text/clock.hpp"
 #include "text/gbk.hpp"
+#include "text/html_references.hpp"
 #include "text/pattern_matcher.hpp"
 #include "text/replace_many.hpp"
 #include "text/text_between.hpp"
@@ -84,8 +85,8 @@ std::string FoodDate(std::string_view text, int addDays) {
 bool IsMallAnswer(std::string_view itemAnswer) { return FindGbk(itemAnswer, "天猫Tmall") != std::string_view::npos; }
 
 std::string ExtractTitle(std::string_view itemAnswer) {
-  std::string title = TextBetweenFrom(itemAnswer, "title#引号:#引号", "#引号", 5000, Case::Ignore);
-  return ReplaceMany(title, {{"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&middot;", "·"}});
+  // Every reference read as its character: "&amp;" in a title is no title text.
+  return DecodeHtmlReferences(TextBetweenFrom(itemAnswer, "title#引号:#引号", "#引号", 5000, Case::Ignore));
 }
 
 std::string ExtractCategoryId(std::string_view itemAnswer) { return TextBetween(itemAnswer, "item%5f", "&"); }

@@ -61,6 +61,7 @@ SellerOptionValues ReadSellerOptions(const IniFile& ini) {
   // off rather than applied half.
   if (!PriceRuleInBounds(v.price)) v.price.enabled = false;
   v.applyTitleRules = flag(kTitleSection, "rules");
+  v.cutLongTitles = flag(kTitleSection, "cut_long");
   v.skipDuplicates = flag(kListSection, "skip_duplicates");
   v.keepListBetweenStarts = flag(kListSection, "keep");
   v.portableFolder = ini.read(kPortableSection, "folder");
@@ -119,6 +120,7 @@ std::optional<std::string> WriteSellerOptions(const SellerOptionValues& v, IniFi
       {kPriceSection, "round", rounding},
       {kPriceSection, "floor", v.price.floor},
       {kTitleSection, "rules", flag(v.applyTitleRules)},
+      {kTitleSection, "cut_long", flag(v.cutLongTitles)},
       {kListSection, "skip_duplicates", flag(v.skipDuplicates)},
       {kListSection, "keep", flag(v.keepListBetweenStarts)},
       {kPortableSection, "folder", Trim(v.portableFolder)},

@@ -17,10 +17,11 @@ std::string PaddedAnswer(std::string_view head, std::string_view tail) {
   return answer;
 }
 
-TEST(ExtractTitle, IsSearchedFromByte5000AndDecodesFourEntitiesOnly) {
-  const std::string answer =
-      PaddedAnswer("\"title\":\"page head\"", "\"title\":\"A&apos;B &lt;C&gt; D&middot;E &amp; F\"");
-  EXPECT_EQ(ExtractTitle(answer), "A'B <C> D·E &amp; F");
+TEST(ExtractTitle, IsSearchedFromByte5000AndDecodesEveryReference) {
+  const std::string answer = PaddedAnswer(
+      "\"title\":\"page head\"", "\"title\":\"A&apos;B &lt;C&gt; D&middot;E &amp; F &#8482;&#20013;&#x6587;&ldquo;\"");
+  // What GBK lacks (the trade mark sign) stays carried as a reference.
+  EXPECT_EQ(ExtractTitle(answer), "A'B <C> D·E & F &#8482;中文“");
 }
 
 TEST(ExtractTitle, AnswerShorterThan5000BytesHasNoTitle) {
