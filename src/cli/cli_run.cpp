@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "cli/cli_interrupt.hpp"
-#include "collect/pin_first_processor.hpp"
 
 namespace jhc {
 
@@ -20,9 +19,6 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
   std::optional<RunOutcome> outcome;
   const Subscription ended = session.subscribeOutcome([&outcome](const RunOutcome& o) { outcome = o; });
 
-  // As the desktop program does, the collection runs on the first processor.
-  PinProcessToFirstProcessor();
-
   dialogs.setQuestionAnswer(MessageAnswer::Yes);
   switch (session.generatePackage()) {
     case GenerateResult::Started:
@@ -34,6 +30,7 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
     case GenerateResult::NoPictureFolder:
     case GenerateResult::PackagePathIsFolder:
     case GenerateResult::AlreadyRunning:
+    case GenerateResult::ListingUnderWay:
       // Its message box has said why.
       console.endProgress();
       return kExitNothingRun;

@@ -22,6 +22,8 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
     : m_seams(std::move(seams)),
       m_config(std::move(config)),
       m_log(m_seams.window, m_seams.clock),
+      m_fileDialogs(
+          m_seams.dialogs, [this] { return m_output.outputFolder(); }, m_seams.desktopFolder),
       m_listing(m_list, m_log, m_seams.window, m_seams.dialogs, makePageSources(),
                 ItemListingHosts{m_config.endpoints.marketplaceItemHost, m_config.endpoints.mallItemHost}),
       m_categoryCache(m_seams.dataFolder),
@@ -79,7 +81,12 @@ CollectItemSetup AppSession::makeCollectSetup() {
 }
 
 AddToListOutcome AppSession::addToList(const std::string& addressBox, CollectionMode mode) {
+  // The window goes on while pages are read; a click meanwhile that lists
+  // again is refused by the listing and must not end the outer one's hold.
+  const bool outer = !m_listing.isRunning();
+  if (outer) m_controls.setListing(true);
   AddToListOutcome outcome = m_listing.addToList(addressBox, mode);
+  if (outer) m_controls.setListing(false);
   m_unread.insert(m_unread.end(), outcome.unread.begin(), outcome.unread.end());
   return outcome;
 }
@@ -103,11 +110,11 @@ ListFileOutcome AppSession::saveFailedListTo(const std::string& path, PartialIte
                         path);
 }
 
-OutputChoice AppSession::chooseOutputLocation() { return ChooseOutputLocation(m_output, m_seams.dialogs); }
+OutputChoice AppSession::chooseOutputLocation() { return ChooseOutputLocation(m_output, m_fileDialogs); }
 
-ListFileOutcome AppSession::importList() { return ImportItemList(m_list, m_seams.dialogs); }
+ListFileOutcome AppSession::importList() { return ImportItemList(m_list, m_fileDialogs); }
 
-ListFileOutcome AppSession::exportList() { return ExportItemList(m_list, m_seams.dialogs); }
+ListFileOutcome AppSession::exportList() { return ExportItemList(m_list, m_fileDialogs); }
 
 std::size_t AppSession::deleteSelected() {
   const std::size_t before = m_list.rowCount();
@@ -260,6 +267,8 @@ void AppSession::writeRunLog(RunOutcome& outcome) {
 GenerateResult AppSession::generatePackage() {
   // A click during a run changes nothing, the run's recording included.
   if (m_run.isRunning()) return m_run.generatePackage();
+  // A run started during a listing would collect part of a list still growing.
+  if (m_listing.isRunning()) return GenerateResult::ListingUnderWay;
   m_runStart = m_seams.clock.now();
   m_runLines.clear();
   m_runLineFeed = m_log.subscribe([this](std::string_view line) { m_runLines.append(line); });

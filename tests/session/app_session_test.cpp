@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,7 +44,10 @@ class SessionOnMarket : public test::MarketSuite {
                         m_desktop,
                         m_clock,
                         browser,
-                        [this](std::chrono::milliseconds) { ++m_waitSteps; },
+                        [this](std::chrono::milliseconds) {
+                          ++m_waitSteps;
+                          if (m_duringWait) m_duringWait();
+                        },
                         [this] { return PathToGbk(m_dir.path() / "desktop"); },
                         [this] { return PathToGbk(m_dir.path() / "cache"); },
                         m_dir.path() / "options"};
@@ -61,6 +65,8 @@ class SessionOnMarket : public test::MarketSuite {
   RecordingDesktop m_desktop;
   FixedClock m_clock{{2015, 8, 13, 9, 5, 7, 0}};
   int m_waitSteps = 0;
+  // Runs inside each wait of a browser read, as the window's clicks do.
+  std::function<void()> m_duringWait;
 };
 
 TEST_F(SessionOnMarket, AWholeJobIsToldThroughOutcomesAndEvents) {
@@ -174,6 +180,99 @@ TEST_F(SessionOnMarket, ShopPagesComeFromTheBrowserSeamOrThePlainFetch) {
   EXPECT_EQ(listed.rowsAdded, rowsThroughBrowser);
   EXPECT_GT(listed.rowsAdded, 0u);
   EXPECT_EQ(browser.navigations().size(), navigations);
+}
+
+// Clicks that come while a listing waits for its pages: "生成数据包" is
+// disabled and refused, a second listing is refused without ending the
+// first one's hold, and the button comes back when the listing ends.
+TEST_F(SessionOnMarket, NoRunStartsWhileAListingAddsRows) {
+  test::LoopbackPageBrowser browser;
+  AppSession session(seams(&browser), Config());
+  session.addToList(item("520000000101"), CollectionMode::SingleItem);
+  ASSERT_EQ(session.itemList().rowCount(), 1u);
+  ASSERT_TRUE(session.runControls().state().generateEnabled);
+  std::vector<RunControlState> told;
+  const Subscription watch = session.runControls().subscribe([&](const RunControlState& s) { told.push_back(s); });
+
+  int clicks = 0;
+  m_duringWait = [&] {
+    if (clicks++ > 0) return;
+    EXPECT_TRUE(session.isListing());
+    EXPECT_FALSE(session.runControls().state().generateEnabled);
+    EXPECT_TRUE(session.runControls().state().exportEnabled);
+    EXPECT_EQ(session.generatePackage(), GenerateResult::ListingUnderWay);
+    EXPECT_FALSE(session.isRunning());
+    EXPECT_EQ(session.addToList(category(), CollectionMode::List).result, AddToListResult::AlreadyListing);
+    EXPECT_FALSE(session.runControls().state().generateEnabled) << "the refused listing ended the hold";
+  };
+  const AddToListOutcome listed = session.addToList(category(), CollectionMode::List);
+  m_duringWait = nullptr;
+  ASSERT_GT(clicks, 0) << "the listing never waited";
+  EXPECT_EQ(listed.result, AddToListResult::Listed);
+  EXPECT_GT(listed.rowsAdded, 0u);
+  EXPECT_TRUE(session.runControls().state().generateEnabled);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_FALSE(told[0].generateEnabled);
+  EXPECT_TRUE(told[1].generateEnabled);
+  EXPECT_FALSE(session.isRunning());
+  EXPECT_EQ(session.generatePackage(), GenerateResult::Started);
+  EXPECT_FALSE(session.runControls().state().generateEnabled);
+  std::optional<RunOutcome> outcome;
+  const Subscription ended = session.subscribeOutcome([&](const RunOutcome& o) { outcome = o; });
+  ASSERT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+  EXPECT_EQ(outcome->totalItems, static_cast<long>(listed.rowsAdded) + 1);
+  EXPECT_TRUE(session.runControls().state().generateEnabled);
+}
+
+// Every file dialog opens somewhere the seller knows: the desktop before
+// there is a package folder, the package folder a run wrote into, then the
+// folder the last dialog chose from while it exists.
+TEST_F(SessionOnMarket, FileDialogsOpenInThePackageFolderOrTheDesktopThenTheLastFolderUsed) {
+  AppSession session(seams(), Config());
+  const std::filesystem::path desktop = m_dir.path() / "desktop";
+  std::filesystem::create_directories(desktop);
+  const auto lastStart = [&] { return m_dialogs.fileChoices().back().initialPath; };
+
+  session.importList();
+  EXPECT_EQ(lastStart(), PathToGbk(desktop));
+
+  // A run without a chosen place writes into the default package folder.
+  session.addToList(item("520000000101"), CollectionMode::SingleItem);
+  std::optional<RunOutcome> outcome;
+  const Subscription ended = session.subscribeOutcome([&](const RunOutcome& o) { outcome = o; });
+  ASSERT_EQ(session.generatePackage(), GenerateResult::Started);
+  ASSERT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+  const std::string packageFolder = session.outputLocation().outputFolder();
+  ASSERT_NE(packageFolder.find("聚货仓生成数据包"), std::string::npos) << packageFolder;
+  session.importList();
+  EXPECT_EQ(lastStart(), packageFolder);
+
+  const std::filesystem::path lists = m_dir.path() / GbkToPath("列表");
+  std::filesystem::create_directories(lists);
+  session.addToList(item("520000000102"), CollectionMode::SingleItem);
+  m_dialogs.answerSave(PathToGbk(lists / GbkToPath("宝贝.txt")));
+  EXPECT_EQ(session.exportList().result, ListFileResult::Done);
+  struct Step {
+    const char* what;
+    std::function<void()> ask;
+  };
+  const Step steps[] = {
+      {"导入列表", [&] { session.importList(); }},
+      {"更改", [&] { session.chooseOutputLocation(); }},
+      {"导出列表", [&] { session.exportList(); }},
+  };
+  for (const Step& step : steps) {
+    step.ask();
+    EXPECT_EQ(lastStart(), PathToGbk(lists)) << step.what;
+  }
+
+  // The last folder is gone: the package folder again, then the desktop.
+  std::filesystem::remove_all(lists);
+  session.importList();
+  EXPECT_EQ(lastStart(), packageFolder);
+  std::filesystem::remove_all(GbkToPath(packageFolder));
+  session.importList();
+  EXPECT_EQ(lastStart(), PathToGbk(desktop));
 }
 
 TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
