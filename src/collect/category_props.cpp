@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "text/carried_characters.hpp"
 #include "text/gbk.hpp"
 #include "text/pattern_matcher.hpp"
 #include "text/replace_many.hpp"
@@ -16,7 +17,8 @@ std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> out;
   std::size_t start = 0;
   while (true) {
-    const std::size_t p = FindGbkFromBoundary(text, std::string_view(&separator, 1), start);
+    // A carried character's own ";" separates nothing.
+    const std::size_t p = FindSeparatorOutsideCarried(text, separator, start);
     if (p == std::string_view::npos) {
       out.emplace_back(text.substr(start));
       return out;

@@ -28,6 +28,19 @@ CarriedCharacter CarriedAt(std::string_view gbk, std::size_t at) {
   return {i + 1, c};
 }
 
+std::size_t FindSeparatorOutsideCarried(std::string_view gbk, char separator, std::size_t from) {
+  for (std::size_t i = from; i < gbk.size();) {
+    if (const CarriedCharacter c = CarriedAt(gbk, i); c.length > 0) {
+      i += c.length;
+      continue;
+    }
+    const std::size_t n = GbkCharLength(gbk, i);
+    if (n == 1 && gbk[i] == separator) return i;
+    i += n;
+  }
+  return std::string_view::npos;
+}
+
 std::vector<char32_t> CarriedCharacters(std::string_view gbk) {
   std::vector<char32_t> found;
   for (std::size_t i = 0; i < gbk.size();) {

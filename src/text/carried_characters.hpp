@@ -22,6 +22,11 @@ struct CarriedCharacter {
 };
 CarriedCharacter CarriedAt(std::string_view gbk, std::size_t at);
 
+// The first `separator` byte at or after the character boundary `from` that
+// stands as a character of its own, never the ";" closing a carried
+// reference; npos when there is none.
+std::size_t FindSeparatorOutsideCarried(std::string_view gbk, char separator, std::size_t from = 0);
+
 // The characters carried in a GBK text, in order, each once.
 std::vector<char32_t> CarriedCharacters(std::string_view gbk);
 

@@ -53,6 +53,12 @@ TEST(MapDetailProps, FreeTextValuesBecomeCustomInputsNewestFirst) {
   EXPECT_EQ(m.propAlias, "");
 }
 
+TEST(MapDetailProps, CarriedCharactersStayInTheirValue) {
+  const PropertyMapping m = MapDetailProps("货号:A&#8482;1;颜色分类:红色;", kDefinitions, "", false);
+  EXPECT_EQ(m.cateProps, "13021751:573570674;1627207:28326;");
+  EXPECT_EQ(m.inputValues, "A&#8482;1,");
+}
+
 TEST(MapDetailProps, PropertyTheCategoryDoesNotKnowGetsNoPair) {
   // Without definitions no property has an id; with them, one the category
   // lacks has none either. Known pairs around it keep their places.

@@ -52,6 +52,17 @@ TEST(DetailProps, SplitsCommaValuesAndKeepsSemicolonsAsDoubleSlash) {
   EXPECT_EQ(DetailPropsFromMobileJson(gbkJson), "品牌:花花公子;颜色分类:红色;颜色分类:蓝色;材质:棉//麻;");
 }
 
+// Characters GBK lacks arrive carried as "&#N;": their ";" is no separator,
+// neither for the pairs nor for the values read from them.
+TEST(DetailProps, CarriedCharactersStayWhole) {
+  const std::string json = Utf8(
+      u8R"({"data":{"props":[{"name":"品牌","value":"锦绣™坊;😀"},)"
+      u8R"({"name":"厂名","value":"某厂™"}],"descInfo":{}}})");
+  const std::string detailProps = DetailPropsFromMobileJson(Utf8ToGbk(json));
+  EXPECT_EQ(detailProps, "品牌:锦绣&#8482;坊//&#128512;;厂名:某厂&#8482;;");
+  EXPECT_NE(FoodSafetyText(detailProps, "", false).find(";factory:某厂&#8482;;"), std::string::npos);
+}
+
 TEST(DetailProps, MissingListGivesNothing) { EXPECT_EQ(DetailPropsFromMobileJson("{\"error\":1}"), ""); }
 
 TEST(FoodSafety, ItemWithoutDataGetsEveryKeyAndTheFixedDates) {
