@@ -483,6 +483,7 @@ void BatchRun::endRun(const RunEnding& ending) {
                               outputFolder,
                               outcome.rescuePath,
                               outcome.partialItems(),
+                              written.ok ? outcome.csvPath : std::string(),
                               outcome.longTitles,
                               outcome.localPictures ? kLocalPicturesNote : ""};
     m_parts.completion.open(std::move(summary));
