@@ -42,7 +42,8 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_driver import (TITLE, Desktop, Failure, Market, click, close_box, double_click, showing,  # noqa: E402
-                            start_tray, tray_icon_window, type_key, wait_for, wait_for_display, walk, x_window)
+                            frame_place, start_tray, tray_icon_window, type_key, wait_for, wait_for_display, walk,
+                            x_window)
 
 
 def case_shop_run(app_binary, market, folder):
@@ -98,20 +99,6 @@ def case_shop_run(app_binary, market, folder):
         wait_for("the emptied list", lambda: Desktop.shown_text(count) == "0", 10)
     finally:
         desktop.stop()
-
-
-def frame_place(display, title):
-    """Where the window manager has put the frame of the window titled title."""
-    window = x_window(display, title)
-    root = display.screen().root
-    frame = window
-    while True:
-        parent = frame.query_tree().parent
-        if parent is None or parent == root:
-            break
-        frame = parent
-    origin = frame.translate_coords(root, 0, 0)
-    return -origin.x, -origin.y
 
 
 def move_window(display, title, x, y):
