@@ -6,6 +6,7 @@
 #include "collect/package_cleaning.hpp"
 #include "itemlist/list_commands.hpp"
 #include "package/package_row.hpp"
+#include "package/portable_package.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
@@ -267,6 +268,7 @@ GenerateResult BatchRun::generatePackage() {
     m_finishing = false;
     m_running = true;
     m_csvPath = output.pathBoxText();
+    m_runStart = std::filesystem::file_time_type::clock::now();
     m_outputFolder = output.outputFolder();
     m_picFolder = picFolder;
   }
@@ -406,6 +408,7 @@ void BatchRun::endRun(const RunEnding& ending) {
   outcome.end = ending.end;
   std::vector<GatheredRow> rows;
   std::string outputFolder, picFolder;
+  std::filesystem::file_time_type runStart;
   {
     std::lock_guard lock(m_runLock);
     outcome.totalItems = m_state.totalItems;
@@ -419,6 +422,7 @@ void BatchRun::endRun(const RunEnding& ending) {
     rows = m_state.rows;
     outputFolder = m_outputFolder;
     picFolder = m_picFolder;
+    runStart = m_runStart;
     if (writes) outcome.csvPath = m_csvPath;
   }
   const long total = outcome.totalItems;
@@ -441,6 +445,10 @@ void BatchRun::endRun(const RunEnding& ending) {
   if (ending.lastTaken && outcome.partialItems() > 0)
     log.appendLog("  信息不全： " + Count(outcome.partialItems()) + "\r\n");
 
+  // No zip of an earlier run stands beside this run's CSV, even if this
+  // one's zip is never written; nor what killed zip writes left.
+  if (const std::string stale = ClearStaleZips(GbkToPath(outcome.csvPath), runStart); !stale.empty())
+    log.appendLog("  " + stale + "\r\n");
   const PackageWriteResult written =
       WritePackageFile(text, m_parts.settings.packageVersion(), GbkToPath(outcome.csvPath), GbkToPath(picFolder));
   // A failed write is said so, and the collected rows stay in the list so

@@ -294,6 +294,8 @@ class BatchRun {
   bool m_finishing = false;
   bool m_stopping = false;  // window thread only
   std::string m_csvPath;
+  // When the run started, to tell what killed writes of earlier runs left.
+  std::filesystem::file_time_type m_runStart{};
   std::string m_outputFolder;
   std::string m_picFolder;  // GBK
 };

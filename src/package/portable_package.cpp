@@ -9,15 +9,21 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "io/file_io.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
 
 namespace jhc {
 namespace {
+
+// The largest CSV whose pictures the zip looks for (far above any package).
+constexpr std::size_t kMostCsvBytes = std::size_t{4} << 30;
 
 std::string ForwardSlashes(std::string_view text) {
   // "\\" is never a GBK trail byte's twin here: trail bytes start at 0x40,
@@ -50,6 +56,78 @@ bool IsZipWriteLeftover(const std::string& name, const std::string& zipName) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
+// The same for a zip of any name: "X.zip.XXXXXX".
+bool IsAnyZipWriteLeftover(const std::string& name) {
+  constexpr std::size_t kTail = sizeof ".zip.XXXXXX" - 1;
+  return name.size() > kTail && name.compare(name.size() - kTail, 5, ".zip.") == 0 &&
+         IsZipWriteLeftover(name, name.substr(0, name.size() - 7));
+}
+
+// UTF-16LE bytes (no byte-order mark) as UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16LeToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  auto unit = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
+                                 (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  };
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// What a package's CSV names of its picture folder, read in one pass: the
+// words before a ":" (the picture cells' "NAME:1:0:|;"), and the paths that
+// start with the picture folder's name and a "/" (the descriptions'
+// references, local or portable, end below the CSV's folder that way), in
+// UTF-8 as the files' names on the disk are.
+struct PackageReferences {
+  std::set<std::string> cellNames;
+  std::set<std::string> paths;  // relative to the CSV's folder, "/" between parts
+};
+
+PackageReferences ReadPackageReferences(const std::string& csvBytes, const std::string& pictureFolderName) {
+  const std::string text =
+      csvBytes.starts_with("\xFF\xFE") ? Utf16LeToUtf8(std::string_view(csvBytes).substr(2)) : GbkToUtf8(csvBytes);
+  PackageReferences found;
+  auto isNameByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-'; };
+  for (std::size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+    std::size_t begin = colon;
+    while (begin > 0 && isNameByte(text[begin - 1])) --begin;
+    if (begin < colon) found.cellNames.insert(text.substr(begin, colon - begin));
+  }
+  const std::string prefix = pictureFolderName + "/";
+  constexpr std::string_view kEnds = "\"'<>()| \t\r\n";
+  for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+    std::size_t end = at + prefix.size();
+    while (end < text.size() && kEnds.find(text[end]) == std::string_view::npos) ++end;
+    found.paths.insert(text.substr(at, end - at));
+  }
+  return found;
+}
+
 // The reason libzip gives, in brackets, or nothing.
 std::string Reason(const char* message) {
   if (message == nullptr || *message == '\0') return {};
@@ -67,6 +145,31 @@ std::optional<std::string> PortablePictureAddress(std::string_view windowsFolder
   if (localFile.size() <= base.size() + 1 || localFile.substr(0, base.size()) != base || localFile[base.size()] != '/')
     return std::nullopt;
   return "FILE:///" + *folder + ForwardSlashes(localFile.substr(base.size()));
+}
+
+std::string ClearStaleZips(const std::filesystem::path& csvFile, std::filesystem::file_time_type runStart) {
+  std::filesystem::path zipFile = csvFile;
+  zipFile.replace_extension(".zip");
+  std::filesystem::path folder = csvFile.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string problems;
+  std::error_code ec;
+  const auto type = std::filesystem::symlink_status(zipFile, ec).type();
+  if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink) {
+    if (!std::filesystem::remove(zipFile, ec) || ec)
+      problems += "旧压缩包无法删除：" + PathToGbk(zipFile) + Reason(Utf8ToGbk(ec.message()).c_str());
+  }
+  std::vector<std::filesystem::path> leftovers;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    std::error_code fileEc;
+    if (!IsAnyZipWriteLeftover(it->path().filename().string()) || !it->is_regular_file(fileEc)) continue;
+    // One started during this run may be another instance's zip in the making.
+    const auto written = std::filesystem::last_write_time(it->path(), fileEc);
+    if (!fileEc && written < runStart) leftovers.push_back(it->path());
+  }
+  for (const std::filesystem::path& file : leftovers) std::filesystem::remove(file, ec);
+  return problems;
 }
 
 void RemoveZipWriteLeftovers(const std::filesystem::path& zipFile) {
@@ -114,10 +217,20 @@ ZipOutcome WritePackageZip(const std::filesystem::path& csvFile, const std::file
   std::vector<std::filesystem::path> files{csvFile};
   std::error_code ec;
   if (std::filesystem::is_directory(pictureFolder, ec)) {
+    std::string csvBytes;
+    if (!ReadFileUpTo(csvFile, kMostCsvBytes, csvBytes)) {
+      outcome.error = "压缩包写入失败：" + zipName + "（数据包读取失败：" + PathToGbk(csvFile) + "）";
+      return outcome;
+    }
+    const PackageReferences named = ReadPackageReferences(csvBytes, pictureFolder.filename().string());
     std::vector<std::filesystem::path> pictures;
     for (auto it = std::filesystem::recursive_directory_iterator(pictureFolder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_regular_file(ec)) pictures.push_back(it->path());
+      if (!it->is_regular_file(ec)) continue;
+      const std::filesystem::path& file = it->path();
+      const bool cellPicture = file.parent_path() == pictureFolder && file.extension() == ".tbi" &&
+                               named.cellNames.contains(file.stem().string());
+      if (cellPicture || named.paths.contains(file.lexically_relative(root).generic_string())) pictures.push_back(file);
     }
     if (ec) {
       outcome.error = "图片文件夹读取失败：" + PathToGbk(pictureFolder);

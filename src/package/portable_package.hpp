@@ -23,8 +23,11 @@ struct ZipOutcome {
   std::string error;  // GBK, names the file
 };
 
-// Writes <csv stem>.zip beside the CSV, holding the CSV and every file under
-// its picture folder (same names, UTF-8 with the zip format's UTF-8 flag).
+// Writes <csv stem>.zip beside the CSV, holding the CSV and the pictures its
+// rows name: the files of the picture folder that a picture cell names
+// ("NAME:...", NAME.tbi) or a description references by their path below
+// the CSV's folder; whatever else lies in the folder (an earlier run's
+// pictures) stays out. Same names, UTF-8 with the zip format's UTF-8 flag.
 // The zip appears only once complete; what a killed earlier write left
 // beside it goes first. When it cannot be written, an older file under its
 // name is removed and the error gives libzip's reason.
@@ -33,5 +36,12 @@ ZipOutcome WritePackageZip(const std::filesystem::path& csvFile, const std::file
 // Removes the temporary files a killed zip write left beside zipFile
 // (NAME.zip followed by a dot and six letters or digits), nothing else.
 void RemoveZipWriteLeftovers(const std::filesystem::path& zipFile);
+
+// Before a package's CSV is written into its folder: the zip under the
+// package's zip name goes (a zip of an earlier run would pass for this
+// one's), and so do the temporary files of zip writes killed before this
+// run (any "*.zip.XXXXXX" regular file last written before runStart),
+// whatever package they were for. Empty, or what could not be removed (GBK).
+std::string ClearStaleZips(const std::filesystem::path& csvFile, std::filesystem::file_time_type runStart);
 
 }  // namespace jhc

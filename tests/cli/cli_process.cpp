@@ -71,6 +71,8 @@ CliProcessResult RunCliProcess(const CliProcessOptions& options) {
   const auto started = std::chrono::steady_clock::now();
   const auto deadline = started + options.limit;
   bool killed = false;
+  std::optional<std::chrono::steady_clock::time_point> killFrom;
+  if (!options.killWhen) killFrom = started;
   bool outOpen = true, errOpen = true, interrupted = false, exited = false;
   int status = 0;
   std::chrono::steady_clock::time_point exitedAt;
@@ -82,13 +84,15 @@ CliProcessResult RunCliProcess(const CliProcessOptions& options) {
     if (exited && now - exitedAt > std::chrono::milliseconds(500)) break;
     pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
     int wait = 50;
-    if (options.killAfter && !killed) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started + *options.killAfter - now);
+    if (options.killAfter && !killed && killFrom) {
+      const auto left = *killFrom + *options.killAfter - now;
       if (left.count() <= 0) {
         kill(pid, SIGKILL);
         killed = true;
       } else {
-        wait = static_cast<int>(std::min<long>(wait, left.count()));
+        // Rounded up: a poll of 0 ms would spin.
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1;
+        wait = static_cast<int>(std::min<long>(wait, ms));
       }
     }
     if (options.watch && !exited) options.watch(pid);
@@ -106,6 +110,8 @@ CliProcessResult RunCliProcess(const CliProcessOptions& options) {
         continue;
       }
       (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+      if (i == 0 && !killFrom && options.killWhen && options.killWhen(result.out))
+        killFrom = std::chrono::steady_clock::now();
       if (i == 0 && !interrupted && options.interruptWhen && options.interruptWhen(result.out)) {
         interrupted = true;
         kill(pid, SIGINT);

@@ -32,7 +32,9 @@ struct CliProcessOptions {
   std::vector<int> processors;
   // Called with the child's process id between reads while it runs.
   std::function<void(int pid)> watch;
-  // Sent SIGKILL once this long after the start (the kill tests).
+  // Sent SIGKILL killAfter after killWhen first returned true for the
+  // standard output so far (after the start without killWhen).
+  std::function<bool(const std::string& out)> killWhen;
   std::optional<std::chrono::microseconds> killAfter;
 };
 

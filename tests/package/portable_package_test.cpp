@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -15,6 +16,7 @@
 
 #include "support/file_size_limit.hpp"
 #include "support/temp_dir.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 
 namespace jhc {
@@ -46,7 +48,7 @@ TEST(PortablePackage, ZipHoldsCsvAndPicturesWithUtf8Names) {
   const auto csv = GbkToPath(PathToGbk(dir.path()) + "/数据包.csv");
   const auto pictures = GbkToPath(PathToGbk(dir.path()) + "/数据包");
   std::filesystem::create_directories(GbkToPath(PathToGbk(pictures) + "/连衣裙"));
-  test::WriteFileBytes(csv, "version 1.00\r\n");
+  test::WriteFileBytes(csv, "version 1.00\r\n\"a:1:0:|;\",\"<img src=\"\"file:///x/数据包/连衣裙/1.jpg\"\">\"\r\n");
   test::WriteFileBytes(GbkToPath(PathToGbk(pictures) + "/a.tbi"), std::string(1000, 'x'));
   test::WriteFileBytes(GbkToPath(PathToGbk(pictures) + "/连衣裙/1.jpg"), "\xFF\xD8\xFF");
 
@@ -66,7 +68,7 @@ TEST(PortablePackage, ZipHoldsCsvAndPicturesWithUtf8Names) {
                        "for i in z.infolist():\n"
                        "    if not i.filename.isascii(): assert i.flag_bits & 0x800, i.filename\n"
                        "assert z.read('数据包/连衣裙/1.jpg') == b'\\xff\\xd8\\xff'\n"
-                       "assert z.read('数据包.csv') == b'version 1.00\\r\\n'\n");
+                       "assert z.read('数据包.csv').startswith(b'version 1.00\\r\\n')\n");
   const std::string command = "python3 '" + script + "' '" + outcome.zipFile.string() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
@@ -103,7 +105,9 @@ struct LargePackage {
   static constexpr int kPictures = 16;
   explicit LargePackage(const std::filesystem::path& folder) : csv(folder / "p.csv"), pictures(folder / "p") {
     std::filesystem::create_directories(pictures);
-    test::WriteFileBytes(csv, "version 1.00\r\n");
+    std::string cell;
+    for (int i = 0; i < kPictures; ++i) cell += std::to_string(i) + ":1:0:|;";
+    test::WriteFileBytes(csv, "version 1.00\r\n\"" + cell + "\"\r\n");
     std::mt19937 random(7);
     for (int i = 0; i < kPictures; ++i) {
       std::string bytes(32 * 1024, '\0');
@@ -185,6 +189,66 @@ TEST(PortablePackage, ZipWriteKilledAnywhereLeavesNoHalfZip) {
   }
   // The kills came during the write, when its temporary file was there.
   EXPECT_EQ(leftovers, 10);
+}
+
+// The zip holds the pictures the rows name, in either encoding of the CSV,
+// not what else lies in the picture folder (an earlier run's pictures).
+TEST(PortablePackage, ZipHoldsOnlyThePicturesTheRowsName) {
+  struct Case {
+    const char* name;
+    bool utf16;
+  };
+  for (const Case c : {Case{"GBK", false}, Case{"UTF-16", true}}) {
+    test::TempDir dir;
+    const auto csv = GbkToPath(PathToGbk(dir.path()) + "/包.csv");
+    const auto pictures = GbkToPath(PathToGbk(dir.path()) + "/包");
+    std::filesystem::create_directories(GbkToPath(PathToGbk(pictures) + "/连衣裙"));
+    const std::string row = "version 1.00\r\n\"0123abcd:1:0:|;ef45:2:0:|;\"\t\"<IMG src=\"\"file://" +
+                            PathToGbk(dir.path()) +
+                            "/包/连衣裙/1.jpg\"\"><p style=\"\"background:url(FILE:///D:/x/包/连衣裙/2.png)\"\">" +
+                            "\"\t\"<wapDesc><img>" + PathToGbk(dir.path()) + "/包/连衣裙/3.gif</img></wapDesc>\"\r\n";
+    test::WriteFileBytes(csv, c.utf16 ? "\xFF\xFE" + GbkToUtf16Le(row) : row);
+    for (const char* own : {"/0123abcd.tbi", "/ef45.tbi", "/连衣裙/1.jpg", "/连衣裙/2.png", "/连衣裙/3.gif"})
+      test::WriteFileBytes(GbkToPath(PathToGbk(pictures) + own), "own");
+    // An earlier run's pictures, and names only close to the rows' ones.
+    for (const char* other : {"/0123abc.tbi", "/old.tbi", "/ef45.jpg", "/连衣裙/4.jpg", "/连衣裙/1.jpg.bak"})
+      test::WriteFileBytes(GbkToPath(PathToGbk(pictures) + other), "old");
+
+    const ZipOutcome outcome = WritePackageZip(csv, pictures);
+    ASSERT_TRUE(outcome.written) << c.name << outcome.error;
+    int error = 0;
+    zip_t* archive = zip_open(outcome.zipFile.c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr) << c.name;
+    std::set<std::string> names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) names.insert(zip_get_name(archive, i, 0));
+    zip_discard(archive);
+    const std::set<std::string> expected = {"包.csv",          "包/0123abcd.tbi", "包/ef45.tbi",
+                                            "包/连衣裙/1.jpg", "包/连衣裙/2.png", "包/连衣裙/3.gif"};
+    std::set<std::string> expectedUtf8;
+    for (const std::string& n : expected) expectedUtf8.insert(GbkToPath(n).string());
+    EXPECT_EQ(names, expectedUtf8) << c.name;
+  }
+}
+
+// Before a CSV is written: its zip of an earlier run goes, and so do the
+// temporary zips of any name that killed writes left before the run began;
+// one newer than the run's start (another program's write) and anything
+// else stays.
+TEST(PortablePackage, StaleZipsGoBeforeTheCsvIsWritten) {
+  test::TempDir dir;
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"p.zip", "p.zip.a1B2c3", "csv7.zip.Zz9yX8", "q.zip.abcdef", "p.zip.abc", "p.csv.abcdef",
+                           "x.zipabcdef", ".zip.abcdef", "q.zip"})
+    test::WriteFileBytes(dir / name, "x");
+  std::filesystem::create_directories(dir / "d.zip.folder");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    std::filesystem::last_write_time(entry.path(), old);
+  const auto runStart = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+  test::WriteFileBytes(dir / "r.zip.newer1", "being written now");
+
+  EXPECT_EQ(ClearStaleZips(dir / "p.csv", runStart), "");
+  EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"p.zip.abc", "p.csv.abcdef", "x.zipabcdef", ".zip.abcdef",
+                                                            "q.zip", "d.zip.folder", "r.zip.newer1"}));
 }
 
 }  // namespace
