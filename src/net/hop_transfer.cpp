@@ -3,8 +3,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <charconv>
 
+#include "net/answer_budget.hpp"
 #include "net/cookie_jar.hpp"
 #include "net/http_session.hpp"
 #include "net/net_config.hpp"
@@ -19,6 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 // A header block longer than this is no answer the system reads.
 constexpr std::size_t kMaxHeaderBlock = std::size_t{256} * 1024;
+// A body grows by doubling up to this size, and then to its cap in one step.
+constexpr std::size_t kLastDoubling = std::size_t{1} << 20;
 // An announced length is trusted for sizing the body only this far.
 constexpr std::size_t kMaxReserve = std::size_t{1} << 30;
 
@@ -155,7 +159,12 @@ std::shared_ptr<HopTransfer> HopTransfer::Create(const HopSpec& spec, CURLcode& 
   return hop;
 }
 
+HopTransfer::~HopTransfer() { AnswerBudget::Process().release(this); }
+
 void HopTransfer::finished(CURLcode code) {
+  // The body goes to the caller: it no longer counts as under way.
+  AnswerBudget::Process().release(this);
+  m_charged = 0;
   result.code = code;
   if (m_resendRefused) result.retryOnFreshConnection = true;
   // No answer byte on a kept-alive connection and nothing libcurl sent
@@ -175,19 +184,67 @@ void HopTransfer::finished(CURLcode code) {
 }
 
 Clock::time_point HopTransfer::idleDeadline() const {
-  if (m_idleLimit.count() <= 0 || !m_connected) return Clock::time_point::max();
+  // Waiting for the budget is not the server's silence.
+  if (m_idleLimit.count() <= 0 || !m_connected || m_pausedForBudget) return Clock::time_point::max();
   return m_lastProgress + m_idleLimit;
+}
+
+void HopTransfer::turnEnded() {
+  if (!m_pausedForBudget || AnswerBudget::Process().generation() == m_budgetGenerationAtPause) return;
+  m_pausedForBudget = false;
+  m_lastProgress = Clock::now();
+  // The held bytes come again through onBody, which may pause once more.
+  curl_easy_pause(easy(), CURLPAUSE_CONT);
+}
+
+// A buffer for at least `need` bytes, charged to the budget before it is
+// made; false when the budget has no room now.
+bool HopTransfer::growBody(std::size_t need) {
+  std::string& body = result.body;
+  if (need <= body.capacity()) return true;
+  // Doubling up to kLastDoubling, then at once to the cap the body may
+  // reach: the lead's copy never holds more than the cap and that buffer.
+  std::size_t size = std::max(need, std::max<std::size_t>(body.capacity() * 2, 64 * 1024));
+  if (m_maxBody > 0) {
+    if (size > kLastDoubling) size = m_maxBody;
+    size = std::max(need, std::min(size, m_maxBody));
+  }
+  AnswerBudget& budget = AnswerBudget::Process();
+  if (!budget.take(this, size)) return false;
+  // A new string reserves exactly what it is asked for; a growing one may
+  // take twice its old size.
+  std::string bigger;
+  bigger.reserve(size);
+  bigger.append(body);
+  body.swap(bigger);
+  budget.giveBack(this, m_charged);
+  m_charged = body.capacity();
+  return true;
+}
+
+void HopTransfer::dropBody() {
+  std::string().swap(result.body);
+  AnswerBudget::Process().release(this);
+  m_charged = 0;
 }
 
 size_t HopTransfer::onBody(char* data, size_t size, size_t count, void* self) {
   auto* t = static_cast<HopTransfer*>(self);
-  if (t->m_maxBody > 0 && t->result.body.size() + size * count > t->m_maxBody) {
+  const std::size_t n = size * count;
+  if (t->m_maxBody > 0 && t->result.body.size() + n > t->m_maxBody) {
     t->result.tooLarge = true;
+    // What came is no answer anyone reads: its memory goes now.
+    t->dropBody();
     return 0;
   }
-  t->result.body.append(data, size * count);
+  if (!t->growBody(t->result.body.size() + n)) {
+    t->m_pausedForBudget = true;
+    t->m_budgetGenerationAtPause = AnswerBudget::Process().generation();
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  t->result.body.append(data, n);
   t->m_lastProgress = Clock::now();
-  return size * count;
+  return n;
 }
 
 size_t HopTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
@@ -203,8 +260,15 @@ size_t HopTransfer::onHeader(char* data, size_t size, size_t count, void* self) 
     std::size_t length = 0;
     const auto [end, ec] = std::from_chars(line.data() + at, line.data() + line.size(), length);
     (void)end;
-    if (ec == std::errc() && (t->m_maxBody == 0 || length <= t->m_maxBody) && length <= kMaxReserve)
-      t->result.body.reserve(length);
+    if (ec == std::errc() && (t->m_maxBody == 0 || length <= t->m_maxBody) && length <= kMaxReserve &&
+        length > t->result.body.capacity() && AnswerBudget::Process().take(t, length)) {
+      std::string sized;
+      sized.reserve(length);
+      sized.append(t->result.body);
+      t->result.body.swap(sized);
+      AnswerBudget::Process().giveBack(t, t->m_charged);
+      t->m_charged = t->result.body.capacity();
+    }
   }
   if (t->m_block.size() + line.size() > kMaxHeaderBlock) {
     t->result.tooLarge = true;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,8 +72,10 @@ class HopTransfer final : public LoopTransfer {
   HopResult result;
   TransferSignal signal;
 
+  ~HopTransfer() override;
   void finished(CURLcode code) override;
   std::chrono::steady_clock::time_point idleDeadline() const override;
+  void turnEnded() override;
 
  private:
   static size_t onBody(char* data, size_t size, size_t count, void* self);
@@ -86,6 +89,14 @@ class HopTransfer final : public LoopTransfer {
   SharedX509Store m_trust;    // what the handshake verifies against, held for the transfer's length
   std::size_t m_maxBody = 0;  // 0: no cap
   std::chrono::milliseconds m_idleLimit{0};
+
+  // The body's buffer as charged to the process's answer budget; while the
+  // budget has no room the transfer waits, paused.
+  std::size_t m_charged = 0;
+  bool m_pausedForBudget = false;
+  std::uint64_t m_budgetGenerationAtPause = 0;
+  bool growBody(std::size_t need);
+  void dropBody();
 
   std::string m_block;
   std::chrono::steady_clock::time_point m_lastProgress = std::chrono::steady_clock::now();

@@ -40,6 +40,8 @@ LoopTransfer::~LoopTransfer() {
 
 Clock::time_point LoopTransfer::idleDeadline() const { return Clock::time_point::max(); }
 
+void LoopTransfer::turnEnded() {}
+
 struct TransferLoop::Impl {
   // Shared with callers.
   mutable std::mutex mutex;
@@ -144,6 +146,7 @@ struct TransferLoop::Impl {
           wake = std::min(wake, limit);
       }
       for (CURL* easy : idle) end(easy, CURLE_OPERATION_TIMEDOUT);
+      for (auto& [easy, t] : running) t->turnEnded();
       if (!idle.empty()) continue;
       const auto sleep = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
       curl_multi_poll(multi, nullptr, 0, static_cast<int>(sleep), nullptr);

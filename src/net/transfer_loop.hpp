@@ -39,6 +39,9 @@ class LoopTransfer {
   // Asked on the loop thread after each turn: the time by which the transfer
   // must have made progress, or time_point::max() for no such limit.
   virtual std::chrono::steady_clock::time_point idleDeadline() const;
+  // Called on the loop thread at the end of each turn, outside the handle's
+  // callbacks: a transfer that paused itself may go on here.
+  virtual void turnEnded();
 
  protected:
   LoopTransfer();

@@ -20,6 +20,7 @@ Fault Faults::next(const httplib::Request& req) {
   if (m_stallCounter.next(m_knobs.stallShare)) return Fault::Stall;
   if (m_dropCounter.next(m_knobs.dropShare)) return Fault::Drop;
   if (m_garbageCounter.next(m_knobs.garbageShare)) return Fault::Garbage;
+  if (m_endlessCounter.next(m_knobs.endlessShare)) return Fault::Endless;
   return Fault::None;
 }
 
@@ -53,6 +54,18 @@ void Faults::garbage(httplib::Response& res) {
   for (char& c : bytes) c = static_cast<char>(random() & 0xff);
   res.status = 200;
   res.set_content(bytes, "text/html");
+}
+
+void Faults::endless(httplib::Response& res) {
+  res.status = 200;
+  res.set_chunked_content_provider("image/jpeg", [this](std::size_t, httplib::DataSink& sink) {
+    static const std::string chunk(64 * 1024, '\x5a');
+    {
+      std::lock_guard lock(m_stopMutex);
+      if (m_stopping) return false;
+    }
+    return sink.write(chunk.data(), chunk.size());
+  });
 }
 
 }  // namespace market

@@ -1,6 +1,7 @@
 #pragma once
 // The faults the sample marketplace plays on purpose: a delay before every
-// answer, and stalled, dropped and garbage answers for a share of requests.
+// answer, and stalled, dropped, garbage and endless answers for a share of
+// requests.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,7 @@ struct Knobs {
   double dropShare = 0;      // share of requests whose connection closes mid-answer
   double stallShare = 0;     // share of requests that get no answer until stallSeconds pass
   double garbageShare = 0;   // share of requests answered with random bytes
+  double endlessShare = 0;   // share of requests answered with a chunked body that never ends
   double securityShare = 0;  // share of shop result-page reads shown the security check
   double webpShare = 0;      // share of jpeg-kind pictures served as WebP (by address)
   int stallSeconds = 60;     // how long a stalled request is held before its connection closes
@@ -38,7 +40,7 @@ class ShareCounter {
   std::atomic<std::uint64_t> m_count{0};
 };
 
-enum class Fault { None, Stall, Drop, Garbage };
+enum class Fault { None, Stall, Drop, Garbage, Endless };
 
 class Faults {
  public:
@@ -57,10 +59,13 @@ class Faults {
   static void drop(httplib::Response& res);
   // Random bytes, the same for the same seed and round.
   void garbage(httplib::Response& res);
+  // A picture whose chunks never stop coming, until the client leaves or
+  // the marketplace stops.
+  void endless(httplib::Response& res);
 
  private:
   Knobs m_knobs;
-  ShareCounter m_dropCounter, m_stallCounter, m_garbageCounter;
+  ShareCounter m_dropCounter, m_stallCounter, m_garbageCounter, m_endlessCounter;
   std::atomic<std::uint64_t> m_garbageRound{0};
 
   std::mutex m_stopMutex;

@@ -34,7 +34,8 @@ const char* const kUsage =
     "  --garbage-share F     share 0..1 of requests answered with random bytes\n"
     "  --webp-share F        share 0..1 of jpeg pictures (by address) served as WebP\n"
     "  --security-share F    share 0..1 of shop result-page reads shown the security check\n"
-    "  --fault-match TEXT    drop, stall and garbage touch only targets containing TEXT\n"
+    "  --endless-share F     share 0..1 of requests answered with a chunked body that never ends\n"
+    "  --fault-match TEXT    drop, stall, garbage and endless touch only targets containing TEXT\n"
     "  --seed N              seed of the garbage bytes\n"
     "  --threads N           worker threads per listener (default 24)\n";
 
@@ -103,6 +104,8 @@ market::Options ParseOptions(int argc, char** argv) {
       options.knobs.stallSeconds = IntArg(name, value, 0, 86400);
     else if (name == "--garbage-share")
       options.knobs.garbageShare = ShareArg(name, value);
+    else if (name == "--endless-share")
+      options.knobs.endlessShare = ShareArg(name, value);
     else if (name == "--security-share")
       options.knobs.securityShare = ShareArg(name, value);
     else if (name == "--webp-share")

@@ -204,6 +204,10 @@ bool MarketServer::delayOrFault(const httplib::Request& req, httplib::Response& 
       m_faults.garbage(res);
       m_log.write(req, secure, listenerOf(req), 200, "garbage");
       return true;
+    case Fault::Endless:
+      m_log.write(req, secure, listenerOf(req), 200, "endless");
+      m_faults.endless(res);
+      return true;
   }
   return false;
 }
