@@ -206,7 +206,7 @@ ListFileOutcome AppSession::restoreKeptList() {
   // The last exit could not keep the list: said now, once.
   const std::filesystem::path note = KeptListNoteFile(m_seams.dataFolder);
   std::string told;
-  if (ReadFileUpTo(note, 64 * 1024, told)) {
+  if (ReadFileUpTo(note, std::size_t{64} * 1024, told)) {
     std::error_code ec;
     std::filesystem::remove(note, ec);
     m_log.appendLog("  " + told + "\r\n");
