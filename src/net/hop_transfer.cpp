@@ -204,7 +204,7 @@ bool HopTransfer::growBody(std::size_t need) {
   if (need <= body.capacity()) return true;
   // Doubling up to kLastDoubling, then at once to the cap the body may
   // reach: the lead's copy never holds more than the cap and that buffer.
-  std::size_t size = std::max(need, std::max<std::size_t>(body.capacity() * 2, 64 * 1024));
+  std::size_t size = std::max(need, std::max<std::size_t>(body.capacity() * 2, std::size_t{64} * 1024));
   if (m_maxBody > 0) {
     if (size > kLastDoubling) size = m_maxBody;
     size = std::max(need, std::min(size, m_maxBody));
