@@ -5,8 +5,6 @@
 #include "collect/item_basic_info.hpp"
 #include "collect/item_description.hpp"
 
-#include <system_error>
-
 namespace jhc {
 
 std::vector<ItemRequest> AnswerDependentRequests(const ItemAnswerFacts& facts, const EndpointSettings& hosts,
@@ -31,39 +29,27 @@ std::vector<ItemRequest> AnswerDependentRequests(const ItemAnswerFacts& facts, c
 }
 
 ItemPrefetch::~ItemPrefetch() {
-  for (const auto& transfer : m_transfers)
-    if (transfer->thread.joinable()) transfer->thread.join();
+  for (const auto& transfer : m_transfers) transfer->pending->wait();
 }
 
 void ItemPrefetch::start(const ItemRequest& request) {
   if (request.address.empty()) return;
   auto transfer = std::make_unique<Transfer>();
   transfer->request = request;
-  Transfer* t = transfer.get();
-  // The thread writes only its own transfer's outcome; join() hands it over.
-  // Without a thread the step sends the request itself when it comes to it.
-  try {
-    t->thread = std::thread([this, t] {
-      try {
-        t->outcome = t->request.via == ItemRequest::Via::Page
-                         ? m_network.page(t->request.address, t->request.extraHeaders)
-                         : m_network.download(t->request.address, {}, {}, AnswerKind::Service);
-      } catch (...) {
-        t->outcome = TransferOutcome::Failure(TransferFailure::Network);
-      }
-    });
-  } catch (const std::system_error&) {
-    return;
-  }
+  NetworkRequest asked;
+  asked.via = request.via == ItemRequest::Via::Page ? NetworkRequest::Via::Page : NetworkRequest::Via::Download;
+  asked.address = request.address;
+  asked.extraHeaders = request.extraHeaders;
+  asked.kind = AnswerKind::Service;
+  transfer->pending = PendingTransfer::Start(m_network, asked);
   m_transfers.push_back(std::move(transfer));
 }
 
 bool ItemPrefetch::take(const ItemRequest& request, TransferOutcome& outcome) {
   for (const auto& transfer : m_transfers) {
     if (transfer->taken || !(transfer->request == request)) continue;
-    transfer->thread.join();
     transfer->taken = true;
-    outcome = std::move(transfer->outcome);
+    outcome = transfer->pending->take();
     return true;
   }
   return false;

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "collect/collect_environment.hpp"
 #include "collect/collect_network.hpp"
+#include "collect/pending_transfer.hpp"
 #include "settings/startup_config.hpp"
 
 namespace jhc {
@@ -53,7 +53,7 @@ class ItemPrefetch final : public CollectNetwork {
   ItemPrefetch(const ItemPrefetch&) = delete;
   ItemPrefetch& operator=(const ItemPrefetch&) = delete;
 
-  // Sends the request now, on a thread of its own.
+  // Starts the request now on the network; no thread of its own.
   void start(const ItemRequest& request);
 
   TransferOutcome download(std::string_view address, std::string_view method, std::string_view body,
@@ -66,8 +66,7 @@ class ItemPrefetch final : public CollectNetwork {
  private:
   struct Transfer {
     ItemRequest request;
-    TransferOutcome outcome;
-    std::thread thread;
+    std::shared_ptr<PendingTransfer> pending;
     bool taken = false;
   };
   // The started transfer's outcome (waiting for it), or nothing when none is left.

@@ -3,6 +3,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "net/cookie_jar.hpp"
@@ -120,6 +121,7 @@ std::shared_ptr<HopTransfer> HopTransfer::Create(const HopSpec& spec, CURLcode& 
   if (spec.connectLimit.count() > 0)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(spec.connectLimit.count()));
   hop->m_idleLimit = spec.idleLimit;
+  hop->m_deadline = spec.deadline;
   HopTransfer* self = hop.get();
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HopTransfer::onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, self);
@@ -171,12 +173,17 @@ void HopTransfer::finished(CURLcode code) {
   } else if (result.haveHeaders) {
     curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &result.status);
   }
-  signal.notify();
+  if (onEnded) {
+    // Dropped right after the call: it may hold the request that started the hop.
+    std::function<void()> ended = std::move(onEnded);
+    onEnded = nullptr;
+    ended();
+  }
 }
 
 Clock::time_point HopTransfer::idleDeadline() const {
-  if (m_idleLimit.count() <= 0 || !m_connected) return Clock::time_point::max();
-  return m_lastProgress + m_idleLimit;
+  if (m_idleLimit.count() <= 0 || !m_connected) return m_deadline;
+  return std::min(m_deadline, m_lastProgress + m_idleLimit);
 }
 
 size_t HopTransfer::onBody(char* data, size_t size, size_t count, void* self) {

@@ -10,6 +10,7 @@
 
 #include "collect/collect_item.hpp"
 #include "collect/item_basic_info.hpp"
+#include "collect/item_pictures.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/collect_stalling_network.hpp"
 #include "support/collect_test_hosts.hpp"
@@ -96,6 +97,7 @@ class PrefetchFixture : public ::testing::TestWithParam<Item> {
       return AppliedSettings{PictureMode::All, PictureFailureMode::RetryThenRemove, PackageLayout::V5X};
     };
     setup.requestOverlap = overlap;
+    setup.pictureOverlap = overlap;
     const ServiceCredential credential{"key00012", SecretText("sec")};
     const ItemJob job{{2, 3, 7}, item.id, &credential};
     trace.gaveRow = CollectItem(job, setup, env).row.has_value();
@@ -135,7 +137,9 @@ TEST_P(PrefetchFixture, SameRequestsLinesAndCheckPointsAsOneAfterAnother) {
 }
 
 bool SentAhead(const std::string& address) {
-  for (const char* host : {"//detail.test/", "//props.test/", "//stock.test/", "//desc.test/", "//cdn.test/"})
+  // The main pictures and the swatches go out with the services.
+  for (const char* host :
+       {"//detail.test/", "//props.test/", "//stock.test/", "//desc.test/", "//cdn.test/", "//img.test/"})
     if (address.find(host) != std::string::npos) return true;
   return false;
 }
@@ -191,16 +195,19 @@ TEST_P(PrefetchFixture, StopEndsTheTransfersSentAhead) {
                               setup.endpoints, &cache)
           .size();
   ASSERT_GE(ahead, 3u);
+  // With the main pictures the answer names.
+  const std::size_t pictures = ItemPictureRequests(item.answer, IsMallAnswer(item.answer)).size();
+  ASSERT_GE(pictures, 1u);
   CollectedItem result;
   std::thread worker([&] { result = CollectItem(job, setup, env); });
-  network.waitForStalled(ahead);
+  network.waitForStalled(ahead + pictures);
   const std::size_t sentBeforeStop = network.started().size();
   network.stopTransfers();
   worker.join();
 
   EXPECT_FALSE(result.row.has_value());
   EXPECT_EQ(result.failedStep, FailedStep::Stopped);
-  EXPECT_EQ(sentBeforeStop, ahead + 1);  // the item data, then everything sent ahead
+  EXPECT_EQ(sentBeforeStop, ahead + pictures + 1);  // the item data, then everything sent ahead
   EXPECT_EQ(network.started().size(), sentBeforeStop);
   EXPECT_EQ(network.stalled(), 0u);
   EXPECT_EQ(log.size(), 1u);  // the item's first line only: no answer was used
