@@ -71,7 +71,8 @@ std::shared_ptr<HopTransfer> HopTransfer::Create(const HopSpec& spec, CURLcode& 
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 2048L);
+  // The body is handed out from memory, so the socket reads can be large.
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 64L * 1024);
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, spec.version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
   if (!spec.agent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, spec.agent.c_str());
   bool useProxy = !spec.proxy.empty() && (spec.proxyForAll || !secure);
