@@ -107,7 +107,8 @@ std::optional<PreparedDownload> PrepareDownload(const DownloadRequest& in,
   if (explicitCookies) p.request->addHeaders("Cookie: " + in.cookies + "\r\n");
   std::string upper = AsciiUpperGbk(in.method);
   if (upper == "POST" && !in.body.empty()) {
-    if (!ContainsNoCase(p.headers, "Content-Type: ")) p.headers += "Content-Type: application/x-www-form-urlencoded\r\n";
+    if (!ContainsNoCase(p.headers, "Content-Type: "))
+      p.headers += "Content-Type: application/x-www-form-urlencoded\r\n";
     p.headers += "Content-Length: " + std::to_string(in.body.size()) + "\r\n";
   }
   p.sendable = upper.empty() || upper == "GET" || upper == "POST";

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <mutex>
+#include <optional>
 
 #include "net/cookie_jar.hpp"
 #include "net/request_text.hpp"
@@ -191,7 +191,8 @@ std::optional<FetchRecord> RecordOf(const FetchOptions& options) {
 }
 
 std::chrono::milliseconds TimeoutOf(const FetchOptions& options) {
-  return options.timeoutOverride ? *options.timeoutOverride : std::chrono::milliseconds(options.timeoutSeconds * 1000LL);
+  return options.timeoutOverride ? *options.timeoutOverride
+                                 : std::chrono::milliseconds(options.timeoutSeconds * 1000LL);
 }
 
 // What the caller is told from the finished record.

@@ -213,7 +213,7 @@ class RequestImpl final : public HttpRequest, public std::enable_shared_from_thi
   TransferFailure m_failure = TransferFailure::NotSent;
 
   std::mutex m_hopMutex;
-  std::shared_ptr<HopTransfer> m_hop;             // the hop under way
+  std::shared_ptr<HopTransfer> m_hop;            // the hop under way
   std::shared_ptr<TransferSignal> m_sendSignal;  // the blocking send's wait
   std::unique_ptr<HopChain> m_chain;
 
