@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "cli/cli_interrupt.hpp"
-#include "collect/pin_first_processor.hpp"
 
 namespace jhc {
 
@@ -19,9 +18,6 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
   });
   std::optional<RunOutcome> outcome;
   const Subscription ended = session.subscribeOutcome([&outcome](const RunOutcome& o) { outcome = o; });
-
-  // As the desktop program does, the collection runs on the first processor.
-  PinProcessToFirstProcessor();
 
   dialogs.setQuestionAnswer(MessageAnswer::Yes);
   switch (session.generatePackage()) {

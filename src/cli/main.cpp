@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -33,6 +34,7 @@
 #include "cli/cli_app.hpp"
 #include "cli/cli_console.hpp"
 #include "cli/cli_options.hpp"
+#include "collect/pin_first_processor.hpp"
 #include "core/queue_window_thread.hpp"
 
 namespace {
@@ -145,6 +147,13 @@ static int RunMain(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  // Before any thread starts, so every one inherits the mask; a hand-over to
+  // the web-engine program keeps it across exec.
+  if (!jhc::PinProcessToFirstProcessor())
+    std::fprintf(stderr, "juhuocang-cli: the program could not be bound to one processor\n");
+  // Under a file-size limit a write past it fails with EFBIG and takes the
+  // rescue path, instead of the signal ending the program with every row.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Nothing is meant to throw this far; if something does, the user gets its
   // text instead of an abort.
   try {
