@@ -81,7 +81,7 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   PictureQueue pictureQueue(env.network());
   const bool picturesAhead = setup.pictureOverlap == RequestOverlap::Overlapped;
   const PictureQueueRoute pictureRoute(env, picturesAhead ? &pictureQueue : nullptr);
-  ItemPrefetch prefetch(env.network());
+  ItemPrefetch prefetch(env.network(), setup.categoryCache);
   const PrefetchRoute route(env, prefetch);
   const bool requestsAhead = setup.requestOverlap == RequestOverlap::Overlapped;
   if ((requestsAhead || picturesAhead) && env.proceed()) {

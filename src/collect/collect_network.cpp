@@ -16,7 +16,10 @@ TransferOutcome CollectNetwork::send(const NetworkRequest& request) {
   return download(request.address, {}, {}, request.kind);
 }
 
-void CollectNetwork::start(const NetworkRequest& request, TransferDone done) { done(send(request)); }
+void CollectNetwork::start(const NetworkRequest& request, TransferDone done) {
+  const TransferDone tell = std::move(done);
+  tell(send(request));
+}
 
 std::string CollectNetwork::downloadBytes(std::string_view address, std::string_view method, std::string_view body) {
   return std::move(download(address, method, body, AnswerKind::Service).body);

@@ -27,6 +27,9 @@ struct ItemRequest {
   Via via = Via::Download;
   std::string address;
   std::string extraHeaders;  // page fetches only
+  // The category whose definitions it asks for: one request serves every
+  // worker that needs them. Empty for any other request.
+  std::string category;
   bool operator==(const ItemRequest&) const = default;
 };
 
@@ -47,7 +50,10 @@ std::vector<ItemRequest> AnswerDependentRequests(const ItemAnswerFacts& facts, c
 
 class ItemPrefetch final : public CollectNetwork {
  public:
-  explicit ItemPrefetch(CollectNetwork& network) : m_network(network) {}
+  // shared: where the category definitions' one request is kept (null: each
+  // item asks for them itself).
+  explicit ItemPrefetch(CollectNetwork& network, const CategoryPropsCache* shared = nullptr)
+      : m_network(network), m_shared(shared) {}
   // Waits for the transfers still under way (a run's stop ends them early).
   ~ItemPrefetch() override;
   ItemPrefetch(const ItemPrefetch&) = delete;
@@ -67,12 +73,14 @@ class ItemPrefetch final : public CollectNetwork {
   struct Transfer {
     ItemRequest request;
     std::shared_ptr<PendingTransfer> pending;
+    bool shared = false;  // others take the same outcome
     bool taken = false;
   };
   // The started transfer's outcome (waiting for it), or nothing when none is left.
   bool take(const ItemRequest& request, TransferOutcome& outcome);
 
   CollectNetwork& m_network;
+  const CategoryPropsCache* m_shared;
   std::vector<std::unique_ptr<Transfer>> m_transfers;
 };
 

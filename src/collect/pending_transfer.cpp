@@ -36,6 +36,12 @@ TransferOutcome PendingTransfer::take() {
   return outcome;
 }
 
+TransferOutcome PendingTransfer::copy() const {
+  MutexLock lock(m_mutex);
+  while (!m_done) m_ended.wait(lock);
+  return m_outcome ? *m_outcome : TransferOutcome::Failure(TransferFailure::Network);
+}
+
 void PendingTransfer::wait() const {
   MutexLock lock(m_mutex);
   while (!m_done) m_ended.wait(lock);

@@ -20,6 +20,8 @@ class PendingTransfer {
   bool done() const JHC_EXCLUDES(m_mutex);
   // Waits for the outcome and hands it over (once).
   TransferOutcome take() JHC_EXCLUDES(m_mutex);
+  // Waits for the outcome and gives a copy (a transfer several steps share).
+  TransferOutcome copy() const JHC_EXCLUDES(m_mutex);
   // Waits for the end without taking the outcome.
   void wait() const JHC_EXCLUDES(m_mutex);
 

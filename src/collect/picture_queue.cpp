@@ -50,8 +50,8 @@ std::optional<TransferOutcome> PictureQueue::take(const PictureRequest& request)
   Entry& entry = *m_entries[m_next];
   // The one asked for goes out now even when the window is full of later ones.
   if (!entry.pending) start(entry);
-  ++m_next;
   startWaiting();
+  ++m_next;
   return entry.pending->take();
 }
 

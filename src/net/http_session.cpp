@@ -238,20 +238,20 @@ void StoreResponseCookies(const std::string& url, const std::string& block) {
 }
 
 void RequestImpl::sendAsync(std::string_view headerText, std::string_view body, std::function<void(bool)> done) {
-  bool refused = closed();
+  bool accepted = false;
   {
     std::lock_guard lock(m_hopMutex);
-    refused = refused || m_sent || m_chain != nullptr;
-    if (!refused) {
-      m_chain = std::make_unique<HopChain>();
-      m_chain->done = std::move(done);
-    }
+    accepted = !closed() && !m_sent && m_chain == nullptr;
+    if (accepted) m_chain = std::make_unique<HopChain>();
   }
-  if (refused) {
+  if (!accepted) {
+    // Refused: closed, sent already, or a send under way.
     if (done) done(false);
     return;
   }
+  // Nothing reads the chain before its first hop starts.
   HopChain& chain = *m_chain;
+  chain.done = std::move(done);
   chain.headers = m_added;
   for (auto& l : SplitHeaderLines(headerText)) chain.headers.push_back(std::move(l));
   const bool secure = (m_flags & kFlagSecure) != 0;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ostream>
 #include <thread>
 
@@ -232,13 +234,13 @@ TEST(AnswerDependentRequests, FollowTheAnswerAndTheCache) {
   const std::vector<ItemRequest> ordinary =
       AnswerDependentRequests({stockAnswer, false, "50000671", "42"}, hosts, &cache);
   ASSERT_EQ(ordinary.size(), 5u);
-  EXPECT_EQ(ordinary[0], (ItemRequest{V::Download, mobile, {}}));
-  EXPECT_EQ(ordinary[1], (ItemRequest{V::Download, props, {}}));
+  EXPECT_EQ(ordinary[0], (ItemRequest{V::Download, mobile, {}, {}}));
+  EXPECT_EQ(ordinary[1], (ItemRequest{V::Download, props, {}, "50000671"}));
   EXPECT_EQ(ordinary[2].via, V::Page);
   EXPECT_EQ(ordinary[2].address, "https://stock.test/sib.htm?itemId=42");
   EXPECT_NE(ordinary[2].extraHeaders.find("Host: stock.test\r\n"), std::string::npos);
-  EXPECT_EQ(ordinary[3], (ItemRequest{V::Download, wdesc, {}}));
-  EXPECT_EQ(ordinary[4], (ItemRequest{V::Download, cdn, {}}));
+  EXPECT_EQ(ordinary[3], (ItemRequest{V::Download, wdesc, {}, {}}));
+  EXPECT_EQ(ordinary[4], (ItemRequest{V::Download, cdn, {}, {}}));
 
   // A cached category, a category id that is not one, a mall item without
   // a description address and without stock.
@@ -248,6 +250,55 @@ TEST(AnswerDependentRequests, FollowTheAnswerAndTheCache) {
   ASSERT_EQ(mall.size(), 2u);
   EXPECT_EQ(mall[0].address, mobile);
   EXPECT_EQ(mall[1].address, cdn);
+}
+
+// Workers that need the same category's definitions at once share one
+// request and each get its answer; a request that failed is made again by
+// the next item that needs them, and another category has its own.
+TEST(ItemPrefetch, OneRequestForACategoryHoweverManyItemsNeedIt) {
+  test::TempDir dir;
+  CategoryPropsCache cache{dir.path() / "options"};
+  FakeCollectNetwork network;
+  const std::string props = "http://props.test/apitools/ajax_props.do?act=props&cid=";
+  const std::string definitions = R"({"props":[],"values":[]})";
+  network.answer(props + "1", definitions);
+  network.fail(props + "2", TransferFailure::Network);
+  network.answer(props + "3", definitions);
+  // The answers wait until every item has started: the items need them at once.
+  std::atomic<bool> allStarted{false};
+  network.onRequest([&allStarted](const FakeCollectNetwork::Request&) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!allStarted && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  });
+  const struct {
+    const char* cid;
+    int items;
+    int requests;  // made for that category
+    bool ok;
+  } cases[] = {{"1", 5, 1, true}, {"2", 3, 3, false}, {"3", 2, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("category ") + c.cid);
+    const ItemRequest request{ItemRequest::Via::Download, props + c.cid, {}, c.cid};
+    std::vector<std::unique_ptr<ItemPrefetch>> items;
+    allStarted = !c.ok;
+    for (int i = 0; i < c.items; ++i) {
+      items.push_back(std::make_unique<ItemPrefetch>(network, &cache));
+      items.back()->start(request);
+      // A failed request is over before the next item asks.
+      if (!c.ok) {
+        EXPECT_FALSE(items.back()->download(request.address, {}, {}, AnswerKind::Service).ok());
+      }
+    }
+    allStarted = true;
+    if (c.ok) {
+      for (auto& item : items) {
+        const TransferOutcome outcome = item->download(request.address, {}, {}, AnswerKind::Service);
+        EXPECT_TRUE(outcome.ok());
+        EXPECT_EQ(outcome.body, definitions);
+      }
+    }
+    EXPECT_EQ(network.count(request.address), c.requests);
+  }
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ TEST(PictureQueue, CheckPointHoldsThePicturesNotYetStarted) {
         if (!inPictures) return true;
         // A thread of the queue may not have reached the network yet: wait
         // for those it should have started, then until nothing is under way.
-        const std::size_t expected = askedAtCheckPoints.empty() ? kPicturesAtOnce : 2 * kPicturesAtOnce + 1;
+        const std::size_t expected = askedAtCheckPoints.empty() ? kPicturesAtOnce : 2 * kPicturesAtOnce;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (picturesAsked() < expected && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
         EXPECT_TRUE(network.waitUntilIdle(std::chrono::seconds(5)));
@@ -303,12 +303,11 @@ TEST(PictureQueue, CheckPointHoldsThePicturesNotYetStarted) {
 
   EXPECT_EQ(result.failedStep, FailedStep::Stopped);
   // By the first description picture's own check point the answer's window
-  // had gone out; taking it started it and a new window (those in had left
+  // had gone out; taking it started a new window with it (those in had left
   // the old one); the next picture's check points found those in and nothing
   // more; the stop at the third started none.
-  EXPECT_EQ(askedAtCheckPoints,
-            (std::vector<std::size_t>{kPicturesAtOnce, 2 * kPicturesAtOnce + 1, 2 * kPicturesAtOnce + 1}));
-  EXPECT_EQ(picturesAsked(), 2 * kPicturesAtOnce + 1);
+  EXPECT_EQ(askedAtCheckPoints, (std::vector<std::size_t>{kPicturesAtOnce, 2 * kPicturesAtOnce, 2 * kPicturesAtOnce}));
+  EXPECT_EQ(picturesAsked(), 2 * kPicturesAtOnce);
 }
 
 // The queue alone: only the request it holds next is taken; anything else
@@ -338,6 +337,54 @@ TEST(PictureQueue, HandsOutOnlyTheRequestItHoldsNext) {
   EXPECT_EQ(queue.take({V::Download, "http://p/3"})->body, "three");
   EXPECT_EQ(queue.waiting(), 0u);
   EXPECT_EQ(network.requests().size(), 4u);
+}
+
+// A picture sent again by the step does not hold the queue: the window the
+// answered ones left goes out beside the retry, behind its check point.
+TEST(PictureQueue, ARetryStartsTheNextOnesBesideIt) {
+  FakeCollectNetwork fake;
+  test::CountingCollectNetwork network(fake);
+  for (const char* p : {"http://p/1", "http://p/2", "http://p/3", "http://p/4", "http://p/5"}) fake.answer(p, p);
+  // The first answers only once the second is asked for: both are under way
+  // when the window is filled.
+  fake.onRequest([&fake](const FakeCollectNetwork::Request& r) {
+    if (r.address != "http://p/1") return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (fake.requests().size() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  });
+  using V = PictureRequest::Via;
+  PictureQueue queue(network, 2);
+  queue.add({{V::Download, "http://p/1"},
+             {V::Download, "http://p/2"},
+             {V::Download, "http://p/3"},
+             {V::Download, "http://p/4"},
+             {V::Download, "http://p/5"}});
+  int checkPoints = 0;
+  CollectEnvironment env(
+      network, [](std::string_view) {}, [&] { return ++checkPoints > 0; });
+  const PictureQueueRoute route(env, &queue);
+  const auto asked = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : fake.requests()) out.push_back(r.address);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+
+  EXPECT_EQ(env.picture({V::Download, "http://p/1"}).body, "http://p/1");
+  ASSERT_TRUE(network.waitUntilIdle(std::chrono::seconds(5)));
+  EXPECT_EQ(asked(), (std::vector<std::string>{"http://p/1", "http://p/2"}));
+  // The retry's own check point, then the next window with it.
+  const int before = checkPoints;
+  EXPECT_EQ(env.download("http://p/1", {}, {}, AnswerKind::Picture).body, "http://p/1");
+  EXPECT_EQ(checkPoints, before + 1);
+  ASSERT_TRUE(network.waitUntilIdle(std::chrono::seconds(5)));
+  EXPECT_EQ(asked(), (std::vector<std::string>{"http://p/1", "http://p/1", "http://p/2", "http://p/3", "http://p/4"}));
+  EXPECT_EQ(queue.underWay(), 0u);
+  // Those come from the queue in order, each asked once.
+  for (const char* p : {"http://p/2", "http://p/3", "http://p/4", "http://p/5"})
+    EXPECT_EQ(env.picture({V::Download, p}).body, p);
+  EXPECT_EQ(fake.count("http://p/3"), 1);
+  EXPECT_EQ(fake.count("http://p/5"), 1);
 }
 
 }  // namespace
