@@ -215,7 +215,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     const ListFileOutcome saved = session.saveFailedListTo(
         ArgPathGbk(*options.failedList), options.withPartial ? PartialItems::Include : PartialItems::Leave);
     if (saved.result != ListFileResult::Done) {
-      console.error("--failed-list: could not write " + saved.path);
+      console.error("--failed-list: could not write " + saved.path + " (" + saved.reason + ")");
       // The package itself may have been written: that is said apart.
       return code == kExitPackageWritten ? kExitIncomplete : code;
     }

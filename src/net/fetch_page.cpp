@@ -5,10 +5,10 @@
 #include <mutex>
 #include <optional>
 
+#include "io/read_limits.hpp"
 #include "net/cookie_jar.hpp"
 #include "net/request_text.hpp"
 #include "text/gbk.hpp"
-#include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {

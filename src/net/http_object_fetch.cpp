@@ -6,10 +6,10 @@
 #include <functional>
 #include <variant>
 
+#include "io/read_limits.hpp"
 #include "net/http_session.hpp"
 #include "net/url_parts.hpp"
 #include "text/gbk.hpp"
-#include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {
