@@ -179,12 +179,6 @@ DownloadRequest RequestOf(const DownloadOptions& options) {
   return req;
 }
 
-std::chrono::milliseconds TimeoutOf(const DownloadOptions& options) {
-  return options.timeoutOverride
-             ? *options.timeoutOverride
-             : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 90 : options.timeoutSeconds) * 1000LL);
-}
-
 // What the caller is told, from the result the engine left (nothing when it
 // published none); the handles are closed.
 TransferOutcome OutcomeOf(const DownloadOptions& options, std::optional<DownloadResult> result,
@@ -208,6 +202,12 @@ TransferOutcome OutcomeOf(const DownloadOptions& options, std::optional<Download
 }
 
 }  // namespace
+
+std::chrono::milliseconds DownloadTimeout(const DownloadOptions& options) {
+  if (options.timeoutOverride) return *options.timeoutOverride;
+  if (options.timeoutSeconds == 0) return kDefaultDownloadTimeout;
+  return std::chrono::seconds(options.timeoutSeconds);
+}
 
 void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
                         const std::shared_ptr<TransferCancel>& cancel, const TransferWait& wait) {
@@ -242,7 +242,7 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   // One deadline bounds the wait even under steady window traffic.
   DownloadExchange exchange;
   RunDownloadRequest(req, exchange, cancel,
-                     TransferWait{start + TimeoutOf(options), options.processEvents ? options.window : nullptr});
+                     TransferWait{start + DownloadTimeout(options), options.processEvents ? options.window : nullptr});
   return OutcomeOf(options, exchange.take(), *cancel);
 }
 
@@ -262,7 +262,7 @@ void StartDownload(const DownloadOptions& options, std::function<void(TransferOu
     d->done(TransferOutcome::Failure(TransferFailure::Cancelled));
     return;
   }
-  const auto deadline = std::chrono::steady_clock::now() + TimeoutOf(options);
+  const auto deadline = std::chrono::steady_clock::now() + DownloadTimeout(options);
   std::optional<PreparedDownload> p = PrepareDownload(d->request, d->cancel);
   if (!p) {
     d->done(OutcomeOf(d->options, std::nullopt, *d->cancel));
