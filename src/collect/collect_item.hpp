@@ -62,9 +62,19 @@ struct ItemJob {
   const ServiceCredential* credential = nullptr;
 };
 
+// What the item-data service gave: whether anything came, and why it is no
+// item answer (GBK, the transfer's reason or "应答不是宝贝数据"), which
+// matters when the record has no title.
+struct ItemDataAnswered {
+  bool answered = false;
+  std::string reason;
+  explicit operator bool() const { return answered; }
+};
+
 // Fills the record step by step; the record keeps what was gathered also
 // when the item gives no row. True when the item-data service gave anything.
-bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record);
+ItemDataAnswered CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
+                                   ItemRecord& record);
 
 // The step at which an item gave no row.
 enum class FailedStep {
@@ -80,13 +90,16 @@ std::string_view FailedStepText(FailedStep step);
 struct CollectedItem {
   std::optional<GatheredRow> row;
   std::optional<FailedStep> failedStep;  // set exactly when there is no row
+  std::string failureReason;             // with a failed step: why, as the transfer tells it (GBK)
   // With a row: what it lacks because a request failed.
   MissingParts missing{};
 
   static CollectedItem Collected(GatheredRow row, MissingParts missing = {}) {
-    return {std::move(row), std::nullopt, missing};
+    return {std::move(row), std::nullopt, {}, std::move(missing)};
   }
-  static CollectedItem Failed(FailedStep step) { return {std::nullopt, step, {}}; }
+  static CollectedItem Failed(FailedStep step, std::string reason = {}) {
+    return {std::nullopt, step, std::move(reason), {}};
+  }
 };
 
 // The whole pipeline: the row, or why there is none (no item data, no title,

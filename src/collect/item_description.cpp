@@ -233,7 +233,7 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
     const std::string source = ScrapedText(answer.body);
     description = TextBetween(source, left, right);
     if (!env.stopped() && (!answer.ok() || !HasTextBetween(source, left, right)))
-      env.missing().add(MissingPart::Description);
+      env.missing().add(MissingPart::Description, UnusableAnswerReason(answer));
   }
   description = ReplaceMany(description, {{"\"", "\"\""}});
 
@@ -243,7 +243,7 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   const std::string pages = ReplaceMany(TextBetween(mobile, "pages#引号:[#引号", "#引号]"), {{",", ""}});
   // An empty page list ("pages":[]) is a mobile description without pages.
   if (!env.stopped() && (!mobileAnswer.ok() || !HasTextBetween(mobile, "pages#引号:[", "]")))
-    env.missing().add(MissingPart::WirelessDescription);
+    env.missing().add(MissingPart::WirelessDescription, UnusableAnswerReason(mobileAnswer));
   out.description = NormaliseDescription(description);
   out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages + "</wapDesc>");
   const std::string w = std::to_string(position.worker);
