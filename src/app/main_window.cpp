@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,17 +15,21 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/item_list_view.hpp"
 #include "app/log_pane.hpp"
+#include "app/package_preview_window.hpp"
 #include "app/settings_page.hpp"
 #include "app/widgets/pictures.hpp"
 #include "qt/qt_text.hpp"
@@ -266,6 +271,11 @@ void MainWindow::buildFunctionMenu() {
         action, &QAction::triggered, this, [this, command] { emit functionMenuCommand(command); },
         Qt::QueuedConnection);
   }
+  // Before "退出", which stays the last entry.
+  QAction* open = new QAction(QtText(kOpenPackageMenuText), menu);
+  menu->insertAction(menu->actions().isEmpty() ? nullptr : menu->actions().back(), open);
+  connect(
+      open, &QAction::triggered, this, [this] { emit openPackageRequested(); }, Qt::QueuedConnection);
 }
 
 void MainWindow::buildStatusBar() {
@@ -411,6 +421,28 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       emit addressLeft();
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+  // A window manager places a window anew whenever it is shown again: the
+  // place it had when the program hid it is put back on the next show.
+  if (!event->spontaneous() && !isMinimized()) m_placeBeforeHide = pos();
+  QMainWindow::hideEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  // Show comes before the window is mapped: the window manager is given the
+  // place with it, and the window never appears elsewhere first.
+  if (!event->spontaneous() && m_placeBeforeHide) {
+    const QPoint place = *std::exchange(m_placeBeforeHide, std::nullopt);
+    // Qt still holds that place and would take a move there for no move;
+    // the platform window is told it anyway, as a place the user chose.
+    if (windowHandle() != nullptr)
+      windowHandle()->setFramePosition(place);
+    else
+      move(place);
+  }
+  QMainWindow::showEvent(event);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

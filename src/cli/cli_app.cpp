@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cli/cli_dialogs.hpp"
+#include "cli/cli_package_check.hpp"
 #include "cli/cli_run.hpp"
 #include "core/desktop.hpp"
 #include "qt/desktop_folder.hpp"
@@ -113,6 +114,7 @@ bool NeedsWebEngine(const CliOptions& options) {
 
 int RunCli(const CliOptions& options, CliEnvironment& env) {
   CliConsole& console = env.console;
+  if (options.checkPackage) return RunPackageCheck(options, console);
   WindowThread& window = env.window;
 
   const Startup startup = LoadStartup(options);
@@ -213,7 +215,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     const ListFileOutcome saved = session.saveFailedListTo(
         ArgPathGbk(*options.failedList), options.withPartial ? PartialItems::Include : PartialItems::Leave);
     if (saved.result != ListFileResult::Done) {
-      console.error("--failed-list: could not write " + saved.path);
+      console.error("--failed-list: could not write " + saved.path + " (" + saved.reason + ")");
       // The package itself may have been written: that is said apart.
       return code == kExitNotWritten || code == kExitUsage ? code : kExitIncomplete;
     }

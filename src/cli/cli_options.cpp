@@ -89,6 +89,11 @@ std::vector<OptionRow> RunRows(CliOptions& o) {
           "layout",
           "      --layout L         package layout: 4 (Taobao Assistant 4.X), 5 (5.X) or new (the current version:\n"
           "                         UTF-16, TAB-separated, 67 columns); default as options.ini says\n"),
+      TextRow(0, "check-package", o.checkPackage,
+              "      --check-package FILE.csv\n"
+              "                         check a Taobao Assistant package (any of the three layouts) for what\n"
+              "                         would hurt its import, one line per problem; exit 0 clean, 5 problems,\n"
+              "                         2 unreadable (--portable-folder: the Windows folder it is made for)\n"),
       FlagRow('q', "quiet", o.quiet,
               "  -q, --quiet            nothing on standard output but errors and the final totals\n"),
   };
