@@ -13,6 +13,7 @@
 #include "collect/batch_run.hpp"
 #include "collect/net_collect_network.hpp"
 #include "core/queue_window_thread.hpp"
+#include "io/read_limits.hpp"
 #include "net/net_config.hpp"
 #include "package/package_row.hpp"
 #include "settings/startup_config.hpp"
@@ -25,7 +26,6 @@
 #include "support/text_fixed_clock.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc {
 namespace {
