@@ -112,8 +112,11 @@ std::vector<OptionRow> SellerRows(CliOptions& o) {
       TextRow(0, "price-floor", o.priceFloor,
               "      --price-floor YUAN no price below this; any --price-* option turns the price rule on\n"),
       FlagRow(0, "title-rules", o.titleRules,
-              "      --title-rules      apply title-rules.txt of the data folder (old=>new replaces, a word alone "
-              "removes)\n"),
+              "      --title-rules      apply the rules of title-rules.txt in the data folder (old=>new replaces, a\n"
+              "                         word alone removes): options/title-rules.txt beside the program, else\n"
+              "                         ~/.config/juhuocang/options/title-rules.txt, or DIR/options/ with -d DIR\n"),
+      FlagRow(0, "cut-long-titles", o.cutLongTitles,
+              "      --cut-long-titles  cut a title over 60 GBK bytes (after the title rules) between characters\n"),
       FlagRow(0, "skip-duplicates", o.skipDuplicates,
               "      --skip-duplicates  leave out items already in the list when adding\n"),
       TextRow(0, "failed-list", o.failedList,

@@ -75,6 +75,10 @@ struct ItemDataAnswered {
 // when the item gives no row. True when the item-data service gave anything.
 ItemDataAnswered CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
                                    ItemRecord& record);
+// The same; localPictures tells whether description pictures were stored
+// with the texts pointing at this computer's files.
+ItemDataAnswered CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
+                                   ItemRecord& record, bool& localPictures);
 
 // The step at which an item gave no row.
 enum class FailedStep {
@@ -93,12 +97,16 @@ struct CollectedItem {
   std::string failureReason;             // with a failed step: why, as the transfer tells it (GBK)
   // With a row: what it lacks because a request failed.
   MissingParts missing{};
+  // With a row: its title is over the marketplace's limit (before any cut).
+  bool longTitle = false;
+  // With a row: its descriptions point at pictures on this computer.
+  bool localPictures = false;
 
   static CollectedItem Collected(GatheredRow row, MissingParts missing = {}) {
-    return {std::move(row), std::nullopt, {}, std::move(missing)};
+    return {std::move(row), std::nullopt, {}, std::move(missing), false, false};
   }
   static CollectedItem Failed(FailedStep step, std::string reason = {}) {
-    return {std::nullopt, step, std::move(reason), {}};
+    return {std::nullopt, step, std::move(reason), {}, false, false};
   }
 };
 

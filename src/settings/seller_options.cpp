@@ -61,6 +61,7 @@ SellerOptionValues ReadSellerOptions(const IniFile& ini) {
   // off rather than applied half.
   if (!PriceRuleInBounds(v.price)) v.price.enabled = false;
   v.applyTitleRules = flag(kTitleSection, "rules");
+  v.cutLongTitles = flag(kTitleSection, "cut_long");
   v.skipDuplicates = flag(kListSection, "skip_duplicates");
   v.keepListBetweenStarts = flag(kListSection, "keep");
   v.portableFolder = ini.read(kPortableSection, "folder");
@@ -118,6 +119,7 @@ std::optional<std::string> WriteSellerOptions(const SellerOptionValues& v, IniFi
       {kPriceSection, "round", rounding},
       {kPriceSection, "floor", v.price.floor},
       {kTitleSection, "rules", OptionFlagText(v.applyTitleRules)},
+      {kTitleSection, "cut_long", OptionFlagText(v.cutLongTitles)},
       {kListSection, "skip_duplicates", OptionFlagText(v.skipDuplicates)},
       {kListSection, "keep", OptionFlagText(v.keepListBetweenStarts)},
       {kPortableSection, "folder", Trim(v.portableFolder)},

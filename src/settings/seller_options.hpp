@@ -40,6 +40,7 @@ struct PriceRule {
 struct SellerOptionValues {
   PriceRule price;
   bool applyTitleRules = false;  // "标题选项": title-rules.txt in the data folder
+  bool cutLongTitles = false;    // "标题超过60字节时截断", after the title rules
   bool skipDuplicates = false;   // "跳过重复宝贝"
   bool keepListBetweenStarts = false;
   std::string portableFolder;  // GBK Windows folder; empty: this machine's paths

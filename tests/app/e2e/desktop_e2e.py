@@ -343,7 +343,9 @@ def case_keyboard_run(app_binary, market_binary, folder):
             raise Failure("the progress bar did not move: values %r" % sorted(seen))
         if not any(t.startswith("已完成 ") and "失败 " in t for t in texts):
             raise Failure("the status bar showed %r" % sorted(texts))
-        totals = "采集结束：共 %d 个，成功 %d，失败 0，信息不全 0" % (len(ids) - 1, len(ids) - 1)
+        # 520000000103 names a property its category does not know: it has no
+        # pair and the item counts as partial.
+        totals = "采集结束：共 %d 个，成功 %d，失败 0，信息不全 1" % (len(ids) - 1, len(ids) - 1)
         try:
             wait_for("the run's totals", lambda: not showing(bar) and status.description == totals, 10)
         except Failure:
