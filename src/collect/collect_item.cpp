@@ -75,7 +75,7 @@ ItemDataAnswered CollectItemRecord(const ItemJob& job, const CollectItemSetup& s
         FetchItemData(env, job.itemId, job.credential->appKey, job.credential->appSecret.reveal(), hosts, env.clock());
   // Control bytes of a page would cut paths and cells short.
   const std::string answer = ScrapedText(fetched.answer);
-  const ItemDataAnswered answered{!answer.empty(), job.credential ? UnusableAnswerReason(fetched.transfer) : ""};
+  ItemDataAnswered answered{!answer.empty(), job.credential ? UnusableAnswerReason(fetched.transfer) : ""};
   record.isMall = IsMallAnswer(answer);
   env.log("线程：" + w + "  开始获取 第：" + Position(at) + " 个宝贝   基本信息！\r\n");
   record.title = ExtractTitle(answer);
