@@ -250,7 +250,7 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
     const std::string source = ScrapedText(answer.body);
     description = TextBetween(source, left, right);
     if (!env.stopped() && (!answer.ok() || !HasTextBetween(source, left, right)))
-      env.missing().add(MissingPart::Description);
+      env.missing().add(MissingPart::Description, UnusableAnswerReason(answer));
   }
   description = ReplaceMany(description, {{"\"", "\"\""}});
 
@@ -259,7 +259,8 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   const std::string mobile = ScrapedText(Utf8ToGbk(mobileAnswer.body));
   const std::optional<std::string> pages = MobileDescriptionPages(mobile);
   // An empty page list ("pages":[]) is a mobile description without pages.
-  if (!env.stopped() && (!mobileAnswer.ok() || !pages)) env.missing().add(MissingPart::WirelessDescription);
+  if (!env.stopped() && (!mobileAnswer.ok() || !pages))
+    env.missing().add(MissingPart::WirelessDescription, UnusableAnswerReason(mobileAnswer));
   out.description = NormaliseDescription(description);
   out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages.value_or("") + "</wapDesc>");
   const std::string w = std::to_string(position.worker);
