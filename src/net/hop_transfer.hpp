@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +16,6 @@
 
 #include "net/transfer_loop.hpp"
 #include "net/transfer_outcome.hpp"
-#include "net/transfer_wait.hpp"
 #include "net/trust_store.hpp"
 
 namespace jhc {
@@ -55,6 +55,8 @@ struct HopSpec {
   std::size_t maxBody = 0;  // 0: no cap
   std::chrono::milliseconds connectLimit{0};
   std::chrono::milliseconds idleLimit{0};
+  // The loop ends the hop as timed out when it is still under way by then.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 struct SlistDeleter {
@@ -70,7 +72,9 @@ class HopTransfer final : public LoopTransfer {
   static std::shared_ptr<HopTransfer> Create(const HopSpec& spec, CURLcode& error);
 
   HopResult result;
-  TransferSignal signal;
+  // Called once on the loop thread when the hop has ended and result is
+  // complete; it may start the next hop.
+  std::function<void()> onEnded;
 
   ~HopTransfer() override;
   void finished(CURLcode code) override;
@@ -89,6 +93,7 @@ class HopTransfer final : public LoopTransfer {
   SharedX509Store m_trust;    // what the handshake verifies against, held for the transfer's length
   std::size_t m_maxBody = 0;  // 0: no cap
   std::chrono::milliseconds m_idleLimit{0};
+  std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
 
   // The body's buffer as charged to the process's answer budget; while the
   // budget has no room the transfer waits, paused.

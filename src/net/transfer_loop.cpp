@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/thread_annotations.hpp"
 #include "net/cookie_jar.hpp"
 #include "net/net_config.hpp"
 
@@ -44,10 +45,10 @@ void LoopTransfer::turnEnded() {}
 
 struct TransferLoop::Impl {
   // Shared with callers.
-  mutable std::mutex mutex;
-  std::vector<std::shared_ptr<LoopTransfer>> toStart;
-  std::vector<std::shared_ptr<LoopTransfer>> toAbort;
-  bool stopping = false;
+  mutable Mutex mutex;
+  std::vector<std::shared_ptr<LoopTransfer>> toStart JHC_GUARDED_BY(mutex);
+  std::vector<std::shared_ptr<LoopTransfer>> toAbort JHC_GUARDED_BY(mutex);
+  bool stopping JHC_GUARDED_BY(mutex) = false;
   std::atomic<std::size_t> active{0};
 
   // The loop thread's own.
@@ -55,7 +56,7 @@ struct TransferLoop::Impl {
   std::unordered_map<CURL*, std::shared_ptr<LoopTransfer>> running;
   std::unordered_map<CURL*, Pool*> poolOf;
   std::vector<std::unique_ptr<Pool>> pools;  // the last one is current
-  std::thread thread;
+  std::jthread thread;                       // the loop thread, ended by the destructor
 
   Pool* poolFor(const std::string& key) {
     if (!pools.empty() && pools.back()->key == key) return pools.back().get();
@@ -121,7 +122,7 @@ struct TransferLoop::Impl {
     for (;;) {
       std::vector<std::shared_ptr<LoopTransfer>> starting, aborting;
       {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         if (stopping) break;
         starting.swap(toStart);
         aborting.swap(toAbort);
@@ -154,7 +155,7 @@ struct TransferLoop::Impl {
     // The process is ending: every transfer still here ends as stopped.
     std::vector<std::shared_ptr<LoopTransfer>> left;
     {
-      std::lock_guard lock(mutex);
+      MutexLock lock(mutex);
       left.swap(toStart);
     }
     for (auto& t : left) {
@@ -176,12 +177,12 @@ TransferLoop::TransferLoop() : m_impl(std::make_unique<Impl>()) {
   (void)CurrentNetConfig();
   m_impl->multi = curl_multi_init();
   curl_multi_setopt(m_impl->multi, CURLMOPT_MAXCONNECTS, kMaxKeptConnections);
-  m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+  m_impl->thread = std::jthread([impl = m_impl.get()] { impl->run(); });
 }
 
 TransferLoop::~TransferLoop() {
   {
-    std::lock_guard lock(m_impl->mutex);
+    MutexLock lock(m_impl->mutex);
     m_impl->stopping = true;
   }
   curl_multi_wakeup(m_impl->multi);
@@ -198,7 +199,7 @@ TransferLoop& TransferLoop::Process() {
 bool TransferLoop::start(const std::shared_ptr<LoopTransfer>& transfer) {
   if (!transfer || !transfer->m_easy) return false;
   {
-    std::lock_guard lock(m_impl->mutex);
+    MutexLock lock(m_impl->mutex);
     if (m_impl->stopping) return false;
     m_impl->toStart.push_back(transfer);
     m_impl->active.fetch_add(1);
@@ -209,7 +210,7 @@ bool TransferLoop::start(const std::shared_ptr<LoopTransfer>& transfer) {
 
 void TransferLoop::abort(const std::shared_ptr<LoopTransfer>& transfer) {
   {
-    std::lock_guard lock(m_impl->mutex);
+    MutexLock lock(m_impl->mutex);
     if (m_impl->stopping) return;
     m_impl->toAbort.push_back(transfer);
   }
