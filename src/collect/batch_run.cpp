@@ -52,7 +52,7 @@ std::string OneLine(std::string_view text) {
 }
 
 // The gathered rows cleaned by the live settings, joined for the file.
-std::string CleanedRows(std::vector<GatheredRow> rows, const LiveOptions& live, const RunEnding& ending,
+std::string CleanedRows(std::vector<GatheredRow>& rows, const LiveOptions& live, const RunEnding& ending,
                         OperationLog& log) {
   std::string text = JoinRows(rows);
   if (ending.promotion == PromotionStep::BySettings && live.removePromotionTables &&
@@ -459,7 +459,7 @@ void BatchRun::endRun(const RunEnding& ending) {
     return;
   }
 
-  const std::string text = CleanedRows(std::move(rows), ReadLiveOptions(m_parts.window, m_parts.settings), ending, log);
+  const std::string text = CleanedRows(rows, ReadLiveOptions(m_parts.window, m_parts.settings), ending, log);
   LogFailedItems(log, outcome.failures, total);
   if (CollectedOf(outcome) == RunCollected::None) log.appendLog("  " + NothingCollectedLine(outcome) + "\r\n");
   if (ending.lastTaken)
@@ -488,11 +488,17 @@ void BatchRun::endRun(const RunEnding& ending) {
   // The rows of a failed write are not lost with it: they go to a file of
   // their own in the data folder, naming the pictures where they are.
   if (!written.ok && !m_parts.rescueFolder.empty()) {
+    std::vector<std::string_view> rowTexts;
+    for (const GatheredRow& row : rows) rowTexts.push_back(row.text);
     const RescueWriteResult rescued =
-        WriteRescuePackageFile(text, m_parts.settings.packageVersion(), m_parts.rescueFolder);
+        WriteRescuePackageFiles(rowTexts, m_parts.settings.packageVersion(), m_parts.rescueFolder);
     if (rescued.ok) {
-      outcome.rescuePath = PathToGbk(rescued.file);
-      log.appendLog(kRescuedLine + outcome.rescuePath + "（图片在：" + picFolder + "）\r\n");
+      // Several files only under a file-size limit: each is named.
+      for (const std::filesystem::path& part : rescued.parts) {
+        if (!outcome.rescuePath.empty()) outcome.rescuePath += "、";
+        outcome.rescuePath += PathToGbk(part);
+        log.appendLog(kRescuedLine + PathToGbk(part) + "（图片在：" + picFolder + "）\r\n");
+      }
     } else {
       outcome.rescueError = rescued.error;
       log.appendLog(kRescueFailedLine + rescued.error + "\r\n");

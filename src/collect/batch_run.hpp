@@ -167,8 +167,9 @@ struct RunOutcome {
   bool written = false;  // the package CSV was written whole
   std::string csvPath;   // GBK; empty when nothing was written or tried
   std::string error;     // GBK; why the write failed, empty otherwise
-  // When the write failed: the rescue file holding the rows instead (GBK),
-  // or why that could not be written either.
+  // When the write failed: the rescue file holding the rows instead (GBK;
+  // under a file-size limit the files, "、" between them), or why that could
+  // not be written either.
   std::string rescuePath;
   std::string rescueError;
   long totalItems = 0;

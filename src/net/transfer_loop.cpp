@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/thread_annotations.hpp"
+#include "net/answer_budget.hpp"
 #include "net/cookie_jar.hpp"
 #include "net/net_config.hpp"
 
@@ -175,6 +176,7 @@ TransferLoop::TransferLoop() : m_impl(std::make_unique<Impl>()) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)ProcessCookieJar();
   (void)CurrentNetConfig();
+  (void)AnswerBudget::Process();
   m_impl->multi = curl_multi_init();
   curl_multi_setopt(m_impl->multi, CURLMOPT_MAXCONNECTS, kMaxKeptConnections);
   m_impl->thread = std::jthread([impl = m_impl.get()] { impl->run(); });

@@ -1,6 +1,9 @@
 #include "package/package_row.hpp"
 
+#include <sys/resource.h>
+
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "io/file_io.hpp"
@@ -499,6 +502,74 @@ PackageWriteResult WritePackageFile(std::string_view gatheredRows, PackageLayout
   return {false, "数据包写入失败：" + PathToGbk(csvPath) + "（" + Utf8ToGbk(written.error().reason()) + "）"};
 }
 
+namespace {
+
+// The first free csvN.csv of the folder from n on, or nothing (n is moved on).
+std::optional<std::filesystem::path> FreeRescueFile(const std::filesystem::path& folder, long& n) {
+  std::error_code ec;
+  for (;; ++n) {
+    std::filesystem::path file = folder / ("csv" + std::to_string(n) + ".csv");
+    const auto type = std::filesystem::symlink_status(file, ec).type();
+    if (ec && type != std::filesystem::file_type::not_found) return std::nullopt;
+    if (type == std::filesystem::file_type::not_found) return file;
+  }
+}
+
+// The largest file the process may write, or nothing without a limit.
+std::optional<std::size_t> FileSizeLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+}  // namespace
+
+RescueWriteResult WriteRescuePackageFiles(const std::vector<std::string_view>& rows, PackageLayout layout,
+                                          const std::filesystem::path& rescueFolder) {
+  std::string whole;
+  for (std::string_view row : rows) whole.append(row);
+  RescueWriteResult result = WriteRescuePackageFile(whole, layout, rescueFolder);
+  const std::optional<std::size_t> limit = FileSizeLimit();
+  if (result.ok || !limit || rows.size() < 2 || PackageFileText(whole, layout).size() <= *limit) return result;
+  // Whole rows per file, as many as fit under the limit beside the header.
+  const std::size_t header = PackageFileText({}, layout).size();
+  std::vector<std::string> parts(1);
+  std::size_t partSize = header;
+  for (std::string_view row : rows) {
+    const std::size_t rowSize = PackageFileText(row, layout).size() - header;
+    if (header + rowSize > *limit) {
+      result.error += "；一行宝贝超过文件大小限制（" + std::to_string(*limit) + " 字节），无法另存";
+      return result;
+    }
+    if (partSize + rowSize > *limit) {
+      parts.emplace_back();
+      partSize = header;
+    }
+    parts.back().append(row);
+    partSize += rowSize;
+  }
+  RescueWriteResult split;
+  long n = 1;
+  for (const std::string& part : parts) {
+    const std::optional<std::filesystem::path> file = FreeRescueFile(rescueFolder, n);
+    if (!file) {
+      result.error += "；无法读取文件夹：" + PathToGbk(rescueFolder);
+      return result;
+    }
+    const PackageWriteResult written = WritePackageFile(part, layout, *file);
+    if (!written.ok) {
+      // What was written holds whole rows, but not all of them: none counts.
+      for (const std::filesystem::path& done : split.parts) std::filesystem::remove(done);
+      result.error += "；" + written.error;
+      return result;
+    }
+    split.parts.push_back(*file);
+  }
+  split.ok = true;
+  split.file = split.parts.front();
+  return split;
+}
+
 RescueWriteResult WriteRescuePackageFile(std::string_view gatheredRows, PackageLayout layout,
                                          const std::filesystem::path& rescueFolder) {
   RescueWriteResult result;
@@ -517,6 +588,7 @@ RescueWriteResult WriteRescuePackageFile(std::string_view gatheredRows, PackageL
     PackageWriteResult written = WritePackageFile(gatheredRows, layout, file);
     if (written.ok) {
       result.ok = true;
+      result.parts = {file};
       result.file = std::move(file);
     } else {
       result.error = std::move(written.error);

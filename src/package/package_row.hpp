@@ -93,7 +93,10 @@ PackageWriteResult WritePackageFile(std::string_view gatheredRows, PackageLayout
 struct RescueWriteResult {
   bool ok = false;
   std::filesystem::path file;  // csvN.csv in the rescue folder, when ok
-  std::string error;           // GBK, names the folder; empty when ok
+  // Every file holding the rows, file first: more than one only when a
+  // file-size limit left no room for them all in one.
+  std::vector<std::filesystem::path> parts = {};
+  std::string error;  // GBK, names the folder; empty when ok
 };
 
 // Where the rows of a package that could not be written at its path go:
@@ -102,5 +105,13 @@ struct RescueWriteResult {
 // stay in their folder, which the rows name.
 RescueWriteResult WriteRescuePackageFile(std::string_view gatheredRows, PackageLayout layout,
                                          const std::filesystem::path& rescueFolder);
+
+// The same for rows given one by one: when the file-size limit the process
+// runs under (RLIMIT_FSIZE, `ulimit -f`) is what the one file went over, the
+// rows go to as many files as the limit needs, each a whole package with its
+// header, numbered on from the first. A row that alone is over the limit
+// cannot be rescued: the error says so.
+RescueWriteResult WriteRescuePackageFiles(const std::vector<std::string_view>& rows, PackageLayout layout,
+                                          const std::filesystem::path& rescueFolder);
 
 }  // namespace jhc

@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <algorithm>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,8 +15,10 @@
 
 #include "cli_process.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
+#include "text/fs_path.hpp"
 
 namespace jhc::test {
 namespace {
@@ -102,33 +105,56 @@ TEST(CliProcessors, EveryThreadOfARunStaysOnTheFirstProcessorOfItsMask) {
 }
 
 // Under `ulimit -f` the package write fails with EFBIG instead of the
-// signal ending the program: the rows take the rescue path and the program
-// says what became of them, with exit code 4.
+// signal ending the program: the rows take the rescue path, in as many
+// files as the limit needs, and the program exits with code 4.
 TEST(CliFileSizeLimit, AWriteOverTheLimitTakesTheRescuePathAndExitsFour) {
   SampleMarket market;
   TempDir dir;
-  const std::string item = market.baseUrl() + "/item.htm?id=520000000101";
+  std::vector<std::string> items;
+  for (const char* id : {"520000000101", "520000000102", "520000000103", "530000000201"})
+    items.push_back(market.baseUrl() + "/item.htm?id=" + id);
   const std::string csv = (dir / "limited.csv").string();
-  CliProcessResult r = RunCliProcess(FetchRun(market, dir, {"-q", "-o", csv, item}));
+  std::vector<std::string> args = {"-q", "-o", csv};
+  args.insert(args.end(), items.begin(), items.end());
+  CliProcessResult r = RunCliProcess(FetchRun(market, dir, args));
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const auto whole = fs::file_size(csv);
-  fs::remove(csv);
+  const fs::path whole = dir / "whole.csv";
+  fs::rename(csv, whole);
+  // Over the package, over no row nor picture.
+  std::uintmax_t largest = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "limited"))
+    if (entry.is_regular_file()) largest = std::max(largest, entry.file_size());
+  const std::size_t limit = std::max<std::size_t>(fs::file_size(whole) * 2 / 3, largest + 1);
+  ASSERT_LT(limit, fs::file_size(whole));
 
-  CliProcessOptions limited = FetchRun(market, dir, {"-o", csv, item});
-  limited.fileSizeLimit = static_cast<unsigned long>(whole / 2);
+  args.erase(args.begin());  // the log lines on standard output
+  CliProcessOptions limited = FetchRun(market, dir, args);
+  limited.fileSizeLimit = static_cast<unsigned long>(limit);
   r = RunCliProcess(limited);
   EXPECT_EQ(r.signal, 0) << "ended by a signal";
   EXPECT_EQ(r.exitCode, 4) << r.err << r.out;
   EXPECT_FALSE(fs::exists(csv));
   EXPECT_TRUE(Has(r.out, " 文件写入失败！")) << r.out;
   EXPECT_TRUE(Has(r.err, "File too large")) << r.err;
-  // The rescue file holds the same bytes, so the limit stops it as well:
-  // that is said, in the log and on standard error, and no cut file stays.
-  EXPECT_TRUE(Has(r.out, "数据包另存失败：")) << r.out;
-  EXPECT_TRUE(Has(r.err, "the rows could not be rescued:")) << r.err;
-  std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(dir / "data" / "rescue", ec))
-    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+  // The rescue files hold every row of the package, each under the limit.
+  std::vector<fs::path> rescued;
+  for (const auto& entry : fs::directory_iterator(dir / "data" / "options" / "rescue")) rescued.push_back(entry.path());
+  std::sort(rescued.begin(), rescued.end());
+  ASSERT_GE(rescued.size(), 2U);
+  // Three header lines in each file.
+  std::size_t rows = 0;
+  for (const fs::path& file : rescued) {
+    EXPECT_LE(fs::file_size(file), limit) << file;
+    EXPECT_TRUE(Has(r.out, "数据包未能写入，本次采集的宝贝已另存到：" + PathToGbk(file))) << r.out;
+    const ParsedCsv part = ReadPackageWithPython(file.string());
+    ASSERT_TRUE(part.ok) << part.error;
+    ASSERT_GT(part.rows.size(), 3U) << file;
+    rows += part.rows.size() - 3;
+  }
+  const ParsedCsv all = ReadPackageWithPython(whole);
+  ASSERT_TRUE(all.ok) << all.error;
+  EXPECT_EQ(rows, all.rows.size() - 3);
+  EXPECT_EQ(rows, items.size());
 }
 
 }  // namespace
