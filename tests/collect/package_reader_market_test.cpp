@@ -2,7 +2,9 @@
 // back by our reader and by Python's csv module: the same cells, every row.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <set>
+#include <vector>
 
 #include "package/package_check.hpp"
 #include "package/package_reader.hpp"
@@ -18,10 +20,18 @@ namespace {
 
 TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
   test::SampleMarket market;
-  for (PackageLayout layout : {PackageLayout::V4X, PackageLayout::V5X, PackageLayout::Current}) {
+  constexpr PackageLayout kLayouts[] = {PackageLayout::V4X, PackageLayout::V5X, PackageLayout::Current};
+  // The three runs go at once: each waits mostly for the catalogue's slow answers.
+  test::TempDir dirs[3];
+  std::vector<std::future<test::CataloguePackage>> runs;
+  for (int i = 0; i < 3; ++i)
+    runs.push_back(std::async(std::launch::async, [&market, &dirs, &kLayouts, i] {
+      return test::CollectCataloguePackage(market, kLayouts[i], dirs[i].path());
+    }));
+  for (int i = 0; i < 3; ++i) {
+    const PackageLayout layout = kLayouts[i];
     SCOPED_TRACE(static_cast<int>(layout));
-    test::TempDir dir;
-    const test::CataloguePackage package = test::CollectCataloguePackage(market, layout, dir.path());
+    const test::CataloguePackage package = runs[static_cast<std::size_t>(i)].get();
     ASSERT_GT(package.doneItems, 20) << GbkToUtf8(package.log);
     EXPECT_EQ(GbkToPath(package.packageFile), package.csv);
 
