@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "qt/qt_text.hpp"
+#include "settings/settings_field.hpp"
 #include "shell/listing_option_texts.hpp"
 #include "shell/seller_option_texts.hpp"
 
@@ -52,6 +54,18 @@ SellerOptionsSection::SellerOptionsSection(SellerOptions& options, QWidget* pare
        {m_percent, m_fixed, m_floor, m_portableFolder, m_postageId, m_province, m_city, m_shopCategories})
     connect(box, &QLineEdit::textEdited, this, [this] { takeControls(); });
   connect(m_rounding, &QComboBox::activated, this, [this] { takeControls(); });
+  // The boxes a save can refuse, found by the page under their fields' names.
+  const std::pair<QLineEdit*, SettingsField> fields[] = {
+      {m_percent, SettingsField::PricePercent},
+      {m_fixed, SettingsField::PriceFixed},
+      {m_floor, SettingsField::PriceFloor},
+      {m_portableFolder, SettingsField::PortableFolder},
+      {m_postageId, SettingsField::PostageId},
+      {m_province, SettingsField::Province},
+      {m_city, SettingsField::City},
+      {m_shopCategories, SettingsField::ShopCategories},
+  };
+  for (const auto& [box, field] : fields) box->setObjectName(QString::fromLatin1(SettingsFieldName(field)));
 }
 
 void SellerOptionsSection::build() {

@@ -155,6 +155,12 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
   if (!exchange.publish(std::move(result))) CloseAll(request, connection, internet);
 }
 
+std::chrono::milliseconds DownloadTimeout(const DownloadOptions& options) {
+  if (options.timeoutOverride) return *options.timeoutOverride;
+  if (options.timeoutSeconds == 0) return kDefaultDownloadTimeout;
+  return std::chrono::seconds(options.timeoutSeconds);
+}
+
 TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   DownloadRequest req;
   req.address = options.address;
@@ -173,10 +179,7 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   // The call's own cancel, tied to the outside stop.
   auto cancel = std::make_shared<TransferCancel>();
   if (options.stop && !options.stop->attach(cancel)) return TransferOutcome::Failure(TransferFailure::Cancelled);
-  std::chrono::milliseconds timeout =
-      options.timeoutOverride
-          ? *options.timeoutOverride
-          : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 90 : options.timeoutSeconds) * 1000LL);
+  const std::chrono::milliseconds timeout = DownloadTimeout(options);
   const auto start = std::chrono::steady_clock::now();
   // One deadline bounds the wait even under steady window traffic.
   DownloadExchange exchange;

@@ -91,16 +91,22 @@ SellerOptionValues ReadSellerOptions(const IniFile& ini) {
   return v;
 }
 
-std::optional<std::string> CheckSellerOptions(const SellerOptionValues& v) {
+std::optional<SettingsRefusal> RefuseSellerOptions(const SellerOptionValues& v) {
   if (!IsAmountUpTo(v.price.percent, kPricePercentMaxHundredths))
-    return std::string("加价百分比必须是0到1000之间的数字，最多两位小数！");
+    return SettingsRefusal{SettingsField::PricePercent, "加价百分比必须是0到1000之间的数字，最多两位小数！"};
   if (!IsAmountUpTo(v.price.fixed, kPriceAmountMaxFen))
-    return std::string("加价金额必须是0到1000000元之间的数字，最多两位小数！");
+    return SettingsRefusal{SettingsField::PriceFixed, "加价金额必须是0到1000000元之间的数字，最多两位小数！"};
   if (!IsAmountUpTo(v.price.floor, kPriceAmountMaxFen))
-    return std::string("最低价必须是0到1000000元之间的数字，最多两位小数！");
+    return SettingsRefusal{SettingsField::PriceFloor, "最低价必须是0到1000000元之间的数字，最多两位小数！"};
   if (!v.portableFolder.empty() && !IsWindowsDrivePath(v.portableFolder))
-    return std::string("数据包在淘宝助理电脑上的文件夹必须是盘符开头的路径，例如 D:\\淘宝助理数据包\\");
-  return CheckListingDefaults(v.listing);
+    return SettingsRefusal{SettingsField::PortableFolder,
+                           "数据包在淘宝助理电脑上的文件夹必须是盘符开头的路径，例如 D:\\淘宝助理数据包\\"};
+  return RefuseListingDefaults(v.listing);
+}
+
+std::optional<std::string> CheckSellerOptions(const SellerOptionValues& v) {
+  if (auto refusal = RefuseSellerOptions(v)) return std::move(refusal->message);
+  return std::nullopt;
 }
 
 std::optional<std::string> WriteSellerOptions(const SellerOptionValues& v, IniFile& ini) {

@@ -77,5 +77,7 @@ std::optional<std::string> WriteSellerOptions(const SellerOptionValues& values, 
 // amount that is no amount or lies outside its bound, or a folder that is no
 // Windows drive path.
 std::optional<std::string> CheckSellerOptions(const SellerOptionValues& values);
+// The same with the field it is about.
+std::optional<SettingsRefusal> RefuseSellerOptions(const SellerOptionValues& values);
 
 }  // namespace jhc
