@@ -2,6 +2,7 @@
 // back by our reader and by Python's csv module: the same cells, every row.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <future>
 #include <set>
 #include <vector>
@@ -12,11 +13,32 @@
 #include "support/collect_catalogue_package.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
+#include "text/carried_characters.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
+#include "text/gbk.hpp"
 
 namespace jhc {
 namespace {
+
+// A cell of the current layout as the independent reader prints it: the
+// characters GBK lacks, which our reader carries as references, as "<U+XXXX>".
+std::string AsPrinted(std::string_view cell) {
+  std::string out;
+  for (std::size_t i = 0; i < cell.size();) {
+    if (const CarriedCharacter c = CarriedAt(cell, i); c.length > 0) {
+      char name[16];
+      std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(c.codePoint));
+      out += name;
+      i += c.length;
+      continue;
+    }
+    const std::size_t n = GbkCharLength(cell, i);
+    out.append(cell.substr(i, n));
+    i += n;
+  }
+  return out;
+}
 
 TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
   test::SampleMarket market;
@@ -57,7 +79,10 @@ TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
     std::set<std::string> seen;
     for (std::size_t r = 0; r < file.rows.size(); ++r) {
       const PackageFileRow& row = file.rows[r];
-      EXPECT_EQ(row.cells, python.rows[header + r]) << "row " << r;
+      std::vector<std::string> cells = row.cells;
+      if (layout == PackageLayout::Current)
+        for (std::string& cell : cells) cell = AsPrinted(cell);
+      EXPECT_EQ(cells, python.rows[header + r]) << "row " << r;
       EXPECT_FALSE(row.flaws.any()) << "row " << r;
       const std::string id(file.cell(row, "num_id"));
       EXPECT_EQ(ids.count(id), 1u) << id;
