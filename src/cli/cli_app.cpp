@@ -218,7 +218,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     if (saved.result != ListFileResult::Done) {
       console.error("--failed-list: could not write " + saved.path + " (" + saved.reason + ")");
       // The package itself may have been written: that is said apart.
-      return code == kExitPackageWritten ? kExitIncomplete : code;
+      return code == kExitNotWritten || code == kExitUsage ? code : kExitIncomplete;
     }
     console.result("未完成宝贝列表：" + saved.path + "（" + std::to_string(saved.rows) + " 个）");
   }

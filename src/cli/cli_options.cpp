@@ -199,11 +199,14 @@ std::string CliUsageText() {
          "Seller options (each over its options.ini value, for this run only):\n" +
          OptionHelp(SellerRows(unused)) + "\n" + OptionHelp(HelpAndVersionRows(unused)) +
          "\n"
-         "Exit codes: 0 the package was written (failed items are counted, not fatal); 1 nothing was run (empty\n"
-         "list, more than 1000 rows, a refused output path); 2 usage or configuration errors (also an -o, --zip or\n"
-         "--failed-list path that could not be written); 3 the package was\n"
-         "written but something else asked for was not (the --zip file, the --failed-list file); 4 the package\n"
-         "could not be written at its path (its rows are in the rescue file named, in the data folder's rescue/).\n"
+         "Exit codes: 0 every item was collected (items lacking parts are counted, not fatal); 1 nothing was\n"
+         "run (empty list, more than 1000 rows, a refused output path) or no item was collected; 2 usage or\n"
+         "configuration errors (also an -o, --zip or --failed-list path that could not be written), and for\n"
+         "--check a service the run needs that does not answer; 3 the package was written but something else\n"
+         "asked for was not (the --zip file, the --failed-list file); 4 the package could not be written at its\n"
+         "path (its rows are in the rescue file named, in the data folder's rescue/); 5 the package was written\n"
+         "with the items collected, and others failed (each named with its step and reason). Where two apply,\n"
+         "the graver one: 4, then 3, then 1, then 5.\n"
          "Ctrl-C stops the run and writes the rows gathered so far.\n";
 }
 

@@ -124,9 +124,8 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
   if (result.failure != TransferFailure::None) std::string().swap(result.responseBody);
 
   std::string block;
-  if (in.wantHeaders || in.wantCookies || in.saveCookies) {
-    if (auto raw = request->rawHeaders(2048)) block = std::string(UpToFirstZero(*raw));
-  }
+  if (auto raw = request->rawHeaders(2048)) block = std::string(UpToFirstZero(*raw));
+  result.httpStatus = HttpStatusOfHeaders(block);
   if (in.wantCookies && block.find("Set-Cookie:") != std::string::npos) {
     ForEachHeaderLine(block, [&](const std::string& line) {
       if (line.find("Set-Cookie") == std::string::npos) return;
@@ -199,6 +198,7 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   if (options.receivedCookies) *options.receivedCookies = result->receivedCookies;
   TransferOutcome outcome = TransferOutcome::Failure(result->failure);
   if (result->failure == TransferFailure::None) outcome = TransferOutcome::Success(std::move(result->responseBody));
+  outcome.httpStatus = result->httpStatus;
   if (options.responseHeaders) outcome.headers = std::move(result->responseHeaders);
   if (options.receivedCookies) outcome.cookies = std::move(result->receivedCookies);
   return outcome;

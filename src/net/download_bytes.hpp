@@ -78,6 +78,7 @@ struct DownloadResult {
   std::string responseHeaders;
   std::string receivedCookies;
   std::string responseBody;
+  int httpStatus = 0;  // of the final answer, 0 when none came
   std::shared_ptr<HttpRequest> request;
   std::shared_ptr<InternetConnection> connection;
   std::shared_ptr<InternetSession> internet;
