@@ -2,7 +2,6 @@
 // back by our reader and by Python's csv module: the same cells, every row.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <future>
 #include <set>
 #include <vector>
@@ -21,15 +20,14 @@
 namespace jhc {
 namespace {
 
-// A cell of the current layout as the independent reader prints it: the
-// characters GBK lacks, which our reader carries as references, as "<U+XXXX>".
-std::string AsPrinted(std::string_view cell) {
+// A cell with every carried character in one form ("&#N;"): our reader
+// gives the yen sign as "&yen;", as the core carries it; the independent
+// reader prints every character GBK lacks by its number.
+std::string OneForm(std::string_view cell) {
   std::string out;
   for (std::size_t i = 0; i < cell.size();) {
     if (const CarriedCharacter c = CarriedAt(cell, i); c.length > 0) {
-      char name[16];
-      std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(c.codePoint));
-      out += name;
+      out += "&#" + std::to_string(static_cast<unsigned long>(c.codePoint)) + ";";
       i += c.length;
       continue;
     }
@@ -80,9 +78,12 @@ TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
     for (std::size_t r = 0; r < file.rows.size(); ++r) {
       const PackageFileRow& row = file.rows[r];
       std::vector<std::string> cells = row.cells;
-      if (layout == PackageLayout::Current)
-        for (std::string& cell : cells) cell = AsPrinted(cell);
-      EXPECT_EQ(cells, python.rows[header + r]) << "row " << r;
+      std::vector<std::string> printed = python.rows[header + r];
+      if (layout == PackageLayout::Current) {
+        for (std::string& cell : cells) cell = OneForm(cell);
+        for (std::string& cell : printed) cell = OneForm(cell);
+      }
+      EXPECT_EQ(cells, printed) << "row " << r;
       EXPECT_FALSE(row.flaws.any()) << "row " << r;
       const std::string id(file.cell(row, "num_id"));
       EXPECT_EQ(ids.count(id), 1u) << id;
