@@ -39,7 +39,10 @@ std::string OneForm(std::string_view cell) {
 }
 
 TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
-  test::SampleMarket market;
+  // Listener threads enough for five workers' requests and pictures under
+  // way together in each of the three runs, so the marketplace is never what
+  // a run waits for.
+  test::SampleMarket market({"--threads", "192"});
   constexpr PackageLayout kLayouts[] = {PackageLayout::V4X, PackageLayout::V5X, PackageLayout::Current};
   // The three runs go at once: each waits mostly for the catalogue's slow answers.
   test::TempDir dirs[3];
