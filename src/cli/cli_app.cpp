@@ -10,6 +10,7 @@
 #include "core/desktop.hpp"
 #include "qt/desktop_folder.hpp"
 #include "session/app_session.hpp"
+#include "session/service_check.hpp"
 #include "settings/data_folder.hpp"
 #include "settings/startup.hpp"
 #include "text/codepage.hpp"
@@ -153,6 +154,13 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     console.error(*problem);
     return kExitUsage;
   }
+  if (options.checkServices) {
+    ServiceCheckOptions check;
+    if (options.checkItem) check.itemId = *options.checkItem;
+    const ServiceCheckReport report = CheckServices(session.config(), check);
+    for (const ServiceCheckLine& line : report.lines) console.result(ServiceCheckLineText(line));
+    return report.neededServicesAnswer() ? kExitPackageWritten : kExitUsage;
+  }
   const Subscription echo = session.log().subscribe([&console](std::string_view line) { console.logLine(line); });
 
   // The package path is judged first, so a refused one costs no listing;
@@ -218,7 +226,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     if (saved.result != ListFileResult::Done) {
       console.error("--failed-list: could not write " + saved.path + " (" + saved.reason + ")");
       // The package itself may have been written: that is said apart.
-      return code == kExitPackageWritten ? kExitIncomplete : code;
+      return code == kExitNotWritten || code == kExitUsage ? code : kExitIncomplete;
     }
     console.result("未完成宝贝列表：" + saved.path + "（" + std::to_string(saved.rows) + " 个）");
   }

@@ -94,6 +94,20 @@ std::vector<OptionRow> RunRows(CliOptions& o) {
               "                         check a Taobao Assistant package (any of the three layouts) for what\n"
               "                         would hurt its import, one line per problem; exit 0 clean, 5 problems,\n"
               "                         2 unreadable (--portable-folder: the Windows folder it is made for)\n"),
+      FlagRow(0, "check", o.checkServices,
+              "      --check            ask every service of the start-up configuration once, as a run does, and\n"
+              "                         print one line per service: its name, its address and what came (the\n"
+              "                         reason when it fails); exit 0 when every service a run needs answers,\n"
+              "                         2 otherwise\n"),
+      {0, "check-item", OptionValue::Required,
+       [&o](const std::string& value) -> std::string {
+         if (value.empty() || !AllDigits(value)) return "--check-item wants an item id in digits";
+         o.checkItem = value;
+         o.checkServices = true;
+         return {};
+       },
+       "      --check-item ID    with --check: ask for this known item and check each answer for what a run\n"
+       "                         reads from it (without it only that each service answers)\n"},
       FlagRow('q', "quiet", o.quiet,
               "  -q, --quiet            nothing on standard output but errors and the final totals\n"),
   };
@@ -199,11 +213,14 @@ std::string CliUsageText() {
          "Seller options (each over its options.ini value, for this run only):\n" +
          OptionHelp(SellerRows(unused)) + "\n" + OptionHelp(HelpAndVersionRows(unused)) +
          "\n"
-         "Exit codes: 0 the package was written (failed items are counted, not fatal); 1 nothing was run (empty\n"
-         "list, more than 1000 rows, a refused output path); 2 usage or configuration errors (also an -o, --zip or\n"
-         "--failed-list path that could not be written); 3 the package was\n"
-         "written but something else asked for was not (the --zip file, the --failed-list file); 4 the package\n"
-         "could not be written at its path (its rows are in the rescue file named, in the data folder's rescue/).\n"
+         "Exit codes: 0 every item was collected (items lacking parts are counted, not fatal); 1 nothing was\n"
+         "run (empty list, more than 1000 rows, a refused output path) or no item was collected; 2 usage or\n"
+         "configuration errors (also an -o, --zip or --failed-list path that could not be written), and for\n"
+         "--check a service the run needs that does not answer; 3 the package was written but something else\n"
+         "asked for was not (the --zip file, the --failed-list file); 4 the package could not be written at its\n"
+         "path (its rows are in the rescue file named, in the data folder's rescue/); 5 the package was written\n"
+         "with the items collected, and others failed (each named with its step and reason). Where two apply,\n"
+         "the graver one: 4, then 3, then 1, then 5.\n"
          "Ctrl-C stops the run and writes the rows gathered so far.\n";
 }
 

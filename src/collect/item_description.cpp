@@ -4,11 +4,11 @@
 #include <system_error>
 #include <utility>
 
+#include "collect/item_pictures.hpp"
 #include "collect/local_references.hpp"
 #include "collect/mobile_description_pages.hpp"
 #include "collect/picture_conversion.hpp"
 #include "collect/picture_type.hpp"
-#include "io/file_io.hpp"
 #include "package/portable_package.hpp"
 #include "text/carried_characters.hpp"
 #include "text/codepage.hpp"
@@ -250,7 +250,7 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
     const std::string source = ScrapedText(answer.body);
     description = TextBetween(source, left, right);
     if (!env.stopped() && (!answer.ok() || !HasTextBetween(source, left, right)))
-      env.missing().add(MissingPart::Description);
+      env.missing().add(MissingPart::Description, UnusableAnswerReason(answer));
   }
   description = ReplaceMany(description, {{"\"", "\"\""}});
 
@@ -259,7 +259,8 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   const std::string mobile = ScrapedText(Utf8ToGbk(mobileAnswer.body));
   const std::optional<std::string> pages = MobileDescriptionPages(mobile);
   // An empty page list ("pages":[]) is a mobile description without pages.
-  if (!env.stopped() && (!mobileAnswer.ok() || !pages)) env.missing().add(MissingPart::WirelessDescription);
+  if (!env.stopped() && (!mobileAnswer.ok() || !pages))
+    env.missing().add(MissingPart::WirelessDescription, UnusableAnswerReason(mobileAnswer));
   out.description = NormaliseDescription(description);
   out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages.value_or("") + "</wapDesc>");
   const std::string w = std::to_string(position.worker);
@@ -319,8 +320,7 @@ int LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title,
         const std::string reference = PictureReference(fullPath, picFolder, options.portableFolder, pass.fileAddress);
         // A copy that could not be written is not pointed at: the text keeps
         // the marketplace address instead of naming a missing file.
-        // One flush for the whole package comes before the CSV is written.
-        if (!WriteFileAtomically(GbkToPath(fullPath), d.bytes, Durability::Deferred)) {
+        if (!SavePictureFile(GbkToPath(fullPath), d.bytes)) {
           ++env.missing().descriptionPictures;
           return;
         }

@@ -8,6 +8,7 @@
 // keeps calling window->processPendingEvents(); otherwise it blocks. Either
 // way it ends within the time-out.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,12 @@ std::chrono::milliseconds DownloadTimeout(const DownloadOptions& options);
 // the options ask for them; out options are written only on completion.
 TransferOutcome DownloadOutcome(const DownloadOptions& options);
 
+// The same download without waiting: done is told its outcome once, on the
+// transfer loop's thread (on the caller's when nothing could be sent). The
+// time-out ends the transfer; processEvents and window are not used. Out
+// options are written before done runs.
+void StartDownload(const DownloadOptions& options, std::function<void(TransferOutcome)> done);
+
 // The body, or empty bytes on a time-out, an incomplete transfer or nothing
 // received. Never throws.
 std::string DownloadBytes(const DownloadOptions& options);
@@ -78,6 +85,7 @@ struct DownloadResult {
   std::string responseHeaders;
   std::string receivedCookies;
   std::string responseBody;
+  int httpStatus = 0;  // of the final answer, 0 when none came
   std::shared_ptr<HttpRequest> request;
   std::shared_ptr<InternetConnection> connection;
   std::shared_ptr<InternetSession> internet;

@@ -63,9 +63,9 @@ class FakeCollector final : public ItemCollector {
     }
     if (checkFrom > 0 && job.position.itemNumber >= checkFrom && !proceed()) {
       if (onAbandon) onAbandon();
-      return {std::nullopt, FailedStep::Stopped};
+      return CollectedItem::Failed(FailedStep::Stopped);
     }
-    if (failing.count(job.itemId)) return {std::nullopt, FailedStep::Title};
+    if (failing.count(job.itemId)) return CollectedItem::Failed(FailedStep::Title);
     ItemRecord record;
     record.itemId = job.itemId;
     record.title = titleFor(job.itemId);

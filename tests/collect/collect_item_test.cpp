@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "collect/item_pictures.hpp"
 #include "collect/package_cleaning.hpp"
 #include "package/package_row.hpp"
 #include "support/collect_fake_network.hpp"
@@ -230,12 +231,15 @@ TEST_F(ItemFixture, NonNumericCategoryIsNeitherFetchedNorCached) {
 TEST_F(ItemFixture, StopDuringTheItemAbandonsIt) {
   // Stopped after the category step: one after another, the item data, the
   // mobile detail and the category went out; sent ahead (behind a check
-  // point of their own), also the description and the mobile description.
+  // point of their own), also the description, the mobile description and
+  // the main pictures the answer names.
+  const std::size_t mainPictures = ItemPictureRequests(kMallAnswer, true).size();
+  ASSERT_GE(mainPictures, 1u);
   const struct {
     RequestOverlap overlap;
     int allowed;
     std::size_t requests;
-  } cases[] = {{RequestOverlap::Sequential, 3, 3u}, {RequestOverlap::Overlapped, 4, 5u}};
+  } cases[] = {{RequestOverlap::Sequential, 3, 3u}, {RequestOverlap::Overlapped, 4, 5u + mainPictures}};
   for (const auto& c : cases) {
     test::FakeCollectNetwork net;
     net.onRequest([&net](const FakeCollectNetwork::Request& r) {
@@ -244,6 +248,7 @@ TEST_F(ItemFixture, StopDuringTheItemAbandonsIt) {
     int allowed = c.allowed;
     CollectEnvironment stopping{net, [](std::string_view) {}, [&] { return allowed-- > 0; }, clock};
     setup.requestOverlap = c.overlap;
+    setup.pictureOverlap = c.overlap;
     job.itemId = "530000000201";
     const CollectedItem item = CollectItem(job, setup, stopping);
     EXPECT_FALSE(item.row.has_value());
@@ -391,27 +396,33 @@ TEST_F(WholeItem, APartWhoseRequestFailedIsNamedAndTheRowStillComes) {
   struct Case {
     const char* name;
     std::function<void(FakeCollectNetwork&)> fault;
-    std::string parts;  // empty: the item is whole
+    std::string parts;    // empty: the item is whole
+    std::string reasons;  // after the parts
   };
   const Case cases[] = {
-      {"whole", [](FakeCollectNetwork&) {}, ""},
-      {"stock cut", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::Cut); }, "库存"},
-      {"stock garbage", [](FakeCollectNetwork& n) { n.answerVia(Via::Page, kStock, "\x8b\x1fgarbage"); }, "库存"},
-      {"stock timed out", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::TimedOut); }, "库存"},
-      {"mobile detail dropped", [](FakeCollectNetwork& n) { n.fail(kDetail, TransferFailure::Network); }, "类目属性"},
-      {"definitions garbage", [](FakeCollectNetwork& n) { n.answer(kProps, "<html>busy</html>"); }, "类目属性"},
+      {"whole", [](FakeCollectNetwork&) {}, "", ""},
+      {"stock cut", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::Cut); }, "库存", "库存 传输中断"},
+      {"stock garbage", [](FakeCollectNetwork& n) { n.answerVia(Via::Page, kStock, "\x8b\x1fgarbage"); }, "库存",
+       "库存 应答不是宝贝数据"},
+      {"stock timed out", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::TimedOut); }, "库存",
+       "库存 超时"},
+      {"mobile detail dropped", [](FakeCollectNetwork& n) { n.fail(kDetail, TransferFailure::Network); }, "类目属性",
+       "类目属性 连接失败"},
+      {"definitions garbage", [](FakeCollectNetwork& n) { n.answer(kProps, "<html>busy</html>"); }, "类目属性",
+       "类目属性 应答不是宝贝数据"},
       {"description over its cap", [](FakeCollectNetwork& n) { n.fail(kDescription, TransferFailure::TooLarge); },
-       "描述"},
-      {"description without its markers", [](FakeCollectNetwork& n) { n.answer(kDescription, "var x = 1;"); }, "描述"},
+       "描述", "描述 应答超过大小上限"},
+      {"description without its markers", [](FakeCollectNetwork& n) { n.answer(kDescription, "var x = 1;"); }, "描述",
+       "描述 应答不是宝贝数据"},
       {"mobile description garbage", [](FakeCollectNetwork& n) { n.answer(kWireless, "{\"ret\":[\"FAIL\"]}"); },
-       "无线描述"},
+       "无线描述", "无线描述 应答不是宝贝数据"},
       {"pictures",
        [](FakeCollectNetwork& n) {
          n.fail("http://img.test/b.jpg", TransferFailure::Network);
          n.fail("http://img.test/d1.jpg", TransferFailure::TimedOut);
          n.answer("http://img.test/w1.jpg", "<html>404 Not Found</html>");
        },
-       "主图 1 张、描述图片 2 张"},
+       "主图 1 张、描述图片 2 张", ""},
       {"everything at once",
        [](FakeCollectNetwork& n) {
          n.fail(kStock, TransferFailure::Network);
@@ -420,7 +431,8 @@ TEST_F(WholeItem, APartWhoseRequestFailedIsNamedAndTheRowStillComes) {
          n.fail(kWireless, TransferFailure::Network);
          n.fail("http://img.test/a.jpg", TransferFailure::Network);
        },
-       "描述、无线描述、库存、类目属性、主图 1 张"},
+       "描述、无线描述、库存、类目属性、主图 1 张",
+       "描述 连接失败；无线描述 连接失败；库存 连接失败；类目属性 连接失败"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -435,8 +447,9 @@ TEST_F(WholeItem, APartWhoseRequestFailedIsNamedAndTheRowStillComes) {
     const CollectedItem item = CollectItem(job, setup, faultyEnv);
     ASSERT_TRUE(item.row.has_value());
     EXPECT_EQ(MissingPartsText(item.missing), c.parts);
-    EXPECT_EQ(partialLines(), c.parts.empty() ? std::vector<std::string>{}
-                                              : std::vector<std::string>{"  宝贝ID：42 信息不全：" + c.parts + "\r\n"});
+    const std::string line =
+        "  宝贝ID：42 信息不全：" + c.parts + (c.reasons.empty() ? "" : "  原因：" + c.reasons) + "\r\n";
+    EXPECT_EQ(partialLines(), c.parts.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
   }
 }
 
