@@ -94,6 +94,20 @@ std::vector<OptionRow> RunRows(CliOptions& o) {
               "                         check a Taobao Assistant package (any of the three layouts) for what\n"
               "                         would hurt its import, one line per problem; exit 0 clean, 5 problems,\n"
               "                         2 unreadable (--portable-folder: the Windows folder it is made for)\n"),
+      FlagRow(0, "check", o.checkServices,
+              "      --check            ask every service of the start-up configuration once, as a run does, and\n"
+              "                         print one line per service: its name, its address and what came (the\n"
+              "                         reason when it fails); exit 0 when every service a run needs answers,\n"
+              "                         2 otherwise\n"),
+      {0, "check-item", OptionValue::Required,
+       [&o](const std::string& value) -> std::string {
+         if (value.empty() || !AllDigits(value)) return "--check-item wants an item id in digits";
+         o.checkItem = value;
+         o.checkServices = true;
+         return {};
+       },
+       "      --check-item ID    with --check: ask for this known item and check each answer for what a run\n"
+       "                         reads from it (without it only that each service answers)\n"},
       FlagRow('q', "quiet", o.quiet,
               "  -q, --quiet            nothing on standard output but errors and the final totals\n"),
   };

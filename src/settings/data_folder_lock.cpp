@@ -1,7 +1,5 @@
 #include "settings/data_folder_lock.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,25 +11,6 @@
 
 namespace jhc {
 namespace {
-
-enum class FileLock { Held, InUse, Failed };
-
-// An exclusive flock on the file, made when missing; the descriptor in fd.
-FileLock LockFile(const std::filesystem::path& file, int& fd) {
-  fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return FileLock::Failed;
-  // A lock per open file: another open in this process conflicts as another
-  // process's would.
-  int locked = 0;
-  do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked == 0) return FileLock::Held;
-  const bool inUse = errno == EWOULDBLOCK;
-  ::close(fd);
-  fd = -1;
-  return inUse ? FileLock::InUse : FileLock::Failed;
-}
 
 // A folder of this user alone: made 0700 when missing, refused when it is a
 // link or someone else's.
@@ -70,30 +49,25 @@ std::filesystem::path UserRuntimeFolder() {
   return {};
 }
 
-DataFolderLock::~DataFolderLock() { release(); }
-
-void DataFolderLock::release() {
-  for (int* fd : {&m_runtimeFd, &m_folderFd}) {
-    if (*fd >= 0) ::close(*fd);
-    *fd = -1;
-  }
-}
-
 DataFolderLockResult DataFolderLock::take(const std::filesystem::path& folder) {
   if (held()) return DataFolderLockResult::Held;
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return DataFolderLockResult::Failed;
+  auto runtime = std::make_unique<FileLock>();
+  auto own = std::make_unique<FileLock>();
   // The runtime folder's lock can be made whatever the data folder allows;
   // the data folder's own meets a program started without that folder.
-  if (const std::filesystem::path runtime = UserRuntimeFolder(); !runtime.empty()) {
-    if (LockFile(runtime / (DataFolderKey(folder) + ".lock"), m_runtimeFd) == FileLock::InUse)
-      return DataFolderLockResult::InUse;
+  if (const std::filesystem::path runtimeFolder = UserRuntimeFolder(); !runtimeFolder.empty()) {
+    const FileOutcome taken = runtime->take(runtimeFolder / (DataFolderKey(folder) + ".lock"));
+    if (!taken && taken.error().heldElsewhere()) return DataFolderLockResult::InUse;
   }
-  if (LockFile(folder / kDataFolderLockFileName, m_folderFd) == FileLock::InUse) {
-    release();
-    return DataFolderLockResult::InUse;
-  }
-  return held() ? DataFolderLockResult::Held : DataFolderLockResult::Failed;
+  // Refused here, the runtime lock goes with `runtime`.
+  const FileOutcome taken = own->take(folder / kDataFolderLockFileName);
+  if (!taken && taken.error().heldElsewhere()) return DataFolderLockResult::InUse;
+  if (!runtime->held() && !own->held()) return DataFolderLockResult::Failed;
+  m_runtime = std::move(runtime);
+  m_folder = std::move(own);
+  return DataFolderLockResult::Held;
 }
 
 }  // namespace jhc

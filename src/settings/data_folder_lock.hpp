@@ -6,7 +6,10 @@
 // a file in the data folder too; released when the holder ends, however it
 // ends.
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "io/file_lock.hpp"
 
 namespace jhc {
 
@@ -31,19 +34,12 @@ enum class DataFolderLockResult {
 
 class DataFolderLock {
  public:
-  DataFolderLock() = default;
-  ~DataFolderLock();
-  DataFolderLock(const DataFolderLock&) = delete;
-  DataFolderLock& operator=(const DataFolderLock&) = delete;
-
   DataFolderLockResult take(const std::filesystem::path& folder);
-  bool held() const { return m_runtimeFd >= 0 || m_folderFd >= 0; }
+  bool held() const { return (m_runtime && m_runtime->held()) || (m_folder && m_folder->held()); }
 
  private:
-  void release();
-
-  int m_runtimeFd = -1;
-  int m_folderFd = -1;
+  std::unique_ptr<FileLock> m_runtime;  // in the user's runtime folder
+  std::unique_ptr<FileLock> m_folder;   // in the data folder itself
 };
 
 }  // namespace jhc

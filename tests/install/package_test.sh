@@ -30,7 +30,7 @@ for f in ./usr/bin/juhuocang ./usr/bin/juhuocang-cli ./usr/bin/juhuocang-cli-web
   ./usr/share/icons/hicolor/48x48/apps/juhuocang.png \
   ./usr/share/icons/hicolor/128x128/apps/juhuocang.png \
   ./usr/share/juhuocang/pages/help.htm ./usr/share/juhuocang/pages/juhuocang.css \
-  ./usr/share/juhuocang/startup.example.ini; do
+  ./usr/share/juhuocang/startup.example.ini ./usr/share/juhuocang/services.md; do
   grep -qxF "$f" <<<"$contents" || fail "$f is not in the package"
 done
 outside=$(grep -v '^\./usr/' <<<"$contents" | grep -vxF './' || true)
