@@ -8,7 +8,9 @@
 
 #include "app/desktop_app.hpp"
 #include "app/qt_translations.hpp"
+#include "settings/program_language.hpp"
 #include "settings/startup_arguments.hpp"
+#include "text/message_catalog.hpp"
 #include "webengine/web_engine_setup.hpp"
 
 namespace {
@@ -26,9 +28,10 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 // An exception escaping the event loop is a fault; the runtime's abort with its
 // text is the report.
 int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
+  jhc::UseEnvironmentLanguage();
   const jhc::StartupArgumentsParse parsed = jhc::ParseStartupArguments(argc, argv);
   if (const auto* error = std::get_if<jhc::StartupArgumentsError>(&parsed)) {
-    std::fprintf(stderr, "juhuocang: %s\nTry 'juhuocang --help'.\n", error->message.c_str());
+    std::fprintf(stderr, "juhuocang: %s\n%s\n", error->message.c_str(), jhc::Tr("Try 'juhuocang --help'."));
     return 2;
   }
   const jhc::StartupArguments& arguments = std::get<jhc::StartupArguments>(parsed);

@@ -6,6 +6,7 @@
 // itself over (exec, same arguments) to juhuocang-cli-web beside it, built
 // with JHC_CLI_WEB_ENGINE. Runs from a list file or through the plain fetch
 // never load the engine's libraries.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,6 +35,8 @@
 #include "cli/cli_console.hpp"
 #include "cli/cli_options.hpp"
 #include "core/queue_window_thread.hpp"
+#include "settings/program_language.hpp"
+#include "text/message_catalog.hpp"
 
 namespace {
 
@@ -95,25 +98,40 @@ int HandOverToWebEngine(char** argv) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::filesystem::path web = self.parent_path() / "juhuocang-cli-web";
   if (!ec) ::execv(web.c_str(), argv);
-  std::fprintf(stderr,
-               "juhuocang-cli: shop and list pages need the web engine program %s, which cannot be started; "
-               "read them with --browser fetch instead\n",
-               web.c_str());
+  const std::string text = jhc::TrArgs(
+      "shop and list pages need the web engine program %1, which cannot be started; read them with --browser "
+      "fetch instead",
+      {web.string()});
+  std::fprintf(stderr, "juhuocang-cli: %s\n", text.c_str());
   return jhc::kExitUsage;
 }
 #endif
 
+// The columns --help is wrapped to: the terminal's, else COLUMNS, else 80.
+std::size_t HelpWidth() {
+  winsize size{};
+  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20)
+    return size.ws_col;
+  if (const char* columns = std::getenv("COLUMNS"); columns != nullptr && *columns != 0) {
+    char* end = nullptr;
+    const long n = std::strtol(columns, &end, 10);
+    if (*end == 0 && n >= 20 && n <= 1000) return static_cast<std::size_t>(n);
+  }
+  return 80;
+}
+
 }  // namespace
 
 static int RunMain(int argc, char** argv) {
+  jhc::UseEnvironmentLanguage();
   const jhc::CliParseResult parsed = jhc::ParseCliArguments(argc, argv);
   if (const auto* error = std::get_if<jhc::CliUsageError>(&parsed)) {
-    std::fprintf(stderr, "juhuocang-cli: %s\nTry 'juhuocang-cli --help'.\n", error->message.c_str());
+    std::fprintf(stderr, "juhuocang-cli: %s\n%s\n", error->message.c_str(), jhc::Tr("Try 'juhuocang-cli --help'."));
     return jhc::kExitUsage;
   }
   const jhc::CliOptions& options = std::get<jhc::CliOptions>(parsed);
   if (options.help) {
-    std::fputs(jhc::CliUsageText().c_str(), stdout);
+    std::fputs(jhc::CliUsageText(HelpWidth()).c_str(), stdout);
     return 0;
   }
   if (options.version) {
@@ -150,7 +168,7 @@ int main(int argc, char** argv) {
   try {
     return RunMain(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "juhuocang-cli: internal error: %s\n", e.what());
+    std::fprintf(stderr, "juhuocang-cli: %s\n", jhc::TrArgs("internal error: %1", {e.what()}).c_str());
     return jhc::kExitNothingRun;
   }
 }

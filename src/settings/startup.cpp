@@ -77,7 +77,10 @@ Startup LoadStartup(const StartupArguments& arguments) {
   startup.configFile = arguments.configFile ? AbsoluteArgumentPath(*arguments.configFile) : DefaultStartupConfigPath();
   startup.load = LoadStartupConfig(startup.configFile);
   if (!startup.load.ok())
-    startup.refusal = startup.load.error.kind == StartupConfigError::Kind::Unreadable && !arguments.configFile
+    // Only a missing or unreadable startup.ini itself is a start without a
+    // configuration; a file it names that cannot be read is its fault.
+    startup.refusal = startup.load.error.kind == StartupConfigError::Kind::Unreadable && !arguments.configFile &&
+                              startup.load.error.file == startup.configFile
                           ? StartupRefusal::DefaultConfig
                           : StartupRefusal::Config;
   return startup;

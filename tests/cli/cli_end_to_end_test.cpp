@@ -92,14 +92,14 @@ TEST_F(CliEndToEnd, SingleItemsIntoBothLayouts) {
     CliProcessResult r = run({"-m", "single", "-o", csv, item("520000000101"), item("520000000102")});
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
     ExpectTotals(r, 2, 2, 0);
-    EXPECT_TRUE(Has(r.out, "数据包存放位置：" + csv)) << r.out;
+    EXPECT_TRUE(Has(r.out, "Package: " + csv)) << r.out;
     EXPECT_TRUE(Has(r.out, "开始下载")) << r.out;  // the log lines, as UTF-8
     // The run's log file is named after the package and holds the run's lines.
-    const std::string logLine = U8("运行日志：") + (m_dir / "data" / "options" / "logs").string() + "/";
-    const std::size_t named = r.out.find(logLine, r.out.find(U8("数据包存放位置：")));
+    const std::string logLine = U8("Run log: ") + (m_dir / "data" / "options" / "logs").string() + "/";
+    const std::size_t named = r.out.find(logLine, r.out.find(U8("Package: ")));
     ASSERT_NE(named, std::string::npos) << r.out;
     const fs::path logFile =
-        r.out.substr(named + U8("运行日志：").size(), r.out.find('\n', named) - named - U8("运行日志：").size());
+        r.out.substr(named + U8("Run log: ").size(), r.out.find('\n', named) - named - U8("Run log: ").size());
     ASSERT_TRUE(fs::is_regular_file(logFile)) << logFile;
     EXPECT_NE(ReadFileBytes(logFile).find(U8("文件写成功！")), std::string::npos);
     ParsedCsv package = Package(csv);
@@ -409,7 +409,7 @@ TEST_F(CliEndToEnd, DefaultLocationAndQuietOutput) {
     if (entry.path().extension() == ".csv") {
       ++packages;
       EXPECT_EQ(entry.path().filename().string().rfind("csv", 0), 0u);
-      EXPECT_TRUE(Has(r.out, "数据包存放位置：" + PathToGbk(entry.path())));
+      EXPECT_TRUE(Has(r.out, "Package: " + PathToGbk(entry.path())));
     }
   EXPECT_EQ(packages, 1u);
 }
