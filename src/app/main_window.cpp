@@ -34,6 +34,11 @@
 namespace jhc {
 namespace {
 
+// The right column's frame as designed, and the gap it keeps above the status bar.
+constexpr int kRightColumnTop = 109;
+constexpr int kRightColumnHeight = 542;
+constexpr int kRightColumnGap = 2;
+
 // A press is handed on once the click has returned, so a dialog it opens
 // does not hold up whoever pressed (the accessibility bus waits for clicks).
 template <typename Signal>
@@ -129,6 +134,7 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   auto* rightColumn = new QFrame(central);
   rightColumn->setGeometry(696, 109, 192, 542);
   rightColumn->setFrameShape(QFrame::StyledPanel);
+  m_rightColumn = rightColumn;
   if (m_profile != nullptr) {
     m_sidePane = Pane(m_profile, central, kSidePaneName);
     m_sidePane->setGeometry(700, 112, 184, 533);
@@ -145,6 +151,9 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   buildFunctionMenu();
   buildStatusBar();
   orderTabs();
+  // The client shrinks when the window's height is set and whatever the
+  // menu and status bar fonts take: the right column ends above the bar.
+  central->installEventFilter(this);
 
   m_controlsSubscription =
       m_models.controls.subscribe([this](const RunControlState& state) { applyRunControls(state); });
@@ -273,8 +282,19 @@ void MainWindow::buildStatusBar() {
   showRunStatus(RunStatusState{});
 }
 
+void MainWindow::fitRightColumn() {
+  const int bottom = centralWidget()->height();
+  const int frameHeight = std::min(kRightColumnHeight, bottom - kRightColumnTop - kRightColumnGap);
+  m_rightColumn->resize(m_rightColumn->width(), std::max(frameHeight, 0));
+  if (m_sidePane != nullptr) {
+    // The pane sits inside the frame, 3 pixels from its top and 6 from its bottom.
+    m_sidePane->resize(m_sidePane->width(), std::max(frameHeight - 9, 0));
+  }
+}
+
 void MainWindow::showRunStatus(const RunStatusState& status) {
-  const bool idle = status.kind == RunStatusKind::Idle;
+  // The progress bar is for work under way; a run's totals stand alone.
+  const bool idle = status.kind == RunStatusKind::Idle || status.kind == RunStatusKind::Ended;
   const QString text = QtText(status.text);
   m_statusText->setText(text);
   // A named label no longer shows its text to the accessibility bus.
@@ -383,6 +403,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) fitRightColumn();
   if (watched == m_addressBox) {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
       emit addressPressed();

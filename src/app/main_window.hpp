@@ -102,6 +102,8 @@ class MainWindow final : public QMainWindow {
   QPushButton* loginButton() const { return m_loginButton; }
   QLabel* statusText() const { return m_statusText; }
   QProgressBar* progressBar() const { return m_progressBar; }
+  // The right column's frame, which holds the announcement pane.
+  QWidget* rightColumn() const { return m_rightColumn; }
 
  signals:
   // Button presses of the collect page.
@@ -142,6 +144,8 @@ class MainWindow final : public QMainWindow {
   void orderTabs();
   void applyRunControls(const RunControlState& state);
   void showCount();
+  // The right column ends above the status bar at any client height.
+  void fitRightColumn();
 
   MainWindowModels m_models;
   std::function<bool()> m_trayProbe;
@@ -165,6 +169,7 @@ class MainWindow final : public QMainWindow {
   QWebEngineView* m_hiddenBrowser = nullptr;
   QWebEngineView* m_helpPane = nullptr;
   QWebEngineView* m_sidePane = nullptr;
+  QWidget* m_rightColumn = nullptr;
   std::array<QSlider*, 3> m_sliders{};
   QLabel* m_statusText = nullptr;
   QProgressBar* m_progressBar = nullptr;

@@ -35,6 +35,7 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
     case GenerateResult::NoPictureFolder:
     case GenerateResult::PackagePathIsFolder:
     case GenerateResult::AlreadyRunning:
+    case GenerateResult::ListingUnderWay:
       // Its message box has said why.
       console.endProgress();
       return kExitNothingRun;

@@ -115,6 +115,7 @@ struct RunState {
 enum class GenerateResult {
   Started,              // the workers are collecting
   AlreadyRunning,       // a run is going: nothing changed
+  ListingUnderWay,      // a listing is adding rows: nothing changed
   EmptyList,            // the item list has no rows: nothing changed
   TooManyItems,         // more than kMaxItemsPerRun rows: refused with kTooManyItemsMessage
   NoPictureFolder,      // the picture folder cannot be made: refused with kPictureFolderFailedMessage

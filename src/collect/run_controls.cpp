@@ -6,9 +6,15 @@ void RunControls::setRunning() { setBusy(true); }
 
 void RunControls::setIdle() { setBusy(false); }
 
+void RunControls::setListing(bool listing) {
+  m_listing = listing;
+  setBusy(m_running);
+}
+
 void RunControls::setBusy(bool running) {
+  m_running = running;
   RunControlState s = m_state;
-  s.generateEnabled = !running;
+  s.generateEnabled = !running && !m_listing;
   s.pauseEnabled = running;
   s.stopEnabled = running;
   s.addToListEnabled = s.importEnabled = s.changeEnabled = s.listEnabled = s.deleteEnabled = s.clearEnabled = !running;

@@ -48,6 +48,9 @@ class RunControls {
   void setIdle();
   // The pause state, with the caption that goes with it.
   void setPause(PauseState pause);
+  // A listing adds rows while the window goes on: "生成数据包" waits for
+  // its end, so a run never starts on a list still growing.
+  void setListing(bool listing);
 
   // Watching changes nothing, so a read-only holder may watch too.
   [[nodiscard]] Subscription subscribe(Listener listener) const { return m_changed.connect(std::move(listener)); }
@@ -57,6 +60,8 @@ class RunControls {
   void setBusy(bool running);
   void notify();
   RunControlState m_state;
+  bool m_running = false;
+  bool m_listing = false;
   mutable Signal<const RunControlState&> m_changed;
 };
 

@@ -51,4 +51,42 @@ std::string WithoutSpaces(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> SplitHeaderLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0) lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
+  for (const auto& l : lines) {
+    if (l.size() > name.size() && StartsWithNoCase(l, name) && l[name.size()] == ':') return true;
+  }
+  return false;
+}
+
+std::string EscapeRequestTarget(std::string_view path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' || c == '{' ||
+        c == '|' || c == '}') {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace jhc

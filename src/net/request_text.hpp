@@ -2,6 +2,7 @@
 // Small text rules the request engines share.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jhc {
 
@@ -28,5 +29,13 @@ void ForEachHeaderLine(std::string_view block, F&& f) {
 int LeadingPortNumber(std::string_view text);
 // Text without any ASCII space.
 std::string WithoutSpaces(std::string_view text);
+
+// Header text as the platform took it: lines split at line breaks, blank
+// lines and lines without a name dropped.
+std::vector<std::string> SplitHeaderLines(std::string_view text);
+// Whether one of the lines is the named header (name compared without case).
+bool HasHeader(const std::vector<std::string>& lines, std::string_view name);
+// Escapes the bytes a request line cannot carry raw.
+std::string EscapeRequestTarget(std::string_view path);
 
 }  // namespace jhc

@@ -79,7 +79,12 @@ CollectItemSetup AppSession::makeCollectSetup() {
 }
 
 AddToListOutcome AppSession::addToList(const std::string& addressBox, CollectionMode mode) {
+  // The window goes on while pages are read; a click meanwhile that lists
+  // again is refused by the listing and must not end the outer one's hold.
+  const bool outer = !m_listing.isRunning();
+  if (outer) m_controls.setListing(true);
   AddToListOutcome outcome = m_listing.addToList(addressBox, mode);
+  if (outer) m_controls.setListing(false);
   m_unread.insert(m_unread.end(), outcome.unread.begin(), outcome.unread.end());
   return outcome;
 }
@@ -260,6 +265,8 @@ void AppSession::writeRunLog(RunOutcome& outcome) {
 GenerateResult AppSession::generatePackage() {
   // A click during a run changes nothing, the run's recording included.
   if (m_run.isRunning()) return m_run.generatePackage();
+  // A run started during a listing would collect part of a list still growing.
+  if (m_listing.isRunning()) return GenerateResult::ListingUnderWay;
   m_runStart = m_seams.clock.now();
   m_runLines.clear();
   m_runLineFeed = m_log.subscribe([this](std::string_view line) { m_runLines.append(line); });

@@ -1,5 +1,7 @@
 #include "shell/run_status.hpp"
 
+#include <algorithm>
+
 #include "session/app_session.hpp"
 #include "shell/tray_tip.hpp"
 
@@ -39,38 +41,111 @@ std::string DurationText(long seconds) {
   return out;
 }
 
+std::string RunEndedText(const RunOutcome& outcome) {
+  std::string text;
+  switch (outcome.end) {
+    case RunEnd::Completed:
+      text = "采集结束";
+      break;
+    case RunEnd::Stopped:
+      text = "采集已停止";
+      break;
+    case RunEnd::StoppedWithoutWriting:
+      text = "采集已停止，未生成数据包";
+      break;
+  }
+  text += "：共 " + std::to_string(outcome.totalItems) + " 个，成功 " + std::to_string(outcome.doneItems) + "，失败 " +
+          std::to_string(outcome.failedItems) + "，信息不全 " + std::to_string(outcome.partialItems());
+  if (!outcome.written && !outcome.error.empty()) text += "，数据包写入失败";
+  return text;
+}
+
 void RunStatus::watch(AppSession& session) {
+  m_subscriptions.push_back(session.runControls().subscribe([this](const RunControlState& c) { controlsChanged(c); }));
   m_subscriptions.push_back(session.subscribeProgress([this](const RunProgressEvent& e) { runProgress(e); }));
-  m_subscriptions.push_back(session.subscribeOutcome([this](const RunOutcome&) { runEnded(); }));
+  m_subscriptions.push_back(session.subscribeOutcome([this](const RunOutcome& o) { runEnded(o); }));
   m_subscriptions.push_back(session.subscribeListing([this](const ListingProgress& p) { listingProgress(p); }));
 }
 
-void RunStatus::runProgress(const RunProgressEvent& event) {
+void RunStatus::beginRun(long long now) {
+  m_inRun = true;
+  m_runStart = now;
+  m_lastEvent.reset();
+  m_paused = false;
+  m_pausedSeconds = 0;
+}
+
+void RunStatus::controlsChanged(const RunControlState& controls) {
   const long long now = Seconds(m_clock.now());
-  if (m_state.kind != RunStatusKind::Running) m_runStart = now;
-  RunStatusState next;
-  next.kind = RunStatusKind::Running;
-  next.value = event.finishedItems;
-  next.maximum = event.totalItems;
-  next.text = RunCountText(event.finishedItems, event.totalItems, event.failedItems);
-  if (event.finishedItems > 0) {
-    const long long elapsed = now > m_runStart ? now - m_runStart : 0;
-    const long remaining = event.totalItems > event.finishedItems ? event.totalItems - event.finishedItems : 0;
-    // The pace so far, rounded up to a whole second.
-    next.secondsLeft = static_cast<long>((elapsed * remaining + event.finishedItems - 1) / event.finishedItems);
-    next.text += "，预计还需 " + DurationText(*next.secondsLeft);
+  // Pause and stop are usable only while a run goes.
+  const bool running = controls.pauseEnabled;
+  const bool began = running && !m_controlsRunning;
+  m_controlsRunning = running;
+  const PauseState before = m_controlsPause;
+  m_controlsPause = controls.pause;
+  if (began) {
+    // A new run starts unpaused whatever caption the last one left.
+    beginRun(now);
+    showRun();
+    return;
   }
+  if (!m_inRun || controls.pause == before) return;
+  const bool paused = controls.pause == PauseState::Paused;
+  if (paused == m_paused) return;
+  if (paused)
+    m_pausedSince = now;
+  else
+    m_pausedSeconds += now > m_pausedSince ? now - m_pausedSince : 0;
+  m_paused = paused;
+  showRun();
+}
+
+void RunStatus::runProgress(const RunProgressEvent& event) {
+  if (!m_inRun) beginRun(Seconds(m_clock.now()));
+  m_lastEvent = event;
+  showRun();
+}
+
+void RunStatus::showRun() {
+  RunStatusState next;
+  next.kind = m_paused ? RunStatusKind::Paused : RunStatusKind::Running;
+  if (m_lastEvent) {
+    const RunProgressEvent& event = *m_lastEvent;
+    next.value = event.finishedItems;
+    next.maximum = event.totalItems;
+    next.text = RunCountText(event.finishedItems, event.totalItems, event.failedItems);
+    if (!m_paused && event.finishedItems > 0) {
+      const long long now = Seconds(m_clock.now());
+      const long long elapsed = std::max(0LL, now - m_runStart - m_pausedSeconds);
+      const long remaining = event.totalItems > event.finishedItems ? event.totalItems - event.finishedItems : 0;
+      // The pace so far, rounded up to a whole second.
+      next.secondsLeft = static_cast<long>((elapsed * remaining + event.finishedItems - 1) / event.finishedItems);
+      next.text += "，预计还需 " + DurationText(*next.secondsLeft);
+    }
+  }
+  if (m_paused) next.text = next.text.empty() ? kPausedStatus : kPausedStatus + ("，" + next.text);
   set(std::move(next));
 }
 
-void RunStatus::runEnded() { set(RunStatusState{}); }
+void RunStatus::runEnded(const RunOutcome& outcome) {
+  m_inRun = false;
+  m_paused = false;
+  m_lastEvent.reset();
+  RunStatusState ended;
+  ended.kind = RunStatusKind::Ended;
+  ended.text = RunEndedText(outcome);
+  ended.value = outcome.doneItems + outcome.failedItems;
+  ended.maximum = outcome.totalItems;
+  m_afterListing = ended;
+  set(std::move(ended));
+}
 
 void RunStatus::listingProgress(const ListingProgress& progress) {
   // A run is never started while a listing reads, but a click that lists
   // nothing must not clear a run's count.
-  if (m_state.kind == RunStatusKind::Running) return;
+  if (m_inRun) return;
   if (!progress.reading) {
-    set(RunStatusState{});
+    set(m_afterListing);
     return;
   }
   RunStatusState next;
@@ -82,7 +157,7 @@ void RunStatus::listingProgress(const ListingProgress& progress) {
 }
 
 std::string RunStatus::trayTip(std::string_view title) const {
-  if (m_state.kind != RunStatusKind::Running) return TrayTip(title);
+  if (m_state.kind != RunStatusKind::Running && m_state.kind != RunStatusKind::Paused) return TrayTip(title);
   return TrayTip(std::string(title) + "\n" + m_state.text);
 }
 

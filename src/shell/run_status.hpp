@@ -1,15 +1,17 @@
 #pragma once
 // What the status bar and the tray tip say about the work going on: during
-// a run the count of items done and failed with the time left, during a
-// listing the result page being read, nothing when idle. Fed by the
-// session's run events and listing progress; the window only draws it.
-// Window thread only.
+// a run the count of items done and failed with the time left, "已暂停"
+// while it is paused, its totals once it has ended; during a listing the
+// result page being read; nothing before the first run. Fed by the
+// session's run events, run controls, outcomes and listing progress; the
+// window only draws it. Window thread only.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "collect/batch_run.hpp"
+#include "collect/run_controls.hpp"
 #include "core/signal.hpp"
 #include "itemlist/add_to_list.hpp"
 #include "text/clock.hpp"
@@ -22,7 +24,11 @@ enum class RunStatusKind {
   Idle,     // nothing shown
   Listing,  // a listing reads result pages
   Running,  // a run collects items
+  Paused,   // a run waits for "继续"
+  Ended,    // the last run's totals
 };
+
+inline constexpr const char* kPausedStatus = "已暂停";
 
 struct RunStatusState {
   RunStatusKind kind = RunStatusKind::Idle;
@@ -30,8 +36,9 @@ struct RunStatusState {
   // The progress bar: value of maximum (items finished, or the page being read).
   long value = 0;
   long maximum = 0;
-  // Seconds a run has still to go at its pace so far; none before its first
-  // item has finished, and outside a run.
+  // Seconds a run has still to go at its pace so far (time paused left
+  // out); none before its first item has finished, while paused, and
+  // outside a run.
   std::optional<long> secondsLeft;
 
   bool operator==(const RunStatusState&) const = default;
@@ -41,6 +48,9 @@ struct RunStatusState {
 std::string RunCountText(long finished, long total, long failed);
 // "2分30秒" and the like: hours, minutes and seconds, the leading zero parts left out.
 std::string DurationText(long seconds);
+// The totals of a run that has ended, with how it ended and whether its
+// package could not be written: "采集结束：共 6 个，成功 5，失败 1，信息不全 2".
+std::string RunEndedText(const RunOutcome& outcome);
 
 class RunStatus {
  public:
@@ -53,12 +63,15 @@ class RunStatus {
     return m_changed.connect(std::move(fn));
   }
 
-  // Listens to the session's run events, its run outcomes and its listings.
+  // Listens to the session's run events, run controls, run outcomes and listings.
   void watch(AppSession& session);
 
+  // The run controls changed: a run began (pause and stop enabled) or its
+  // pause state changed.
+  void controlsChanged(const RunControlState& controls);
   void runProgress(const RunProgressEvent& event);
-  // The run has ended (its outcome came): the status is idle again.
-  void runEnded();
+  // The run has ended (its outcome came): its totals stay shown.
+  void runEnded(const RunOutcome& outcome);
   void listingProgress(const ListingProgress& progress);
 
   // The tray tip: the window title, and during a run the status text on a
@@ -67,11 +80,25 @@ class RunStatus {
 
  private:
   void set(RunStatusState state);
+  void beginRun(long long now);
+  // The state of the run under way, from its last event and its pause.
+  void showRun();
 
   const Clock& m_clock;
   RunStatusState m_state;
-  // Seconds since 1970 by the local clock when the run's first event came.
+  // The run under way: whether there is one, its last event, whether it is
+  // paused and since when, and the seconds it spent paused before.
+  bool m_inRun = false;
+  std::optional<RunProgressEvent> m_lastEvent;
+  bool m_paused = false;
+  long long m_pausedSince = 0;
+  long long m_pausedSeconds = 0;
+  bool m_controlsRunning = false;
+  PauseState m_controlsPause = PauseState::NotPaused;
+  // Seconds since 1970 by the local clock when the run began.
   long long m_runStart = 0;
+  // What a listing's end goes back to: the last run's totals, or nothing.
+  RunStatusState m_afterListing;
   Signal<const RunStatusState&> m_changed;
   std::vector<Subscription> m_subscriptions;
 };

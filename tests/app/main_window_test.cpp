@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStatusBar>
 #include <QtTest>
 
 #include "app/item_list_view.hpp"
@@ -44,6 +45,7 @@ class MainWindowTest : public QObject {
   void pictureButtonsCarryTips();
   void nameAndPriceShowWithoutScrolling();
   void statusBarDrawsTheRunStatus();
+  void statusBarLeavesTheRightColumnWhole();
 };
 
 void MainWindowTest::titleSizeAndPages() {
@@ -306,9 +308,49 @@ void MainWindowTest::statusBarDrawsTheRunStatus() {
   QVERIFY(f.main.progressBar()->isVisible());
   QCOMPARE(f.main.progressBar()->maximum(), 8);
   QCOMPARE(f.main.progressBar()->value(), 3);
+  // A run's totals stay without the bar.
+  RunStatusState ended;
+  ended.kind = RunStatusKind::Ended;
+  ended.text = "采集结束：共 8 个，成功 7，失败 1，信息不全 0";
+  ended.value = 8;
+  ended.maximum = 8;
+  f.main.showRunStatus(ended);
+  QCOMPARE(f.main.statusText()->text(), u"采集结束：共 8 个，成功 7，失败 1，信息不全 0"_qs);
+  QVERIFY(f.main.statusText()->isVisible());
+  QVERIFY(!f.main.progressBar()->isVisible());
   f.main.showRunStatus(RunStatusState{});
   QVERIFY(f.main.statusText()->text().isEmpty());
   QVERIFY(!f.main.progressBar()->isVisible());
+}
+
+// At the design height, at the start-up height and with a status bar made
+// taller by its font, the right column ends above the status bar and the
+// collect page is not cut either.
+void MainWindowTest::statusBarLeavesTheRightColumnWhole() {
+  WindowFixture f;
+  f.main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+  const auto bottomIn = [&](QWidget* w) { return w->mapTo(&f.main, QPoint(0, w->height())).y(); };
+  struct Case {
+    int height;
+    int fontPixels;
+  };
+  for (const Case c : {Case{713, 0}, Case{700, 0}, Case{700, 24}}) {
+    if (c.fontPixels > 0) {
+      QFont font = f.main.statusText()->font();
+      font.setPixelSize(c.fontPixels);
+      f.main.statusText()->setFont(font);
+      f.main.statusText()->setText(u"采集结束"_qs);
+    }
+    f.main.setWindowHeight(c.height);
+    f.main.setPageControlHeight(466);
+    QApplication::processEvents();
+    const int barTop = f.main.statusBar()->geometry().top();
+    const QString what = QStringLiteral("height %1, font %2: bar at %3").arg(c.height).arg(c.fontPixels).arg(barTop);
+    QVERIFY2(bottomIn(f.main.rightColumn()) <= barTop, qPrintable(what));
+    QVERIFY2(f.main.rightColumn()->height() > 450, qPrintable(what));
+    QVERIFY2(bottomIn(f.main.logPane()) <= barTop, qPrintable(what));
+  }
 }
 
 }  // namespace jhc

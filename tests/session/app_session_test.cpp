@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,7 +44,10 @@ class SessionOnMarket : public test::MarketSuite {
                         m_desktop,
                         m_clock,
                         browser,
-                        [this](std::chrono::milliseconds) { ++m_waitSteps; },
+                        [this](std::chrono::milliseconds) {
+                          ++m_waitSteps;
+                          if (m_duringWait) m_duringWait();
+                        },
                         [this] { return PathToGbk(m_dir.path() / "desktop"); },
                         [this] { return PathToGbk(m_dir.path() / "cache"); },
                         m_dir.path() / "options"};
@@ -61,6 +65,8 @@ class SessionOnMarket : public test::MarketSuite {
   RecordingDesktop m_desktop;
   FixedClock m_clock{{2015, 8, 13, 9, 5, 7, 0}};
   int m_waitSteps = 0;
+  // Runs inside each wait of a browser read, as the window's clicks do.
+  std::function<void()> m_duringWait;
 };
 
 TEST_F(SessionOnMarket, AWholeJobIsToldThroughOutcomesAndEvents) {
@@ -174,6 +180,48 @@ TEST_F(SessionOnMarket, ShopPagesComeFromTheBrowserSeamOrThePlainFetch) {
   EXPECT_EQ(listed.rowsAdded, rowsThroughBrowser);
   EXPECT_GT(listed.rowsAdded, 0u);
   EXPECT_EQ(browser.navigations().size(), navigations);
+}
+
+// Clicks that come while a listing waits for its pages: "生成数据包" is
+// disabled and refused, a second listing is refused without ending the
+// first one's hold, and the button comes back when the listing ends.
+TEST_F(SessionOnMarket, NoRunStartsWhileAListingAddsRows) {
+  test::LoopbackPageBrowser browser;
+  AppSession session(seams(&browser), Config());
+  session.addToList(item("520000000101"), CollectionMode::SingleItem);
+  ASSERT_EQ(session.itemList().rowCount(), 1u);
+  ASSERT_TRUE(session.runControls().state().generateEnabled);
+  std::vector<RunControlState> told;
+  const Subscription watch = session.runControls().subscribe([&](const RunControlState& s) { told.push_back(s); });
+
+  int clicks = 0;
+  m_duringWait = [&] {
+    if (clicks++ > 0) return;
+    EXPECT_TRUE(session.isListing());
+    EXPECT_FALSE(session.runControls().state().generateEnabled);
+    EXPECT_TRUE(session.runControls().state().exportEnabled);
+    EXPECT_EQ(session.generatePackage(), GenerateResult::ListingUnderWay);
+    EXPECT_FALSE(session.isRunning());
+    EXPECT_EQ(session.addToList(category(), CollectionMode::List).result, AddToListResult::AlreadyListing);
+    EXPECT_FALSE(session.runControls().state().generateEnabled) << "the refused listing ended the hold";
+  };
+  const AddToListOutcome listed = session.addToList(category(), CollectionMode::List);
+  m_duringWait = nullptr;
+  ASSERT_GT(clicks, 0) << "the listing never waited";
+  EXPECT_EQ(listed.result, AddToListResult::Listed);
+  EXPECT_GT(listed.rowsAdded, 0u);
+  EXPECT_TRUE(session.runControls().state().generateEnabled);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_FALSE(told[0].generateEnabled);
+  EXPECT_TRUE(told[1].generateEnabled);
+  EXPECT_FALSE(session.isRunning());
+  EXPECT_EQ(session.generatePackage(), GenerateResult::Started);
+  EXPECT_FALSE(session.runControls().state().generateEnabled);
+  std::optional<RunOutcome> outcome;
+  const Subscription ended = session.subscribeOutcome([&](const RunOutcome& o) { outcome = o; });
+  ASSERT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+  EXPECT_EQ(outcome->totalItems, static_cast<long>(listed.rowsAdded) + 1);
+  EXPECT_TRUE(session.runControls().state().generateEnabled);
 }
 
 TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {

@@ -1,11 +1,13 @@
 // The status bar's model: the run's count and time left from the run's
-// events and the clock, the page a listing reads, and nothing when idle;
-// fed by hand and by a session on the sample marketplace.
+// events and the clock, "已暂停" while paused, the totals after the run,
+// the page a listing reads, and nothing before the first run; fed by hand
+// and by a session on the sample marketplace.
 #include "shell/run_status.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "core/queue_window_thread.hpp"
@@ -61,8 +63,15 @@ TEST(RunStatus, ARunShowsItsCountAndTheTimeLeftAtItsPace) {
   }
   EXPECT_EQ(status.trayTip("聚货仓"), std::string("聚货仓\n") + steps[3].text);
 
-  status.runEnded();
-  EXPECT_EQ(status.state(), RunStatusState{});
+  RunOutcome outcome;
+  outcome.totalItems = 4;
+  outcome.doneItems = 3;
+  outcome.failedItems = 1;
+  outcome.written = true;
+  status.runEnded(outcome);
+  EXPECT_EQ(status.state().kind, RunStatusKind::Ended);
+  EXPECT_EQ(status.state().text, "采集结束：共 4 个，成功 3，失败 1，信息不全 0");
+  EXPECT_EQ(status.state().secondsLeft, std::nullopt);
   EXPECT_EQ(status.trayTip("聚货仓"), "聚货仓");
   EXPECT_EQ(told.size(), 5u);
 
@@ -72,6 +81,105 @@ TEST(RunStatus, ARunShowsItsCountAndTheTimeLeftAtItsPace) {
   clock.set({2027, 1, 1, 1, 0, 5, 0});
   status.runProgress(Event(ItemProgress::Finished, 2, 1, 0));
   EXPECT_EQ(status.state().secondsLeft, 5);
+}
+
+// The pause as the run controls tell it: "已暂停" with the count, no
+// estimate while paused, and the time paused left out of the pace after.
+TEST(RunStatus, APausedRunSaysSoAndItsPaceLeavesThePauseOut) {
+  FixedClock clock({2027, 1, 1, 8, 0, 0, 0});
+  RunControls controls;
+  RunStatus status(clock);
+  const Subscription c = controls.subscribe([&](const RunControlState& s) { status.controlsChanged(s); });
+  const auto at = [&](int minute, int second) { clock.set({2027, 1, 1, 8, minute, second, 0}); };
+  const auto pause = [&] {
+    controls.setPause(controls.state().pause == PauseState::Paused ? PauseState::NotPaused : PauseState::Paused);
+  };
+
+  controls.setRunning();
+  EXPECT_EQ(status.state().kind, RunStatusKind::Running);
+  struct Step {
+    int minute, second;
+    std::function<void()> act;
+    RunStatusKind kind;
+    const char* text;
+  };
+  const Step steps[] = {
+      // Paused before any item came: nothing to count yet.
+      {0, 1, pause, RunStatusKind::Paused, "已暂停"},
+      {0, 5, pause, RunStatusKind::Running, ""},
+      {0, 5, [&] { status.runProgress(Event(ItemProgress::Started, 4, 0, 0)); }, RunStatusKind::Running,
+       "已完成 0/4，失败 0"},
+      // 14 s of running for one item (4 s paused left out): 42 s for three.
+      {0, 18, [&] { status.runProgress(Event(ItemProgress::Finished, 4, 1, 0)); }, RunStatusKind::Running,
+       "已完成 1/4，失败 0，预计还需 42秒"},
+      {0, 20, pause, RunStatusKind::Paused, "已暂停，已完成 1/4，失败 0"},
+      // An item under way finishes while the others wait.
+      {1, 0, [&] { status.runProgress(Event(ItemProgress::Failed, 4, 1, 1)); }, RunStatusKind::Paused,
+       "已暂停，已完成 2/4，失败 1"},
+      // 10 minutes paused: 16 s of running for two items, 16 s for two more.
+      {10, 20, pause, RunStatusKind::Running, "已完成 2/4，失败 1，预计还需 16秒"},
+      {10, 21, pause, RunStatusKind::Paused, "已暂停，已完成 2/4，失败 1"},
+  };
+  for (const Step& step : steps) {
+    at(step.minute, step.second);
+    step.act();
+    EXPECT_EQ(status.state().kind, step.kind) << step.text;
+    EXPECT_EQ(status.state().text, step.text);
+    EXPECT_EQ(status.state().secondsLeft.has_value(), step.kind == RunStatusKind::Running && *step.text != 0 &&
+                                                          std::string(step.text).find("预计") != std::string::npos);
+  }
+  EXPECT_EQ(status.trayTip("聚货仓"), "聚货仓\n已暂停，已完成 2/4，失败 1");
+
+  // Stopped while paused: the caption stays "继续", the status tells the end.
+  controls.setIdle();
+  RunOutcome stopped;
+  stopped.end = RunEnd::Stopped;
+  stopped.totalItems = 4;
+  stopped.doneItems = 1;
+  stopped.failedItems = 1;
+  stopped.written = true;
+  status.runEnded(stopped);
+  EXPECT_EQ(status.state().text, "采集已停止：共 4 个，成功 1，失败 1，信息不全 0");
+  ASSERT_EQ(controls.state().pause, PauseState::Paused);
+
+  // The next run starts unpaused whatever the caption says; "继续" pressed
+  // then leaves it running, and the press after pauses it.
+  at(20, 0);
+  controls.setRunning();
+  EXPECT_EQ(status.state().kind, RunStatusKind::Running);
+  status.runProgress(Event(ItemProgress::Started, 2, 0, 0));
+  EXPECT_EQ(status.state().text, "已完成 0/2，失败 0");
+  pause();
+  EXPECT_EQ(status.state().kind, RunStatusKind::Running);
+  pause();
+  EXPECT_EQ(status.state().kind, RunStatusKind::Paused);
+  EXPECT_EQ(status.state().text, "已暂停，已完成 0/2，失败 0");
+}
+
+TEST(RunStatus, TheTotalsSayHowTheRunEnded) {
+  struct Case {
+    RunEnd end;
+    bool written;
+    const char* error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {RunEnd::Completed, true, "", "采集结束：共 7 个，成功 5，失败 2，信息不全 1"},
+      {RunEnd::Stopped, true, "", "采集已停止：共 7 个，成功 5，失败 2，信息不全 1"},
+      {RunEnd::StoppedWithoutWriting, false, "", "采集已停止，未生成数据包：共 7 个，成功 5，失败 2，信息不全 1"},
+      {RunEnd::Completed, false, "磁盘已满", "采集结束：共 7 个，成功 5，失败 2，信息不全 1，数据包写入失败"},
+  };
+  for (const Case& c : cases) {
+    RunOutcome outcome;
+    outcome.end = c.end;
+    outcome.written = c.written;
+    outcome.error = c.error;
+    outcome.totalItems = 7;
+    outcome.doneItems = 5;
+    outcome.failedItems = 2;
+    outcome.partials.resize(1);
+    EXPECT_EQ(RunEndedText(outcome), c.text);
+  }
 }
 
 TEST(RunStatus, AListingShowsThePageItReads) {
@@ -91,6 +199,18 @@ TEST(RunStatus, AListingShowsThePageItReads) {
   status.runProgress(Event(ItemProgress::Started, 2, 0, 0));
   status.listingProgress(ListingProgress{});
   EXPECT_EQ(status.state().kind, RunStatusKind::Running);
+
+  // After a run, a listing's end brings the run's totals back.
+  RunOutcome outcome;
+  outcome.totalItems = 2;
+  outcome.doneItems = 2;
+  outcome.written = true;
+  status.runEnded(outcome);
+  status.listingProgress(ListingProgress{true, 1, 2});
+  EXPECT_EQ(status.state().kind, RunStatusKind::Listing);
+  status.listingProgress(ListingProgress{});
+  EXPECT_EQ(status.state().kind, RunStatusKind::Ended);
+  EXPECT_EQ(status.state().text, "采集结束：共 2 个，成功 2，失败 0，信息不全 0");
 }
 
 TEST(RunStatus, DurationsReadAsHoursMinutesAndSeconds) {
@@ -133,8 +253,18 @@ TEST(RunStatus, FollowsASessionThroughAListingAndARun) {
   }
   told.clear();
   ASSERT_EQ(session.generatePackage(), GenerateResult::Started);
+  // The run begins with the controls, before its first event.
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.front().kind, RunStatusKind::Running);
+  // "暂停" and "继续" as the buttons press them.
+  session.pauseResume();
+  EXPECT_EQ(status.state().kind, RunStatusKind::Paused);
+  EXPECT_EQ(status.state().text.rfind(kPausedStatus, 0), 0u) << status.state().text;
+  session.pauseResume();
+  EXPECT_EQ(status.state().kind, RunStatusKind::Running);
+  told.clear();
   ASSERT_TRUE(
-      window.runUntil([&] { return !session.isRunning() && !told.empty() && told.back().kind == RunStatusKind::Idle; },
+      window.runUntil([&] { return !session.isRunning() && !told.empty() && told.back().kind == RunStatusKind::Ended; },
                       std::chrono::seconds(60)));
   long last = 0;
   bool sawEveryItem = false;
@@ -146,7 +276,7 @@ TEST(RunStatus, FollowsASessionThroughAListingAndARun) {
     sawEveryItem = sawEveryItem || told[i].text.rfind("已完成 2/2，失败 0", 0) == 0;
   }
   EXPECT_TRUE(sawEveryItem);
-  EXPECT_TRUE(status.state().text.empty());
+  EXPECT_EQ(status.state().text, "采集结束：共 2 个，成功 2，失败 0，信息不全 0");
 }
 
 }  // namespace

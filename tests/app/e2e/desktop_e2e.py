@@ -14,9 +14,9 @@ pointed at it, then:
                when the tray restarts;
   keyboard_run: Enter in the address box adds items, Delete removes the
                selected row, the file dialog of "导出列表" speaks Chinese, the
-               status bar's progress bar moves during a run and is empty
-               after it, and "复制完成！" sits over the main window until
-               Escape closes it.
+               status bar's progress bar moves during a run, the status says
+               "已暂停" while paused and the run's totals after it, and
+               "复制完成！" sits over the main window until Escape closes it.
 
 Prints one line per case and "N passed, M failed" at the end.
 """
@@ -258,27 +258,38 @@ def case_keyboard_run(app_binary, market_binary, folder):
         status = wait_for("the status text", lambda: named(pyatspi.ROLE_LABEL, "状态"), 30)
         if showing(bar) or status.description:
             raise Failure("the status bar is not empty before the run: %r" % status.description)
-        desktop.press(main, "生成数据包")
         seen = set()
         texts = set()
-        def run_over():
+        def look():
             try:
                 if showing(bar):
                     seen.add(bar.queryValue().currentValue)
                     texts.add(status.description)
             except Exception:
                 pass
+        desktop.press(main, "生成数据包")
+        # "暂停" once the first item is in: the status bar says so, and the
+        # count stays until "继续".
+        wait_for("the first item", lambda: look() or (showing(bar) and bar.queryValue().currentValue >= 1), 60, 0.05)
+        desktop.press(main, "暂停")
+        paused = wait_for("the paused status", lambda: status.description.startswith("已暂停，已完成 ") and
+                          status.description, 10, 0.05)
+        desktop.press(main, "继续")
+        wait_for("the status after 继续", lambda: look() or not status.description.startswith("已暂停"), 10, 0.05)
+        def run_over():
+            look()
             return any(w is not None and w.name == "复制完成！" and showing(w) for w in desktop.windows())
         wait_for("the end of the run", run_over, 120, 0.05)
         if len(seen) < 2:
             raise Failure("the progress bar did not move: values %r" % sorted(seen))
         if not any(t.startswith("已完成 ") and "失败 " in t for t in texts):
             raise Failure("the status bar showed %r" % sorted(texts))
+        totals = "采集结束：共 %d 个，成功 %d，失败 0，信息不全 0" % (len(ids) - 1, len(ids) - 1)
         try:
-            wait_for("the status bar emptied", lambda: not showing(bar) and status.description == "", 10)
+            wait_for("the run's totals", lambda: not showing(bar) and status.description == totals, 10)
         except Failure:
-            raise Failure("after the run the progress bar is %s and the status reads %r" %
-                          ("shown" if showing(bar) else "hidden", status.description))
+            raise Failure("after the run the progress bar is %s and the status reads %r, not %r (paused: %r)" %
+                          ("shown" if showing(bar) else "hidden", status.description, totals, paused))
 
         done = desktop.window("复制完成！")
         mx, my, mw, mh = extents(main)

@@ -2,20 +2,19 @@
 // The sample marketplace: HTTP listeners on several loopback addresses (the
 // marketplace, the mall, the security check, one per shop) sharing one port,
 // and a TLS listener for the secure services.
-#include <atomic>
-#include <condition_variable>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "catalogue.hpp"
+#include "faults.hpp"
 #include "link_relay.hpp"
 #include "pages.hpp"
+#include "request_log.hpp"
+#include "routes.hpp"
+#include "secrets.hpp"
 
 namespace httplib {
 class Server;
@@ -24,23 +23,6 @@ struct Response;
 }  // namespace httplib
 
 namespace market {
-
-struct Knobs {
-  int latencyMs = 0;         // added to every answer
-  int linkLatencyMs = 0;     // round trip of a relay in front of every listener (link_relay.hpp)
-  double dropShare = 0;      // share of requests whose connection closes mid-answer
-  double stallShare = 0;     // share of requests that get no answer until stallSeconds pass
-  double garbageShare = 0;   // share of requests answered with random bytes
-  double securityShare = 0;  // share of shop result-page reads shown the security check
-  int stallSeconds = 60;     // how long a stalled request is held before its connection closes
-  std::string faultMatch;    // faults touch only requests whose target contains this text
-  std::uint64_t seed = 1;    // garbage bytes are reproducible
-};
-
-struct Credential {
-  std::string appKey;
-  std::string appSecret;
-};
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -53,16 +35,6 @@ struct Options {
   std::filesystem::path requestLog;
   int threads = 24;
   Knobs knobs;
-};
-
-// A share applied by count, not by chance: with share s the n-th request is
-// hit when floor(n*s) grows, so tests get the same requests hit every run.
-class ShareCounter {
- public:
-  bool next(double share);
-
- private:
-  std::atomic<std::uint64_t> m_count{0};
 };
 
 class MarketServer {
@@ -87,19 +59,13 @@ class MarketServer {
   std::vector<std::pair<std::string, std::string>> shopHosts() const;
 
  private:
-  void handle(const httplib::Request& req, httplib::Response& res);
-  // Fills the answer and gives its content type (empty when already set).
-  std::string route(const httplib::Request& req, httplib::Response& res, bool secure, std::string& fault);
-  void routeShop(const Shop& shop, const httplib::Request& req, httplib::Response& res, std::string& fault);
-  void routeProxy(const httplib::Request& req, httplib::Response& res);
-  void routeOpenPlatform(const httplib::Request& req, httplib::Response& res);
-  void routePicture(const std::string& path, httplib::Response& res, std::string& fault);
-  // Waits up to the given time, ending early when the server stops.
-  void pause(std::chrono::milliseconds duration);
-  void drop(httplib::Response& res);
-  void logRequest(const httplib::Request& req, bool secure, const std::string& listener, int status,
-                  const std::string& fault);
-  void configure(httplib::Server& server);
+  // Latency and faults, played before routing (for a request with a body,
+  // once routed); true when a fault took the answer.
+  bool delayOrFault(const httplib::Request& req, httplib::Response& res);
+  void serve(const Routes::Route& route, const httplib::Request& req, httplib::Response& res);
+  // The listener as the request log names it: address and public port.
+  std::string listenerOf(const httplib::Request& req) const;
+  void configure(httplib::Server& server, Listener listener);
   void widenBacklogs();
   void makeServers();
   // Binds the servers (or, with a link latency, the relay in front of them)
@@ -118,17 +84,9 @@ class MarketServer {
   std::unique_ptr<LinkRelay> m_relay;  // only with a link latency
   std::vector<int> m_listenSockets;    // while binding: every listener socket made
 
-  std::mutex m_stopMutex;
-  std::condition_variable m_stopCondition;
-  bool m_stopping = false;
-
-  std::mutex m_logMutex;
-  std::ofstream m_log;
-  bool m_logToStdout = false;
-  std::uint64_t m_sequence = 0;
-
-  ShareCounter m_dropCounter, m_stallCounter, m_garbageCounter, m_securityCounter;
-  std::atomic<std::uint64_t> m_garbageRound{0};
+  Faults m_faults;
+  RequestLog m_log;
+  Routes m_routes;
 };
 
 }  // namespace market
