@@ -14,7 +14,7 @@ std::filesystem::path ResolveCatalogueFile(const std::filesystem::path& programF
   const std::filesystem::path relative = std::filesystem::path(locale) / "LC_MESSAGES" / "juhuocang.mo";
   std::error_code ec;
   if (!programFolder.empty()) {
-    const std::filesystem::path installed =
+    std::filesystem::path installed =
         (programFolder.parent_path() / "share" / "locale" / relative).lexically_normal();
     if (std::filesystem::is_regular_file(installed, ec)) return installed;
   }
