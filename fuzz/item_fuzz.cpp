@@ -13,6 +13,7 @@
 #include "collect/collect_network.hpp"
 #include "collect/item_description.hpp"
 #include "package/package_row.hpp"
+#include "support/collect_test_hosts.hpp"
 #include "support/fuzz_support.hpp"
 #include "support/package_check.hpp"
 #include "support/text_fixed_clock.hpp"
@@ -26,23 +27,6 @@ namespace {
 
 enum Part : std::size_t { Flags, ItemAnswer, MobileDetail, Categories, Stock, Description, MobileDescription, Count };
 
-EndpointSettings Endpoints() {
-  EndpointSettings e;
-  e.marketplaceItemHost = "item.test";
-  e.mallItemHost = "mall.test";
-  e.mobileDetailHost = "mobile.test";
-  e.descCdnHost = "desccdn.test";
-  e.categoryPropsHost = "props.test";
-  e.skuStockHost = "stock.test";
-  e.securityCheckHost = "sec.test";
-  e.openPlatformHost = "open.test";
-  e.proxyItemHost = "proxy.test";
-  e.directItemServiceBase = "http://direct.test/item.htm?id=";
-  e.marketplaceLoginHost = "login.test";
-  e.vendorServiceBase = "http://vendor.test/";
-  return e;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Answers each service with its part of the input (an empty part is a failed
@@ -55,10 +39,10 @@ class InputNetwork final : public CollectNetwork {
     if (StartsWith(address, "http://open.test/") || StartsWith(address, "http://proxy.test/") ||
         StartsWith(address, "http://direct.test/"))
       return Answer(ItemAnswer);
-    if (StartsWith(address, "http://mobile.test/cache/wdetail/")) return Answer(MobileDetail);
-    if (StartsWith(address, "http://mobile.test/cache/wdesc/")) return Answer(Description);
+    if (StartsWith(address, "http://detail.test/cache/wdetail/")) return Answer(MobileDetail);
+    if (StartsWith(address, "http://detail.test/cache/wdesc/")) return Answer(Description);
     if (StartsWith(address, "http://props.test/")) return Answer(Categories);
-    if (StartsWith(address, "http://desccdn.test/")) return Answer(MobileDescription);
+    if (StartsWith(address, "http://cdn.test/")) return Answer(MobileDescription);
     // The mall description's address comes from the item answer.
     if (address.find("desc") != std::string_view::npos) return Answer(Description);
     return TransferOutcome::Failure(TransferFailure::Network);
@@ -94,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::filesystem::path picFolder = fuzz::ScratchFolder() / "pictures";
   CollectItemSetup setup;
-  setup.endpoints = Endpoints();
+  setup.endpoints = test::TestHosts();
   setup.picFolder = PathToGbk(picFolder);
   setup.applied = [applied] { return applied; };
   setup.live = [live] { return live; };

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "settings/service_endpoints.hpp"
 #include "settings/startup_config.hpp"
 #include "support/fuzz_support.hpp"
 
@@ -81,8 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (load.ok()) {
     const StartupConfig& c = *load.config;
     fuzz::Check(c.credentials.size() >= kMinimumCredentials, "a configuration with fewer than two pairs");
-    for (const char* name : kRequiredEndpoints)
-      fuzz::Check(Clean(c.endpoints.value(name)), "a required endpoint is empty or holds blanks", name);
+    for (const ServiceEndpoint& endpoint : ServiceEndpoints())
+      fuzz::Check(Clean(c.endpoints.*endpoint.field), "a required endpoint is empty or holds blanks",
+                  std::string(endpoint.name));
     for (const ServiceCredential& pair : c.credentials) {
       fuzz::Check(Clean(pair.appKey) && Clean(pair.appSecret.reveal()), "a pair with an empty or blank part");
       // The printed pair does not depend on its secret at all.

@@ -20,7 +20,8 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole) return {};
   const std::optional<std::size_t> row = listRow(index.row());
   if (!row) return QString();
-  return QtText(m_list.cell(*row, static_cast<ItemColumn>(index.column())));
+  const auto column = static_cast<ItemColumn>(index.column());
+  return QString::fromStdString(ShownCellUtf8(column, m_list.cell(*row, column)));
 }
 
 std::optional<std::size_t> ItemListModel::listRow(int row) const {

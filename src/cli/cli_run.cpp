@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "cli/cli_interrupt.hpp"
-#include "collect/pin_first_processor.hpp"
 #include "text/message_catalog.hpp"
 
 namespace jhc {
@@ -20,9 +19,6 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
   });
   std::optional<RunOutcome> outcome;
   const Subscription ended = session.subscribeOutcome([&outcome](const RunOutcome& o) { outcome = o; });
-
-  // As the desktop program does, the collection runs on the first processor.
-  PinProcessToFirstProcessor();
 
   dialogs.setQuestionAnswer(MessageAnswer::Yes);
   switch (session.generatePackage()) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -34,6 +35,7 @@
 #include "cli/cli_app.hpp"
 #include "cli/cli_console.hpp"
 #include "cli/cli_options.hpp"
+#include "collect/pin_first_processor.hpp"
 #include "core/queue_window_thread.hpp"
 #include "settings/program_language.hpp"
 #include "text/message_catalog.hpp"
@@ -123,7 +125,6 @@ std::size_t HelpWidth() {
 }  // namespace
 
 static int RunMain(int argc, char** argv) {
-  jhc::UseEnvironmentLanguage();
   const jhc::CliParseResult parsed = jhc::ParseCliArguments(argc, argv);
   if (const auto* error = std::get_if<jhc::CliUsageError>(&parsed)) {
     std::fprintf(stderr, "juhuocang-cli: %s\n%s\n", error->message.c_str(), jhc::Tr("Try 'juhuocang-cli --help'."));
@@ -163,6 +164,14 @@ static int RunMain(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  jhc::UseEnvironmentLanguage();
+  // Before any thread starts, so every one inherits the mask; a hand-over to
+  // the web-engine program keeps it across exec.
+  if (!jhc::PinProcessToFirstProcessor())
+    std::fprintf(stderr, "juhuocang-cli: %s\n", jhc::Tr("the program could not be bound to one processor"));
+  // Under a file-size limit a write past it fails with EFBIG and takes the
+  // rescue path, instead of the signal ending the program with every row.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Nothing is meant to throw this far; if something does, the user gets its
   // text instead of an abort.
   try {

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "collect/local_references.hpp"
 #include "collect/picture_type.hpp"
 #include "package/portable_package.hpp"
 #include "text/codepage.hpp"
@@ -246,10 +247,16 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   out.description = NormaliseDescription(description);
   out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages + "</wapDesc>");
   const std::string w = std::to_string(position.worker);
-  for (const auto& [text, part] : {std::pair{&out.description, "描述"}, std::pair{&out.wirelessDesc, "无线描述"}})
-    for (const std::string& reference : RemoveFileReferences(*text))
+  for (const auto& [text, part] : {std::pair{&out.description, "描述"}, std::pair{&out.wirelessDesc, "无线描述"}}) {
+    std::vector<std::string> removed = RemoveFileReferences(*text);
+    // What hides as a browser reads it, after the plain "file:" references.
+    const std::vector<std::string> disguised =
+        text == &out.description ? RemoveLocalDescriptionReferences(*text) : RemoveLocalWirelessReferences(*text);
+    removed.insert(removed.end(), disguised.begin(), disguised.end());
+    for (const std::string& reference : removed)
       env.log(" 线程：" + w + "  第:" + Position(position) + " 个宝贝 " + part + " 本地文件地址 已经删除：" +
               reference + "\r\n");
+  }
   env.log("线程：" + std::to_string(position.worker) + "  成功获取 第：" + Position(position) +
           "  个宝贝   描述信息！\r\n");
   return out;

@@ -1,12 +1,21 @@
 #pragma once
-// The program runs on the first processor only, as it always has (the front
-// ends call this once at start-up; the core never does).
+// The program runs on the first processor only, as it always has: the first
+// one the process is allowed, so a mask the seller set (taskset) or a
+// container's cpuset is respected. The front ends call this first thing in
+// main(), before any thread of theirs starts, and once more at the end of
+// start-up; the core never does.
+#include <optional>
+
 namespace jhc {
 
-// Binds every thread of the process to processor 0: those running now (the
-// web engine's, Qt's, the renderer's) and, since a thread inherits the mask of
-// the thread that starts it, every one started afterwards. True when each
-// thread of the process was bound.
-bool PinProcessToFirstProcessor();
+// The lowest-numbered processor the calling thread may run on.
+std::optional<int> FirstAllowedProcessor();
+
+// Binds every thread of the process to FirstAllowedProcessor(): the calling
+// thread first, so that every thread started afterwards inherits the mask,
+// then those running already (started by libraries before main, or by the
+// web engine and Qt). The processor bound to, or nothing when some thread
+// could not be bound.
+std::optional<int> PinProcessToFirstProcessor();
 
 }  // namespace jhc

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "text/codepage.hpp"
 #include "text/gbk.hpp"
+#include "text/html_references.hpp"
 
 namespace jhc {
 
@@ -19,6 +21,10 @@ const std::string& ItemRow::cell(ItemColumn column) const {
       return itemId;
   }
   throw std::out_of_range("item column");
+}
+
+std::string ShownCellUtf8(ItemColumn column, std::string_view gbk) {
+  return column == ItemColumn::Title ? DecodeHtmlReferencesToUtf8(gbk) : GbkToUtf8(gbk);
 }
 
 std::string& ItemRow::cell(ItemColumn column) {

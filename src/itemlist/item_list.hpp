@@ -28,6 +28,11 @@ inline constexpr ItemColumnHeader kItemColumnHeaders[kItemColumnCount] = {
 // The caption left of the count label.
 inline constexpr const char* kItemCountCaption = "宝贝数：";
 
+// What the list shows of a cell, as UTF-8: a title with its character
+// references read (GBK lacks "™" or "♥", so a listing keeps "&#8482;"), the
+// other cells exactly as stored. The stored cell never changes.
+std::string ShownCellUtf8(ItemColumn column, std::string_view gbk);
+
 // Cells are stored as given: nothing is trimmed, validated or normalised.
 struct ItemRow {
   std::string title;

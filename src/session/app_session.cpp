@@ -22,6 +22,8 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
     : m_seams(std::move(seams)),
       m_config(std::move(config)),
       m_log(m_seams.window, m_seams.clock),
+      m_fileDialogs(
+          m_seams.dialogs, [this] { return m_output.outputFolder(); }, m_seams.desktopFolder),
       m_listing(m_list, m_log, m_seams.window, m_seams.dialogs, makePageSources(),
                 ItemListingHosts{m_config.endpoints.marketplaceItemHost, m_config.endpoints.mallItemHost}),
       m_categoryCache(m_seams.dataFolder),
@@ -108,11 +110,11 @@ ListFileOutcome AppSession::saveFailedListTo(const std::string& path, PartialIte
                         path);
 }
 
-OutputChoice AppSession::chooseOutputLocation() { return ChooseOutputLocation(m_output, m_seams.dialogs); }
+OutputChoice AppSession::chooseOutputLocation() { return ChooseOutputLocation(m_output, m_fileDialogs); }
 
-ListFileOutcome AppSession::importList() { return ImportItemList(m_list, m_seams.dialogs); }
+ListFileOutcome AppSession::importList() { return ImportItemList(m_list, m_fileDialogs); }
 
-ListFileOutcome AppSession::exportList() { return ExportItemList(m_list, m_seams.dialogs); }
+ListFileOutcome AppSession::exportList() { return ExportItemList(m_list, m_fileDialogs); }
 
 std::size_t AppSession::deleteSelected() {
   const std::size_t before = m_list.rowCount();

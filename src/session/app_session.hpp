@@ -33,6 +33,7 @@
 #include "net/page_browser.hpp"
 #include "net/read_page_in_browser.hpp"
 #include "session/failed_list.hpp"
+#include "session/file_dialog_folders.hpp"
 #include "settings/collection_settings.hpp"
 #include "settings/output_location.hpp"
 #include "settings/own_pages.hpp"
@@ -186,6 +187,8 @@ class AppSession {
   CollectionSettings m_settings;
   SellerOptions m_sellerOptions;
   OutputLocation m_output;
+  // "更改", "导入列表" and "导出列表" ask through it.
+  FileDialogFolders m_fileDialogs;
   RunControls m_controls;
   CompletionWindow m_completion;
   std::unique_ptr<BrowserReadContext> m_browserContext;

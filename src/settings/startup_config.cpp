@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <utility>
 #include <vector>
 
+#include "settings/service_endpoints.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
 
@@ -184,50 +184,6 @@ std::optional<std::size_t> MegabytesValue(std::string_view text) {
   return mb * kMebibyte;
 }
 
-// A port in digits, 1 to 65535.
-bool IsPort(std::string_view text) {
-  if (text.empty() || text.size() > 5) return false;
-  unsigned number = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + static_cast<unsigned>(c - '0');
-  }
-  return number >= 1 && number <= 65535;
-}
-
-// "host" or "host:port"; an IPv6 address stands in brackets.
-bool IsHostAndPort(std::string_view text) {
-  if (text.empty()) return false;
-  if (text.front() == '[') {
-    const std::size_t close = text.find(']');
-    if (close == std::string_view::npos || close < 2) return false;
-    const std::string_view rest = text.substr(close + 1);
-    return rest.empty() || (rest.front() == ':' && IsPort(rest.substr(1)));
-  }
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return true;
-  return colon > 0 && IsPort(text.substr(colon + 1));
-}
-
-// Whether the port of a whole address ("scheme://host:port/...") is one;
-// text without a scheme and a host has no port to check.
-bool AddressPortIsValid(std::string_view address) {
-  const std::size_t scheme = address.find("://");
-  if (scheme == std::string_view::npos) return true;
-  std::string_view authority = address.substr(scheme + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  return IsHostAndPort(authority);
-}
-
-// Whether endpoint name's value holds a usable port: a "...Host" is host or
-// host:port, any other (a base or page address) names a host and port after
-// its scheme.
-bool EndpointPortIsValid(std::string_view name, std::string_view value) {
-  const bool host = name.size() >= 4 && name.substr(name.size() - 4) == "Host";
-  return host ? IsHostAndPort(value) : AddressPortIsValid(value);
-}
-
 // Whether the file is a PEM bundle the trust store takes, with at least one
 // certificate: a file of no certificate would leave every secure request to
 // fail at its handshake.
@@ -318,7 +274,7 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
         return fail(
             Error(Kind::BadEndpoint, configFile, entry.line,
                   "启动配置文件 " + Where(configFile, entry.line) + " 中 " + entry.key + " 的值含有空白或控制字符"));
-      if (!EndpointPortIsValid(entry.key, entry.value))
+      if (!EndpointValueIsValid(entry.key, entry.value))
         return fail(Error(Kind::BadEndpoint, configFile, entry.line,
                           "启动配置文件 " + Where(configFile, entry.line) + " 中 " + entry.key +
                               " 的主机或端口无效（端口应为 1 到 65535 之间的数字）"));
@@ -364,26 +320,12 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
     }
   }
 
-  EndpointSettings& ep = config.endpoints;
-  const std::array<std::pair<const char*, std::string*>, std::size(kRequiredEndpoints)> fields = {{
-      {"MarketplaceItemHost", &ep.marketplaceItemHost},
-      {"MallItemHost", &ep.mallItemHost},
-      {"MobileDetailHost", &ep.mobileDetailHost},
-      {"DescCdnHost", &ep.descCdnHost},
-      {"CategoryPropsHost", &ep.categoryPropsHost},
-      {"SkuStockHost", &ep.skuStockHost},
-      {"SecurityCheckHost", &ep.securityCheckHost},
-      {"OpenPlatformHost", &ep.openPlatformHost},
-      {"ProxyItemHost", &ep.proxyItemHost},
-      {"DirectItemServiceBase", &ep.directItemServiceBase},
-      {"MarketplaceLoginHost", &ep.marketplaceLoginHost},
-      {"VendorServiceBase", &ep.vendorServiceBase},
-  }};
-  for (const auto& [name, field] : fields) {
-    *field = ep.value(name);
-    if (field->empty())
+  for (const ServiceEndpoint& endpoint : ServiceEndpoints()) {
+    std::string& field = config.endpoints.*endpoint.field;
+    field = config.endpoints.value(endpoint.name);
+    if (field.empty())
       return fail(Error(Kind::MissingEndpoint, configFile, 0,
-                        "启动配置文件 " + PathToGbk(configFile) + " 缺少 [Endpoints] " + name));
+                        "启动配置文件 " + PathToGbk(configFile) + " 缺少 [Endpoints] " + std::string(endpoint.name)));
   }
 
   if (caFile && !caFile->value.empty()) {
@@ -446,12 +388,7 @@ std::optional<std::string> ParseProxyAddress(std::string_view text) {
     if (!(isHostChar(c) || (inBrackets && c == ':') || (bracketed && (i == 0 || i + 1 == host.size()))))
       return std::nullopt;
   }
-  long number = 0;
-  for (char c : port) {
-    if (!isDigit(c)) return std::nullopt;
-    number = number * 10 + (c - '0');
-  }
-  if (number < 1 || number > 65535) return std::nullopt;
+  if (!ParsePort(port)) return std::nullopt;
   return std::string(text);
 }
 

@@ -32,15 +32,10 @@
 
 namespace jhc {
 
-// The endpoint names every configuration must give (non-empty, no spaces or
-// control characters). A "...Host" value is "host" or "host:port", a port
-// being 1 to 65535 in digits; any other value naming "scheme://host:port"
-// is held to the same port.
-inline constexpr const char* kRequiredEndpoints[] = {
-    "MarketplaceItemHost", "MallItemHost",          "MobileDetailHost",     "DescCdnHost",
-    "CategoryPropsHost",   "SkuStockHost",          "SecurityCheckHost",    "OpenPlatformHost",
-    "ProxyItemHost",       "DirectItemServiceBase", "MarketplaceLoginHost", "VendorServiceBase"};
-
+// Every endpoint of ServiceEndpoints() (settings/service_endpoints.hpp) must
+// be given (non-empty, no spaces or control characters). A "...Host" value is
+// "host" or "host:port", a port being 1 to 65535 in digits; any other value
+// naming "scheme://host:port" is held to the same port.
 // The endpoint settings: hosts ("host" or "host:port") and base addresses.
 // Further names in [Endpoints] (the announcement, chat and help page
 // addresses of the front ends) are kept too and found by name.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "text/codepage.hpp"
 #include "text/gbk.hpp"
 #include "text/html_to_gbk.hpp"
 
@@ -72,7 +73,8 @@ const NamedReference* FindName(std::string_view name) {
 
 struct Decoded {
   std::size_t length = 0;  // bytes of the reference, "&" included; 0 when there is none
-  std::string gbk;
+  char32_t first = 0;
+  char32_t second = 0;  // 0 for a reference to one character
 };
 
 // A numeric reference at text[at] ("&#"), its ";" optional.
@@ -100,7 +102,7 @@ Decoded Numeric(std::string_view text, std::size_t at) {
   } else if (value >= 0x80 && value <= 0x9F && kWindows1252[value - 0x80] != 0) {
     c = kWindows1252[value - 0x80];
   }
-  return {i - at, GbkOf(c, 0)};
+  return {i - at, c, 0};
 }
 
 // A named reference at text[at]: the longest name of the table that the
@@ -109,12 +111,32 @@ Decoded Named(std::string_view text, std::size_t at) {
   std::size_t end = at + 1;
   while (end < text.size() && end - at - 1 < kLongestName && IsAsciiAlnum(text[end])) ++end;
   if (end < text.size() && text[end] == ';') {
-    if (const NamedReference* r = FindName(text.substr(at + 1, end - at)))
-      return {end + 1 - at, GbkOf(r->first, r->second)};
+    if (const NamedReference* r = FindName(text.substr(at + 1, end - at))) return {end + 1 - at, r->first, r->second};
   }
   for (std::size_t n = end - at - 1; n >= 2; --n)
-    if (const NamedReference* r = FindName(text.substr(at + 1, n))) return {n + 1, GbkOf(r->first, r->second)};
+    if (const NamedReference* r = FindName(text.substr(at + 1, n))) return {n + 1, r->first, r->second};
   return {};
+}
+
+// Walks a GBK text: each run of text without a reference goes to plain,
+// each reference to reference.
+template <typename Plain, typename Reference>
+void WalkReferences(std::string_view gbk, Plain plain, Reference reference) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < gbk.size();) {
+    if (gbk[i] == '&' && i + 1 < gbk.size()) {
+      const Decoded d = gbk[i + 1] == '#' ? Numeric(gbk, i) : Named(gbk, i);
+      if (d.length > 0) {
+        if (i > run) plain(gbk.substr(run, i - run));
+        reference(d);
+        i += d.length;
+        run = i;
+        continue;
+      }
+    }
+    i += GbkCharLength(gbk, i);
+  }
+  if (gbk.size() > run) plain(gbk.substr(run));
 }
 
 }  // namespace
@@ -123,19 +145,20 @@ std::string DecodeHtmlReferences(std::string_view gbk) {
   if (gbk.find('&') == std::string_view::npos) return std::string(gbk);
   std::string out;
   out.reserve(gbk.size());
-  for (std::size_t i = 0; i < gbk.size();) {
-    if (gbk[i] == '&' && i + 1 < gbk.size()) {
-      const Decoded d = gbk[i + 1] == '#' ? Numeric(gbk, i) : Named(gbk, i);
-      if (d.length > 0) {
-        out += d.gbk;
-        i += d.length;
-        continue;
-      }
-    }
-    const std::size_t n = GbkCharLength(gbk, i);
-    out.append(gbk, i, n);
-    i += n;
-  }
+  WalkReferences(
+      gbk, [&](std::string_view text) { out += text; }, [&](const Decoded& d) { out += GbkOf(d.first, d.second); });
+  return out;
+}
+
+std::string DecodeHtmlReferencesToUtf8(std::string_view gbk) {
+  std::string out;
+  out.reserve(gbk.size() * 3 / 2);
+  WalkReferences(
+      gbk, [&](std::string_view text) { out += GbkToUtf8(text); },
+      [&](const Decoded& d) {
+        AppendUtf8(out, d.first);
+        if (d.second != 0) AppendUtf8(out, d.second);
+      });
   return out;
 }
 

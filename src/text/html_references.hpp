@@ -16,4 +16,9 @@ namespace jhc {
 // valid GBK, stays as it is.
 std::string DecodeHtmlReferences(std::string_view gbk);
 
+// The same text as UTF-8 with every reference read, those to characters
+// GBK lacks too ("&#8482;" gives "™"): for showing a text, never for
+// storing it back as GBK.
+std::string DecodeHtmlReferencesToUtf8(std::string_view gbk);
+
 }  // namespace jhc

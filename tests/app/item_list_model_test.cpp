@@ -75,6 +75,15 @@ void ItemListModelTest::headersAndCells() {
   QCOMPARE(model.index(0, 0).data().toString(), u"宝贝一"_qs);
   QCOMPARE(model.index(0, 1).data().toString(), QString());
   QCOMPARE(model.index(0, 3).data().toString(), u"101"_qs);
+
+  // A title shows the characters its references stand for, shown, read
+  // aloud and in its tip; the address stays as it is, and so does the cell.
+  const std::string title = "雪纺半身裙 &#9829;&#160;2件&amp;包邮 &#8482;";
+  list.append(ItemRow{title, "", "http://item/2?a=1&copy=2&amp;b", "102"});
+  for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)})
+    QCOMPARE(model.index(1, 0).data(role).toString(), u"雪纺半身裙 \u2665\u00A02件&包邮 \u2122"_qs);
+  QCOMPARE(model.index(1, 2).data().toString(), u"http://item/2?a=1&copy=2&amp;b"_qs);
+  QCOMPARE(list.cell(1, ItemColumn::Title), title);
 }
 
 void ItemListModelTest::selectionTravelsBothWays() {

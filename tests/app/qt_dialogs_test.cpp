@@ -2,6 +2,7 @@
 // core's buttons, captions, icon and title, each answer mapped back; the
 // file dialogs with the converted filters, default suffix and GBK paths.
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -153,6 +154,33 @@ class QtDialogsTest : public QObject {
 
     test::WhenModalShows([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     QVERIFY(!dialogs.chooseOpenFile(FileChoice{"", "宝贝列表文件(*.txt)|*.txt", "txt", folder}));
+  }
+
+  // The type column as the dialog shows it: folders and the filter's files
+  // in Chinese, not Qt's "Folder" and the system's type names.
+  void fileDialogsNameFoldersAndFilesInChinese() {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / GbkToPath("旧列表"));
+    test::WriteFileBytes(dir.path() / GbkToPath("宝贝.txt"), "x");
+    QtDialogs dialogs;
+    QMap<QString, QString> types;
+    test::WhenModalShows([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(dialog);
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      QVERIFY(model);
+      const QModelIndex root = model->index(QString::fromStdString(dir.path().string()));
+      QTRY_COMPARE(model->rowCount(root), 2);
+      for (int r = 0; r < 2; ++r) {
+        const QString name = model->fileName(model->index(r, 0, root));
+        QTRY_VERIFY(!model->index(r, 2, root).data().toString().isEmpty());
+        types[name] = model->index(r, 2, root).data().toString();
+      }
+      dialog->reject();
+    });
+    QVERIFY(!dialogs.chooseOpenFile(FileChoice{"", "宝贝列表文件(*.txt)|*.txt", "txt", PathToGbk(dir.path())}));
+    QCOMPARE(types.value(u"旧列表"_qs), u"文件夹"_qs);
+    QCOMPARE(types.value(u"宝贝.txt"_qs), u"宝贝列表文件"_qs);
   }
 };
 

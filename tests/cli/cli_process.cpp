@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 extern char** environ;
@@ -51,9 +53,16 @@ CliProcessResult RunCliProcess(const CliProcessOptions& options) {
     dup2(errPipe[1], STDERR_FILENO);
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+    // Whatever the test runner did with it, the program starts with the
+    // default action, as from a shell.
+    signal(SIGXFSZ, SIG_DFL);
+    if (!options.processors.empty()) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (int p : options.processors) CPU_SET(p, &set);
+      if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(126);
+    }
     if (options.fileSizeLimit) {
-      // An ignored signal stays ignored across execve.
-      signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -63,7 +72,9 @@ CliProcessResult RunCliProcess(const CliProcessOptions& options) {
   close(outPipe[1]);
   close(errPipe[1]);
 
-  const auto deadline = std::chrono::steady_clock::now() + options.limit;
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = started + options.limit;
+  bool killed = false;
   bool outOpen = true, errOpen = true, interrupted = false, exited = false;
   int status = 0;
   std::chrono::steady_clock::time_point exitedAt;
@@ -74,7 +85,18 @@ CliProcessResult RunCliProcess(const CliProcessOptions& options) {
     // Helpers of the web engine may hold the pipes a little longer than the program itself.
     if (exited && now - exitedAt > std::chrono::milliseconds(500)) break;
     pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
-    const int ready = poll(fds, 2, 50);
+    int wait = 50;
+    if (options.killAfter && !killed) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started + *options.killAfter - now);
+      if (left.count() <= 0) {
+        kill(pid, SIGKILL);
+        killed = true;
+      } else {
+        wait = static_cast<int>(std::min<long>(wait, left.count()));
+      }
+    }
+    if (options.watch && !exited) options.watch(pid);
+    const int ready = poll(fds, 2, wait);
     if (!exited && waitpid(pid, &status, WNOHANG) == pid) {
       exited = true;
       exitedAt = std::chrono::steady_clock::now();
@@ -113,6 +135,7 @@ CliProcessResult RunCliProcess(const CliProcessOptions& options) {
   // Helpers of the web engine that outlived it are ended with it.
   kill(-pid, SIGKILL);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
 

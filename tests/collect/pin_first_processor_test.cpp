@@ -1,7 +1,7 @@
 #include "collect/pin_first_processor.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sched.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,11 +28,52 @@ std::vector<std::string> AllowedListsOfEveryThread() {
   return lists;
 }
 
-TEST(PinFirstProcessor, BindsThreadsRunningBeforeAndThreadsTheyStartAfter) {
-  if (sysconf(_SC_NPROCESSORS_ONLN) < 2) GTEST_SKIP() << "one processor: every thread is on it already";
+// The processors this thread may run on, lowest first.
+std::vector<int> AllowedProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> processors;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return processors;
+  for (int p = 0; p < CPU_SETSIZE; ++p)
+    if (CPU_ISSET(p, &set)) processors.push_back(p);
+  return processors;
+}
 
-  // Threads that exist before the call, as the web engine's and Qt's do at
-  // the end of start-up; one of them starts another thread afterwards.
+// Restricts this thread (and the threads it starts) as taskset does, and
+// gives the old mask back at the end.
+class ProcessorMask {
+ public:
+  explicit ProcessorMask(const std::vector<int>& processors) {
+    sched_getaffinity(0, sizeof m_old, &m_old);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int p : processors) CPU_SET(p, &set);
+    m_set = sched_setaffinity(0, sizeof set, &set) == 0;
+  }
+  ~ProcessorMask() { sched_setaffinity(0, sizeof m_old, &m_old); }
+  ProcessorMask(const ProcessorMask&) = delete;
+  ProcessorMask& operator=(const ProcessorMask&) = delete;
+  bool set() const { return m_set; }
+
+ private:
+  cpu_set_t m_old{};
+  bool m_set = false;
+};
+
+// The first processor is the first one the process may use, not processor 0:
+// a mask the seller or a container set is narrowed, never widened.
+TEST(PinFirstProcessor, BindsEveryThreadToTheFirstAllowedProcessor) {
+  const std::vector<int> allowed = AllowedProcessors();
+  if (allowed.size() < 2) GTEST_SKIP() << "one processor: every thread is on it already";
+  // Leave the lowest allowed processor out; keep two when there are three.
+  const std::vector<int> mask =
+      allowed.size() >= 3 ? std::vector<int>{allowed[1], allowed[2]} : std::vector<int>{allowed[1]};
+  const ProcessorMask restricted(mask);
+  ASSERT_TRUE(restricted.set());
+  EXPECT_EQ(FirstAllowedProcessor(), mask.front());
+
+  // Threads that exist before the call, as libraries start them before
+  // main; one of them starts another thread afterwards.
   std::latch pinned(1);
   std::latch childStarted(1);
   std::latch done(1);
@@ -47,13 +88,15 @@ TEST(PinFirstProcessor, BindsThreadsRunningBeforeAndThreadsTheyStartAfter) {
   });
   ASSERT_GE(AllowedListsOfEveryThread().size(), 3U);
 
-  EXPECT_TRUE(PinProcessToFirstProcessor());
+  EXPECT_EQ(PinProcessToFirstProcessor(), mask.front());
   pinned.count_down();
   childStarted.wait();
 
   const std::vector<std::string> lists = AllowedListsOfEveryThread();
   EXPECT_GE(lists.size(), 4U);
-  for (const std::string& list : lists) EXPECT_EQ(list, "0");
+  for (const std::string& list : lists) EXPECT_EQ(list, std::to_string(mask.front()));
+  // A second call, as at the end of start-up, keeps the same processor.
+  EXPECT_EQ(PinProcessToFirstProcessor(), mask.front());
   done.count_down();
 }
 

@@ -23,6 +23,14 @@ TEST(ItemList, AppendsInOrderKeepsDuplicatesAndStoresCellsUntouched) {
   EXPECT_EQ(list.row(1), list.row(2));
 }
 
+TEST(ItemList, OnlyTitlesShowTheCharactersTheirReferencesStandFor) {
+  const std::string cell = "旗袍&#8482;&lt;1&gt;&amp;copy=2";
+  const auto utf8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+  EXPECT_EQ(ShownCellUtf8(ItemColumn::Title, cell), utf8(u8"旗袍\u2122<1>&copy=2"));
+  for (const ItemColumn column : {ItemColumn::Price, ItemColumn::Address, ItemColumn::ItemId})
+    EXPECT_EQ(ShownCellUtf8(column, cell), utf8(u8"旗袍&#8482;&lt;1&gt;&amp;copy=2")) << static_cast<int>(column);
+}
+
 TEST(ItemList, CountTextChangesOnlyWhenAsked) {
   ItemList list;
   EXPECT_EQ(list.countText(), "0");

@@ -6,9 +6,11 @@
 #include <regex>
 
 #include "market_fetch.hpp"
+#include "settings/service_endpoints.hpp"
 #include "settings/startup_config.hpp"
 #include "support/market_sample_market.hpp"
 #include "support/market_suite.hpp"
+#include "text/replace_many.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc::test {
@@ -46,6 +48,25 @@ TEST_F(MarketStartup, ConfigurationNamesEveryEndpointWithTheListeningAddresses) 
   EXPECT_EQ(TextBetween(ini, "[Credentials]\nFile=", "\n", Case::Sensitive), "credentials.txt");
   EXPECT_EQ(TextBetween(ini, "[Network]\nCaFile=", "\n", Case::Sensitive), s_market->caFile().string());
   EXPECT_NE(ReadFileBytes(s_market->caFile()).find("-----BEGIN CERTIFICATE-----"), std::string::npos);
+}
+
+// The shipped example holds what the marketplace writes for itself when it
+// runs on the example's ports, 8001 and 8443 (here on free ones, the
+// example's ports changed to them as the example tells).
+TEST_F(MarketStartup, ShippedExampleIsWhatTheMarketplaceWritesForTheExamplesPorts) {
+  const std::string example = ReplaceMany(
+      ReadFileBytes(std::filesystem::path(JHC_SOURCE_DIR) / "docs/startup.example.ini"),
+      {{":8001", ":" + std::to_string(s_market->port())}, {":8443", ":" + std::to_string(s_market->tlsPort())}});
+  const std::string written = ReadFileBytes(s_market->startupIni());
+  for (const ServiceEndpoint& e : ServiceEndpoints()) {
+    SCOPED_TRACE(e.name);
+    const std::string key = "\n" + std::string(e.name) + "=";
+    const std::string value = TextBetween(written, key, "\n", Case::Sensitive);
+    EXPECT_FALSE(value.empty());
+    EXPECT_EQ(TextBetween(example, key, "\n", Case::Sensitive), value);
+  }
+  EXPECT_NE(example.find("\nCaFile=market-ca.pem\n"), std::string::npos);
+  EXPECT_NE(example.find("sample-market --port 8001 --tls-port 8443"), std::string::npos);
 }
 
 TEST_F(MarketStartup, CredentialsAreOwnerOnlyWithOnePairPerBackEnd) {

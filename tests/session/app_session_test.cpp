@@ -224,6 +224,57 @@ TEST_F(SessionOnMarket, NoRunStartsWhileAListingAddsRows) {
   EXPECT_TRUE(session.runControls().state().generateEnabled);
 }
 
+// Every file dialog opens somewhere the seller knows: the desktop before
+// there is a package folder, the package folder a run wrote into, then the
+// folder the last dialog chose from while it exists.
+TEST_F(SessionOnMarket, FileDialogsOpenInThePackageFolderOrTheDesktopThenTheLastFolderUsed) {
+  AppSession session(seams(), Config());
+  const std::filesystem::path desktop = m_dir.path() / "desktop";
+  std::filesystem::create_directories(desktop);
+  const auto lastStart = [&] { return m_dialogs.fileChoices().back().initialPath; };
+
+  session.importList();
+  EXPECT_EQ(lastStart(), PathToGbk(desktop));
+
+  // A run without a chosen place writes into the default package folder.
+  session.addToList(item("520000000101"), CollectionMode::SingleItem);
+  std::optional<RunOutcome> outcome;
+  const Subscription ended = session.subscribeOutcome([&](const RunOutcome& o) { outcome = o; });
+  ASSERT_EQ(session.generatePackage(), GenerateResult::Started);
+  ASSERT_TRUE(m_window.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
+  const std::string packageFolder = session.outputLocation().outputFolder();
+  ASSERT_NE(packageFolder.find("聚货仓生成数据包"), std::string::npos) << packageFolder;
+  session.importList();
+  EXPECT_EQ(lastStart(), packageFolder);
+
+  const std::filesystem::path lists = m_dir.path() / GbkToPath("列表");
+  std::filesystem::create_directories(lists);
+  session.addToList(item("520000000102"), CollectionMode::SingleItem);
+  m_dialogs.answerSave(PathToGbk(lists / GbkToPath("宝贝.txt")));
+  EXPECT_EQ(session.exportList().result, ListFileResult::Done);
+  struct Step {
+    const char* what;
+    std::function<void()> ask;
+  };
+  const Step steps[] = {
+      {"导入列表", [&] { session.importList(); }},
+      {"更改", [&] { session.chooseOutputLocation(); }},
+      {"导出列表", [&] { session.exportList(); }},
+  };
+  for (const Step& step : steps) {
+    step.ask();
+    EXPECT_EQ(lastStart(), PathToGbk(lists)) << step.what;
+  }
+
+  // The last folder is gone: the package folder again, then the desktop.
+  std::filesystem::remove_all(lists);
+  session.importList();
+  EXPECT_EQ(lastStart(), packageFolder);
+  std::filesystem::remove_all(GbkToPath(packageFolder));
+  session.importList();
+  EXPECT_EQ(lastStart(), PathToGbk(desktop));
+}
+
 TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
   AppSession session(seams(), Config());
   ItemList& list = session.itemList();

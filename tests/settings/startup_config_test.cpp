@@ -15,21 +15,8 @@ namespace {
 using test::TempDir;
 using test::WriteFileBytes;
 
-constexpr const char* kEndpoints = test::kLoopbackEndpoints;
-
-// A self-signed certificate of no use beyond being one.
-constexpr const char* kTestCaPem =
-    "-----BEGIN CERTIFICATE-----\n"
-    "MIIBlDCCATugAwIBAgIUem9mb+b9G2/3SWLXt9n2rCLpP/owCgYIKoZIzj0EAwIw\n"
-    "HzEdMBsGA1UEAwwUamhjIHNldHRpbmdzIHRlc3QgQ0EwIBcNMjYxMjMxMTQwNDM4\n"
-    "WhgPMjEyNjEyMDcxNDA0MzhaMB8xHTAbBgNVBAMMFGpoYyBzZXR0aW5ncyB0ZXN0\n"
-    "IENBMFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEICvSp+gMBcNXTu9qVI9WByGt\n"
-    "q9HL1sV8F5Tf3VC56XRhTJAvIss3H1rPFFoI0OKSxUPA0y8Vg6ADTTq9dXHPnqNT\n"
-    "MFEwHQYDVR0OBBYEFBNoCQCH4Ku/afGPQRNZzxGkvimQMB8GA1UdIwQYMBaAFBNo\n"
-    "CQCH4Ku/afGPQRNZzxGkvimQMA8GA1UdEwEB/wQFMAMBAf8wCgYIKoZIzj0EAwID\n"
-    "RwAwRAIgWqJO7/lRSfANNjbC0ZXwLL1OizUij7rIzoaBT43tykgCIDvruSMZIVon\n"
-    "qyden7Ym6xfDO+Fc5BXX9oz8i21WvoGW\n"
-    "-----END CERTIFICATE-----\n";
+const std::string kEndpoints = test::LoopbackEndpoints();
+constexpr const char* kTestCaPem = test::kTestCaPem;
 
 constexpr const char* kSecretA = "0123456789abcdef0123456789abcdef";
 constexpr const char* kSecretB = "fedcba9876543210fedcba9876543210";
@@ -418,8 +405,8 @@ TEST(StartupConfigLoadTest, FillsEndpointsCredentialsAndCaFileInOrder) {
   ASSERT_TRUE(load.ok()) << load.error.message;
   const StartupConfig& c = *load.config;
   EXPECT_EQ(c.endpoints.mallItemHost, "127.0.0.2:8001");
-  EXPECT_EQ(c.endpoints.directItemServiceBase, "http://127.0.0.10:8001/item?id=");
-  EXPECT_EQ(c.endpoints.vendorServiceBase, "http://127.0.0.12:8001/");
+  EXPECT_EQ(c.endpoints.directItemServiceBase, "http://127.0.0.10:8001/direct/item.htm?id=");
+  EXPECT_EQ(c.endpoints.vendorServiceBase, "http://127.0.0.12:8001/vendor/");
   EXPECT_EQ(c.endpoints.value("HelpPage"), "http://127.0.0.12:8001/help.htm");
   EXPECT_EQ(c.endpoints.value("NoSuchPage"), "");
   EXPECT_EQ(c.caFile, dir / "ca.pem");

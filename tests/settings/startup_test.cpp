@@ -9,6 +9,7 @@
 
 #include "settings/data_folder.hpp"
 #include "settings/own_pages.hpp"
+#include "support/settings_startup_ini.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
 
@@ -21,9 +22,10 @@ class StartupTest : public testing::Test {
  protected:
   void TearDown() override { SetDataFolderOverride(std::nullopt); }
 
-  // The shipped example with its credentials, in folder.
+  // The shipped example with its credentials and CA file, in folder.
   static void WriteWorkingConfig(const std::filesystem::path& folder) {
     std::filesystem::copy_file(JHC_SOURCE_DIR "/docs/startup.example.ini", folder / "startup.ini");
+    test::WriteFileBytes(folder / "market-ca.pem", test::kTestCaPem);
     test::WriteFileBytes(folder / "credentials.txt", "key00001:secret1\nkey00002:secret2\n");
     ASSERT_EQ(chmod((folder / "credentials.txt").c_str(), 0600), 0);
   }

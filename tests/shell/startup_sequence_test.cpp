@@ -16,7 +16,7 @@ namespace {
 using test::TempDir;
 using test::WriteFileBytes;
 
-const std::string kStartupIni = std::string(test::kLoopbackEndpoints) + "[Credentials]\nFile=keys.txt\n";
+const std::string kStartupIni = test::LoopbackEndpoints() + "[Credentials]\nFile=keys.txt\n";
 
 // A start-up configuration on disk with the given credentials file, read by
 // the loader the program uses.

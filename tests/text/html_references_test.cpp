@@ -49,6 +49,32 @@ TEST(DecodeHtmlReferences, ReadsReferencesAsABrowserReadsText) {
   }
 }
 
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// For showing: every reference read, those to characters GBK lacks too.
+TEST(DecodeHtmlReferences, ToUtf8ReadsEveryReference) {
+  struct Case {
+    const char* name;
+    std::string gbk;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"GBK lacks them", "手工刺绣旗袍 &quot;苏绣&quot; &#8482; &lsaquo;定制&gt;",
+       Utf8(u8"手工刺绣旗袍 \"苏绣\" \u2122 \u2039定制>")},
+      {"a no-break space, an ampersand", "雪纺半身裙 百褶 &#9829;&#160;2件&amp;包邮",
+       Utf8(u8"雪纺半身裙 百褶 \u2665\u00A02件&包邮")},
+      {"as GBK writes them", "&yen;&#128512;", Utf8(u8"\u00A5\U0001F600")},
+      {"two characters", "&NotEqualTilde;", Utf8(u8"\u2242\u0338")},
+      {"out of range", "&#1114112;", Utf8(u8"\uFFFD")},
+      {"unknown stays", "&foo; & &#;", "&foo; & &#;"},
+      {"nothing to do", "雪纺衬衫", Utf8(u8"雪纺衬衫")},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeHtmlReferencesToUtf8(c.gbk), c.utf8) << c.name;
+  // What the GBK decoder leaves as a reference is what this one reads.
+  EXPECT_EQ(DecodeHtmlReferencesToUtf8(DecodeHtmlReferences("&hearts;&trade;")), Utf8(u8"\u2665\u2122"));
+}
+
 struct EncodingCase {
   const char* name;
   std::string bytes;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -72,6 +73,20 @@ MessageAnswer ClosedAnswer(MessageButtons buttons) {
 
 QString LocalPath(const std::string& gbk) { return QString::fromStdString(GbkToPath(gbk).string()); }
 
+// Qt names every folder "Folder", untranslated, and files by the system's
+// type names: the column says what the core's rule says instead.
+class FileTypes final : public QFileIconProvider {
+ public:
+  explicit FileTypes(std::string filter) : m_filter(std::move(filter)) {}
+  QString type(const QFileInfo& info) const override {
+    const FileEntryKind kind = info.isDir() ? FileEntryKind::Folder : FileEntryKind::File;
+    return QtText(FileTypeText(m_filter, kind, GbkText(info.fileName()), GbkText(QFileIconProvider::type(info))));
+  }
+
+ private:
+  std::string m_filter;
+};
+
 }  // namespace
 
 MessageAnswer QtDialogs::messageBox(const MessageRequest& request) {
@@ -98,6 +113,8 @@ std::optional<std::string> QtDialogs::chooseSaveFile(const FileChoice& choice) {
 
 std::optional<std::string> QtDialogs::chooseFile(const FileChoice& choice, bool save) {
   QFileDialog dialog(m_parent, QtText(choice.title));
+  FileTypes types(choice.filter);
+  dialog.setIconProvider(&types);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   QStringList filters;

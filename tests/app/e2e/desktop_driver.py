@@ -94,7 +94,7 @@ class Market:
 class Desktop:
     """juhuocang on the accessibility bus."""
 
-    def __init__(self, binary, market, folder, config=None):
+    def __init__(self, binary, market, folder, config=None, processors=None):
         self.home = os.path.join(folder, "home")
         self.data = os.path.join(folder, "data")
         os.makedirs(os.path.join(self.home, "Desktop"), exist_ok=True)
@@ -113,7 +113,10 @@ class Desktop:
         # config=False starts without -c: the data folder's startup.ini, or none.
         arguments = [binary, "-d", self.data] if config is False else [binary, "-c", config or market.startup_ini,
                                                                        "-d", self.data]
-        self.process = subprocess.Popen(arguments, env=env, stdout=self.errors, stderr=subprocess.STDOUT)
+        # processors: the mask the program starts with, as taskset sets it.
+        pin = (lambda: os.sched_setaffinity(0, processors)) if processors else None
+        self.process = subprocess.Popen(arguments, env=env, stdout=self.errors, stderr=subprocess.STDOUT,
+                                        preexec_fn=pin)
         self.app = wait_for("juhuocang on the accessibility bus", self.find_app, 60)
 
     def find_app(self):

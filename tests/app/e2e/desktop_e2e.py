@@ -320,21 +320,40 @@ def thread_cpus(pid):
     return cpus
 
 
+def started_mask():
+    """A mask as taskset -c 3,4 gives, or the last two processors this test may use; None with one."""
+    allowed = sorted(os.sched_getaffinity(0))
+    if len(allowed) < 2:
+        return None
+    if 3 in allowed and 4 in allowed:
+        return [3, 4]
+    return allowed[-2:]
+
+
 def case_signals_and_lock(app_binary, market, folder):
-    # Every thread on the first processor once the window is up; a second
-    # start on the same data folder refused by name with exit code 2;
-    # SIGTERM ends the program as "退出" does, keeping the list.
+    # Started under a mask of two processors, every thread stays on the first
+    # of them from the moment the window is up (the accessibility bridge's
+    # too); a second start on the same data folder refused by name with exit
+    # code 2; SIGTERM ends the program as "退出" does, keeping the list.
     options = os.path.join(folder, "data", "options")
     os.makedirs(options)
     with open(os.path.join(options, "options.ini"), "wb") as f:
         f.write("[LIST]\r\nkeep=真\r\n".encode("gbk"))
-    desktop = Desktop(app_binary, market, folder)
+    mask = started_mask()
+    desktop = Desktop(app_binary, market, folder, processors=mask)
     second = None
     try:
         main = desktop.window(TITLE, 60)
-        if len(os.sched_getaffinity(0)) > 1:
-            wait_for("every thread on the first processor",
-                     lambda: set(thread_cpus(desktop.process.pid).values()) == {"0"}, 30)
+        if mask:
+            # Samples over the first seconds: a thread started around the
+            # end of start-up must not be found elsewhere even for a moment.
+            for sample in range(12):
+                cpus = thread_cpus(desktop.process.pid)
+                wrong = {tid: c for tid, c in cpus.items() if c != str(mask[0])}
+                if wrong or len(cpus) < 2:
+                    raise Failure("sample %d: threads off processor %d: %r of %d" %
+                                  (sample, mask[0], wrong, len(cpus)))
+                time.sleep(0.25)
         count = desktop.find(main, pyatspi.ROLE_LABEL, "宝贝数")
         desktop.set_text(main, "地址", "http://%s/item.htm?id=520000000101" % market.market)
         desktop.press(main, "添加到列表")
