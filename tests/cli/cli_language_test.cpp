@@ -167,11 +167,16 @@ TEST_F(CliLanguage, ARunsSummaryFollowsTheLocaleAndItsLogLinesDoNot) {
     EXPECT_NE(r.out.find(say("Package: %1", {csv}) + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(say("Run log: %1", {(m_dir / "data" / "options" / "logs").string()})), std::string::npos)
         << r.out;
-    // The operation log's lines, their time stamps (the first word) aside.
+    // The operation log's lines, the times aside: their stamps (the first
+    // word) and the run log's name, which is the run's start time.
+    const std::string logsFolder = (m_dir / "data" / "options" / "logs").string() + "/";
     for (const std::string& line : Lines(r.out)) {
       if (line.empty() || line[0] < '0' || line[0] > '9') continue;
       const std::size_t space = line.find(' ');
-      logs[chinese ? 1 : 0] += line.substr(space == std::string::npos ? line.size() : space) + "\n";
+      std::string text = line.substr(space == std::string::npos ? line.size() : space);
+      if (const std::size_t at = text.find(logsFolder); at != std::string::npos)
+        text.replace(at + logsFolder.size(), text.find(".log", at) - at - logsFolder.size(), "START");
+      logs[chinese ? 1 : 0] += text + "\n";
     }
   }
   EXPECT_FALSE(logs[0].empty());
