@@ -139,8 +139,18 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   if (env.useBrowserProxy && !config.proxy.empty()) env.useBrowserProxy(config.proxy);
   CliDialogs dialogs(console, options.pages);
   NoDesktop desktop;
-  AppSession session(SessionSeams{window, dialogs, desktop, SystemClock(), env.browser, env.browserWaitStep,
-                                  DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder},
+  AppSession session(SessionSeams{window,
+                                  dialogs,
+                                  desktop,
+                                  SystemClock(),
+                                  env.browser,
+                                  env.browserWaitStep,
+                                  DesktopFolderGbk,
+                                  [] { return PathToGbk(CacheFolder()); },
+                                  startup.dataFolder,
+                                  {},
+                                  {},
+                                  startup.places},
                      std::move(config));
   session.loadSettings();
   if (options.layout) {
