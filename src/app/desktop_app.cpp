@@ -16,6 +16,7 @@
 
 #include "app/main_window.hpp"
 #include "app/quit_signals.hpp"
+#include "app/running_instance.hpp"
 #include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "app/skin/qt_skin_host.hpp"
@@ -58,6 +59,9 @@ void WaitWithEvents(std::chrono::milliseconds duration) {
   timer.start(duration);
   loop.exec();
 }
+
+// How long a refused start waits for the running program to answer its knock.
+constexpr std::chrono::milliseconds kRaiseAnswerTimeout{3000};
 
 class EventLoopWaiter final : public Waiter {
  public:
@@ -104,6 +108,10 @@ struct DesktopApp::Parts final : public StartupWindow {
   EventLoopWaiter waiter;
   std::unique_ptr<SplashWindow> splash;
   DataFolderLock dataFolderLock;
+  // A refused second start on the folder asks through it for the window.
+  RaiseListener raiseListener;
+  // The main window has been shown once: before that a knock has nothing to bring forward.
+  bool mainShown = false;
   bool quitting = false;
   // SIGTERM and SIGHUP end the program as "退出" does, from the start on.
   QuitSignals quitSignals;
@@ -175,6 +183,14 @@ struct DesktopApp::Parts final : public StartupWindow {
     bindShell();
     bindSliders();
     bindCommands();
+    QObject::connect(&raiseListener, &RaiseListener::raiseRequested, main.get(), [this] {
+      if (mainShown) tray->restoreWindow();
+    });
+    // Without the socket a second start is still refused, only without
+    // bringing this window forward.
+    if (!raiseListener.listen(startup.dataFolder))
+      std::fprintf(stderr, "juhuocang: a second start cannot bring this window forward: %s\n",
+                   qPrintable(raiseListener.errorText()));
   }
 
   void bindShell() {
@@ -326,7 +342,10 @@ struct DesktopApp::Parts final : public StartupWindow {
     session->restoreKeptList();
   }
   void installTrayIcon(std::string_view tip) override { tray->install(tip); }
-  void showMainWindow() override { main->show(); }
+  void showMainWindow() override {
+    main->show();
+    mainShown = true;
+  }
   void pinToFirstProcessor() override { PinProcessToFirstProcessor(); }
 };
 
@@ -345,6 +364,10 @@ int DesktopApp::start() {
   // One program at a time on a data folder: a second would overwrite the
   // first one's kept list and options.
   if (startup.load.ok() && p.dataFolderLock.take(startup.dataFolder) == DataFolderLockResult::InUse) {
+    // The seller most likely looks for the window already open: it comes forward first.
+    const RaiseAnswer raised = AskRunningProgramToRaise(startup.dataFolder, kRaiseAnswerTimeout);
+    if (raised == RaiseAnswer::NoAnswer)
+      std::fprintf(stderr, "juhuocang: the program holding the data folder did not bring its window forward\n");
     const std::string message = kDataFolderInUseMessage + PathToGbk(startup.dataFolder);
     std::fprintf(stderr, "juhuocang: %s\n", GbkToUtf8(message).c_str());
     p.dialogs.messageBox(message, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,13 +15,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/item_list_view.hpp"
@@ -411,6 +415,28 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       emit addressLeft();
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+  // A window manager places a window anew whenever it is shown again: the
+  // place it had when the program hid it is put back on the next show.
+  if (!event->spontaneous() && !isMinimized()) m_placeBeforeHide = pos();
+  QMainWindow::hideEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  // Show comes before the window is mapped: the window manager is given the
+  // place with it, and the window never appears elsewhere first.
+  if (!event->spontaneous() && m_placeBeforeHide) {
+    const QPoint place = *std::exchange(m_placeBeforeHide, std::nullopt);
+    // Qt still holds that place and would take a move there for no move;
+    // the platform window is told it anyway, as a place the user chose.
+    if (windowHandle() != nullptr)
+      windowHandle()->setFramePosition(place);
+    else
+      move(place);
+  }
+  QMainWindow::showEvent(event);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "collect/run_controls.hpp"
 #include "core/operation_log.hpp"
@@ -136,6 +137,8 @@ class MainWindow final : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* buildCollectPage();
@@ -170,6 +173,8 @@ class MainWindow final : public QMainWindow {
   QWebEngineView* m_helpPane = nullptr;
   QWebEngineView* m_sidePane = nullptr;
   QWidget* m_rightColumn = nullptr;
+  // Where the window was when it was hidden (to the tray), put back when it is shown.
+  std::optional<QPoint> m_placeBeforeHide;
   std::array<QSlider*, 3> m_sliders{};
   QLabel* m_statusText = nullptr;
   QProgressBar* m_progressBar = nullptr;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cli/cli_dialogs.hpp"
+#include "cli/cli_package_check.hpp"
 #include "cli/cli_run.hpp"
 #include "core/desktop.hpp"
 #include "qt/desktop_folder.hpp"
@@ -114,6 +115,7 @@ bool NeedsWebEngine(const CliOptions& options) {
 
 int RunCli(const CliOptions& options, CliEnvironment& env) {
   CliConsole& console = env.console;
+  if (options.checkPackage) return RunPackageCheck(options, console);
   WindowThread& window = env.window;
 
   const Startup startup = LoadStartup(options);

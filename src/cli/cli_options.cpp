@@ -94,6 +94,10 @@ std::vector<OptionRow> RunRows(CliOptions& o) {
           NoTr("layout"),
           NoTr("package layout: 4 (Taobao Assistant 4.X), 5 (5.X) or new (the current version: UTF-16, "
                "TAB-separated, 67 columns); default as options.ini says")),
+      TextRow(0, "check-package", "FILE.csv", o.checkPackage,
+              NoTr("check a Taobao Assistant package (any of the three layouts) for what would hurt its import, one "
+                   "line per problem; exit 0 clean, 5 problems, 2 unreadable (--portable-folder: the Windows folder "
+                   "it is made for)")),
       FlagRow('q', "quiet", o.quiet, NoTr("nothing on standard output but errors and the final totals")),
   };
 }

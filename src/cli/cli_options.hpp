@@ -55,9 +55,10 @@ struct CliOptions : StartupArguments {
   std::optional<std::string> locationProvince;  // --location PROVINCE/CITY
   std::optional<std::string> locationCity;
   std::optional<std::string> shopCategories;
-  std::optional<std::string> proxy;  // over the start-up configuration's [Network] Proxy
-  bool noReuse = false;              // a new connection per request, over [Network] ReuseConnections
-  bool noArguments = false;          // the program was started without any argument
+  std::optional<std::string> proxy;         // over the start-up configuration's [Network] Proxy
+  bool noReuse = false;                     // a new connection per request, over [Network] ReuseConnections
+  bool noArguments = false;                 // the program was started without any argument
+  std::optional<std::string> checkPackage;  // check this package instead of a run
 };
 
 struct CliUsageError {

@@ -92,7 +92,9 @@ std::string OptionHelp(std::span<const OptionRow> rows, std::size_t width) {
   std::string text;
   for (const OptionRow& row : rows) {
     std::string line = "  " + OptionSynopsis(row);
-    if (line.size() + 1 > kOptionHelpColumn) {
+    // Two spaces at least between the names and the text, so that one
+    // could tell them apart.
+    if (line.size() + 2 > kOptionHelpColumn) {
       text += line + "\n";
       line.clear();
     }

@@ -67,6 +67,33 @@ class LoginWindowTest : public QObject {
       if (r.scheme == "https" && r.target == "/" && r.status == 200) served = true;
     QVERIFY(served);
   }
+
+  // Escape closes the window as its close box does, also while the page
+  // has the focus (a browser keeps the keys it is given).
+  void escapeClosesTheWindowWhereverTheFocusIs() {
+    QWebEngineProfile profile;
+    for (const bool inPage : {true, false}) {
+      LoginWindow window(&profile, "127.0.0.1:1");
+      QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QVERIFY(loaded.wait(30000));
+      loaded.clear();
+      window.browser()->setHtml(QStringLiteral("<input id=q autofocus>"));
+      QVERIFY(loaded.wait(30000));
+      QWidget* target = window.note();
+      if (inPage) {
+        window.browser()->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr && QApplication::focusWidget() != &window);
+        target = QApplication::focusWidget();
+        QVERIFY(window.isAncestorOf(target));
+      }
+      QSignalSpy rejected(&window, &QDialog::rejected);
+      QTest::keyClick(target, Qt::Key_Escape);
+      QTRY_COMPARE(rejected.count(), 1);
+      QVERIFY(!window.isVisible());
+    }
+  }
 };
 
 }  // namespace jhc

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "package/package_check.hpp"
 #include "package/package_reader.hpp"
 #include "package/package_row.hpp"
 #include "support/collect_catalogue_package.hpp"
@@ -50,6 +51,22 @@ TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
       EXPECT_EQ(ids.count(id), 1u) << id;
       EXPECT_TRUE(seen.insert(id).second) << id;
       EXPECT_FALSE(file.cell(row, "title").empty());
+    }
+
+    // The check raises no false alarm over our own rows: nothing a run
+    // writes is missing, empty or malformed. (What the catalogue's items
+    // carry on purpose, such as pictures in formats Taobao refuses or an
+    // item without main pictures, may be named.)
+    const PackageCheck check = CheckPackage(file, PackagePlace(package.csv), {});
+    EXPECT_EQ(check.rows, file.rows.size());
+    const std::set<PackageProblemKind> carried = {PackageProblemKind::TitleTooLong, PackageProblemKind::NoMainPicture,
+                                                  PackageProblemKind::PictureNotAccepted,
+                                                  PackageProblemKind::PairWithoutId};
+    for (const PackageProblem& p : check.problems) {
+      EXPECT_EQ(carried.count(p.kind), 1u) << GbkToUtf8(p.text);
+      EXPECT_NE(p.text.find("宝贝ID：" + std::string(file.cell(file.rows.at(p.row), "num_id")) + " "),
+                std::string::npos)
+          << GbkToUtf8(p.text);
     }
   }
 }

@@ -103,5 +103,19 @@ TEST(OwnPages, EveryPageIsInTheSourceTreeAsUtf8HtmlThatSaysSo) {
   }
 }
 
+// The pages speak to the seller: none of them tells how the program is set
+// up by the one who gives it out (the names of the start-up configuration).
+TEST(OwnPages, NoPageSpeaksOfTheStartUpConfigurationsKeys) {
+  const std::filesystem::path folder = OwnPagesFolder();
+  for (const OwnPageEntry& entry : OwnPageTable()) {
+    const std::string page = ReadFileBytes(folder / entry.fileName);
+    EXPECT_EQ(page.find("[Endpoints]"), std::string::npos) << entry.fileName;
+    for (const OwnPageEntry& key : OwnPageTable())
+      EXPECT_EQ(page.find(key.endpointName), std::string::npos) << entry.fileName << " names " << key.endpointName;
+  }
+  const std::string chat = ReadFileBytes(folder / OwnPageEntryOf(OwnPage::Chat).fileName);
+  EXPECT_EQ(chat.find("startup.ini"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace jhc

@@ -1,6 +1,8 @@
 #include "app/widgets/login_window.hpp"
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -44,6 +46,11 @@ LoginWindow::LoginWindow(QWebEngineProfile* profile, std::string_view marketplac
   m_note->setGeometry(L::kNoteX, L::kNoteY, L::kNoteWidth, L::kNoteHeight + 20);
   m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_browser->setUrl(QUrl(QtText(LoginAddress(marketplaceLoginHost))));
+  // The browser keeps the keys it is given, Escape too: the window takes
+  // it first, wherever the focus is, and closes as its close box does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QDialog::reject);
 }
 
 }  // namespace jhc

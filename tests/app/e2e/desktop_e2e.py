@@ -9,9 +9,11 @@ pointed at it, then:
                "添加到列表", the page-range window answered, "生成数据包",
                "复制完成！" with its totals, and the package read back with
                Python's csv module;
-  tray:        the close box hides the window to the tray icon, a double
-               click on the icon brings it back, and the icon comes back
-               when the tray restarts;
+  tray:        under a window manager, the close box hides the moved window
+               to the tray icon and a double click on the icon brings it
+               back where it was; hidden again, a second start on the same
+               data folder brings it forward and is refused with exit code
+               2; the icon comes back when the tray restarts;
   keyboard_run: Enter in the address box adds items, Delete removes the
                selected row, the file dialog of "导出列表" speaks Chinese, the
                status bar's progress bar moves during a run, the status says
@@ -36,7 +38,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_driver import (TITLE, Desktop, Failure, Market, click, close_box, double_click, showing,  # noqa: E402
-                            start_tray, tray_icon_window, type_key, wait_for, wait_for_display, walk)
+                            start_tray, tray_icon_window, type_key, wait_for, wait_for_display, walk, x_window)
 
 
 def case_shop_run(app_binary, market, folder):
@@ -94,24 +96,73 @@ def case_shop_run(app_binary, market, folder):
         desktop.stop()
 
 
+def frame_place(display, title):
+    """Where the window manager has put the frame of the window titled title."""
+    window = x_window(display, title)
+    root = display.screen().root
+    frame = window
+    while True:
+        parent = frame.query_tree().parent
+        if parent is None or parent == root:
+            break
+        frame = parent
+    origin = frame.translate_coords(root, 0, 0)
+    return -origin.x, -origin.y
+
+
+def move_window(display, title, x, y):
+    """Moves the window as a window manager does when its title bar is dragged."""
+    window = x_window(display, title)
+    window.configure(x=x, y=y)
+    display.sync()
+
+
 def case_tray(app_binary, market, folder):
     from Xlib import display as xdisplay
     display = xdisplay.Display()
+    # A window manager, which places a window anew whenever it is mapped.
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=open(os.path.join(folder, "openbox.log"), "w"),
+                          stderr=subprocess.STDOUT)
     tray = start_tray(folder, 1)
     desktop = None
+    second = None
     try:
         time.sleep(0.5)
         desktop = Desktop(app_binary, market, folder)
         main = desktop.window(TITLE, 60)
         icon = wait_for("the tray icon", lambda: tray_icon_window(display, desktop.process.pid), 30)
 
+        # The seller moves the window, hides it with the close box and brings
+        # it back from the tray: it comes back where it was.
+        first = frame_place(display, TITLE)
+        target = (first[0] + 97, first[1] + 41)
+        move_window(display, TITLE, *target)
+        moved = wait_for("the window moved", lambda: frame_place(display, TITLE) != first and
+                         frame_place(display, TITLE), 10)
         close_box(display, TITLE)
         wait_for("the window to hide", lambda: not showing(main), 10)
         if desktop.process.poll() is not None:
             raise Failure("the close box ended the program")
-
         double_click(display, icon)
         wait_for("the window to come back", lambda: showing(main), 10)
+        time.sleep(0.5)
+        back = frame_place(display, TITLE)
+        if back != moved:
+            raise Failure("the window left at %r came back from the tray at %r" % (moved, back))
+
+        # Hidden again, a second start on the same data folder brings it
+        # forward, in its place, and is refused with exit code 2.
+        close_box(display, TITLE)
+        wait_for("the window to hide again", lambda: not showing(main), 10)
+        second = Desktop(app_binary, market, folder)
+        wait_for("the second start to raise the first", lambda: showing(main), 30)
+        box = second.window("信息：", 60)
+        second.press(box, "确定")
+        code = second.process.wait(30)
+        if code != 2:
+            raise Failure("the refused second start ended with exit code %s" % code)
+        if frame_place(display, TITLE) != moved:
+            raise Failure("the raised window is at %r, not at %r" % (frame_place(display, TITLE), moved))
 
         # A restarted tray gets the icon again.
         tray.terminate()
@@ -119,10 +170,14 @@ def case_tray(app_binary, market, folder):
         tray = start_tray(folder, 2)
         wait_for("the icon in the new tray", lambda: tray_icon_window(display, desktop.process.pid), 30)
     finally:
+        if second is not None:
+            second.stop()
         if desktop is not None:
             desktop.stop()
         tray.terminate()
         tray.wait(10)
+        wm.terminate()
+        wm.wait(10)
 
 
 def case_refusal(app_binary, market, folder):
