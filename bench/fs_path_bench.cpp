@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "io/file_io.hpp"
 #include "text/fs_path.hpp"
 
 namespace {
@@ -41,7 +42,8 @@ void BM_FlushPictureFolder(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < 32; ++i)
-      jhc::WriteFileAtomically(folder / (std::to_string(i) + ".tbi"), picture, jhc::Durability::Deferred);
+      if (!jhc::WriteFileAtomically(folder / (std::to_string(i) + ".tbi"), picture, jhc::Durability::Deferred))
+        state.SkipWithError("a picture could not be written");
     state.ResumeTiming();
     benchmark::DoNotOptimize(jhc::FlushFileSystemOf(folder));
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "io/file_io.hpp"
 #include "settings/ini_file.hpp"
 #include "support/fuzz_support.hpp"
 #include "text/fs_path.hpp"
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Writing the same value again changes nothing in the file.
   std::string once;
   std::string twice;
-  fuzz::Check(ReadWholeFile(path, once), "cannot read the file back");
+  fuzz::Check(ReadWholeFile(path, once).ok(), "cannot read the file back");
   fuzz::Check(ini.write(section, key, value) && ReadWholeFile(path, twice), "second write failed");
   fuzz::Check(once == twice, "rewriting the same value changed the file", once);
   return 0;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "app/main_window.hpp"
+#include "app/package_preview_window.hpp"
 #include "app/quit_signals.hpp"
 #include "app/running_instance.hpp"
 #include "app/seller_options_section.hpp"
@@ -257,6 +258,22 @@ struct DesktopApp::Parts final : public StartupWindow {
       login.exec();
     });
     QObject::connect(w, &MainWindow::listMenuRequested, w, [this](const QPoint& at) { openListMenu(at); });
+    QObject::connect(completion.get(), &CompletionWindowWidget::viewPackageRequested, w,
+                     [this](const std::string& csv) { openPreview(csv); });
+    QObject::connect(w, &MainWindow::openPackageRequested, w, [this, &s] {
+      if (const auto csv = s.choosePackageFile()) openPreview(*csv);
+    });
+  }
+
+  // A preview window of its own per package; it goes when closed.
+  void openPreview(const std::string& csvGbk) {
+    PackageCheckOptions options;
+    options.windowsFolder = session->sellerOptions().values().portableFolder;
+    auto* preview = new PackagePreviewWindow(GbkToPath(csvGbk), options, main.get());
+    preview->setWindowIcon(ProgramIcon());
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
   }
 
   void openListMenu(const QPoint& at) {

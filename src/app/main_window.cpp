@@ -29,6 +29,7 @@
 
 #include "app/item_list_view.hpp"
 #include "app/log_pane.hpp"
+#include "app/package_preview_window.hpp"
 #include "app/settings_page.hpp"
 #include "app/widgets/pictures.hpp"
 #include "qt/qt_text.hpp"
@@ -270,6 +271,11 @@ void MainWindow::buildFunctionMenu() {
         action, &QAction::triggered, this, [this, command] { emit functionMenuCommand(command); },
         Qt::QueuedConnection);
   }
+  // Before "退出", which stays the last entry.
+  QAction* open = new QAction(QtText(kOpenPackageMenuText), menu);
+  menu->insertAction(menu->actions().isEmpty() ? nullptr : menu->actions().back(), open);
+  connect(
+      open, &QAction::triggered, this, [this] { emit openPackageRequested(); }, Qt::QueuedConnection);
 }
 
 void MainWindow::buildStatusBar() {

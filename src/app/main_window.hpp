@@ -123,6 +123,8 @@ class MainWindow final : public QMainWindow {
   void listMenuRequested(const QPoint& globalPosition);
   // An item of "功能菜单".
   void functionMenuCommand(jhc::NavigationCommand command);
+  // "打开数据包…" of "功能菜单".
+  void openPackageRequested();
   // The address box: the left button pressed in it, and the focus leaving it.
   void addressPressed();
   void addressLeft();

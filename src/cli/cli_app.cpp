@@ -228,7 +228,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     const ListFileOutcome saved = session.saveFailedListTo(
         ArgPathGbk(*options.failedList), options.withPartial ? PartialItems::Include : PartialItems::Leave);
     if (saved.result != ListFileResult::Done) {
-      console.error(TrGbk("--failed-list: could not write %1", {saved.path}));
+      console.error(TrGbk("--failed-list: could not write %1 (%2)", {saved.path, saved.reason}));
       // The package itself may have been written: that is said apart.
       return code == kExitPackageWritten ? kExitIncomplete : code;
     }

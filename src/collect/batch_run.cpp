@@ -470,8 +470,8 @@ void BatchRun::endRun(const RunEnding& ending) {
     // The collected rows go by position, not by title: a failed row with the
     // same title as a collected one must stay for the next try.
     if (written.ok) RemoveSelectedRows(m_parts.list);
-    m_parts.completion.open(
-        {total, outcome.doneItems, outcome.failedItems, outputFolder, outcome.rescuePath, outcome.partialItems()});
+    m_parts.completion.open({total, outcome.doneItems, outcome.failedItems, outputFolder, outcome.rescuePath,
+                             outcome.partialItems(), written.ok ? outcome.csvPath : std::string()});
     m_parts.controls.setIdle();
     m_signals->outcome.emit(outcome);
   });

@@ -3,8 +3,9 @@
 #include <cctype>
 #include <system_error>
 
+#include "io/file_io.hpp"
+#include "io/read_limits.hpp"
 #include "text/fs_path.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc {
 namespace {
@@ -174,7 +175,8 @@ bool CategoryPropsCache::IsCategoryDefinitions(std::string_view answer) {
 std::string CategoryPropsCache::read(std::string_view cid) const {
   std::string bytes;
   // A cached answer is no longer than the service answer it came from.
-  if (auto file = fileFor(cid)) ReadFileUpTo(*file, CurrentReadLimits().serviceBytes, bytes);
+  // A missing or unreadable file is no cached answer: the service is asked.
+  if (auto file = fileFor(cid); !file || !ReadFileUpTo(*file, CurrentReadLimits().serviceBytes, bytes)) return {};
   if (!IsCategoryDefinitions(bytes)) return {};
   return bytes;
 }
@@ -184,7 +186,7 @@ bool CategoryPropsCache::write(std::string_view cid, std::string_view answer) co
   if (!file || !IsCategoryDefinitions(answer)) return false;
   std::error_code ec;
   std::filesystem::create_directories(m_folder, ec);
-  return WriteFileAtomically(*file, answer);
+  return WriteFileAtomically(*file, answer).ok();
 }
 
 }  // namespace jhc

@@ -19,6 +19,9 @@ struct CompletionSummary {
   // The package could not be written: the file its rows went to instead (GBK).
   std::string rescuedCsv;
   long partialItems = 0;  // collected, but lacking parts whose requests failed
+  // The package written (GBK), to be looked at before the import; empty
+  // when none was written.
+  std::string packageFile = {};
 };
 
 class CompletionWindow {
@@ -28,6 +31,7 @@ class CompletionWindow {
   static constexpr const char* kWhyFailedButton = "点击查看为什么会失败！";
   static constexpr const char* kOpenFolderButton = "打开生成数据包的文件夹";
   static constexpr const char* kUploadHelpButton = "查看上传教程及解决上传中的问题";
+  static constexpr const char* kViewPackageButton = "查看数据包";
 
   using Listener = std::function<void()>;
 
@@ -48,6 +52,7 @@ class CompletionWindow {
   std::string rescuedLabel() const;
   static constexpr const char* kRescuedLabel = "数据包未能写入，已另存到：";
   bool showsWhyFailedButton() const { return m_summary.failedItems != 0; }
+  bool showsViewPackageButton() const { return !m_summary.packageFile.empty(); }
 
   // The two help pages: configured addresses or our own files.
   void setHelpPages(PageSource whyFailed, PageSource uploadHelp);

@@ -5,6 +5,7 @@
 
 #include "collect/local_references.hpp"
 #include "collect/picture_type.hpp"
+#include "io/file_io.hpp"
 #include "package/portable_package.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"

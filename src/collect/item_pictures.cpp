@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "collect/picture_type.hpp"
+#include "io/file_io.hpp"
 #include "text/all_texts_between.hpp"
 #include "text/fs_path.hpp"
 #include "text/pattern_matcher.hpp"

@@ -1,9 +1,9 @@
 #include "collect/net_collect_network.hpp"
 
+#include "io/read_limits.hpp"
 #include "net/download_bytes.hpp"
 #include "net/fetch_page.hpp"
 #include "net/http_object_fetch.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc {
 

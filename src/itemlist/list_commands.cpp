@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "io/file_io.hpp"
+#include "io/read_limits.hpp"
 #include "itemlist/item_list_file.hpp"
 #include "itemlist/xls_workbook.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc {
 namespace {
@@ -16,6 +18,10 @@ FileChoice ListFileChoice() {
   choice.filter = kItemListFileFilter;
   choice.defaultExtension = "txt";
   return choice;
+}
+
+ListFileOutcome Failed(const std::string& path, const FileOutcome& outcome) {
+  return {ListFileResult::Failed, 0, path, Utf8ToGbk(outcome.error().reason())};
 }
 
 }  // namespace
@@ -49,43 +55,44 @@ ListFileOutcome SaveItemListTo(const ItemList& list, const std::string& path) {
 }
 
 ListFileOutcome SaveItemRowsTo(const std::vector<ItemRow>& rows, const std::string& path) {
-  if (!WriteFileAtomically(GbkToPath(path), FormatItemListFile(rows))) return {ListFileResult::Failed, 0, path};
-  return {ListFileResult::Done, rows.size(), path};
+  const FileOutcome written = WriteFileAtomically(GbkToPath(path), FormatItemListFile(rows));
+  if (!written) return Failed(path, written);
+  return {ListFileResult::Done, rows.size(), path, {}};
 }
 
 ListFileOutcome RestoreItemListFrom(ItemList& list, const std::string& path) {
   std::string bytes;
-  if (ReadFileUpTo(GbkToPath(path), CurrentReadLimits().listFileBytes, bytes) != FileReadResult::Ok)
-    return {ListFileResult::Failed, 0, path};
+  const FileOutcome read = ReadFileUpTo(GbkToPath(path), CurrentReadLimits().listFileBytes, bytes);
+  if (!read) return Failed(path, read);
   list.setRows(ParseItemListFile(bytes));
   list.updateCountText();
-  return {ListFileResult::Done, list.rowCount(), path};
+  return {ListFileResult::Done, list.rowCount(), path, {}};
 }
 
 ListFileOutcome ImportItemList(ItemList& list, Dialogs& dialogs) {
   const std::optional<std::string> path = dialogs.chooseOpenFile(ListFileChoice());
-  if (!path) return {ListFileResult::Cancelled, 0, {}};
+  if (!path) return {ListFileResult::Cancelled, 0, {}, {}};
   std::string bytes;
-  if (ReadFileUpTo(GbkToPath(*path), CurrentReadLimits().listFileBytes, bytes) != FileReadResult::Ok) {
+  if (const FileOutcome read = ReadFileUpTo(GbkToPath(*path), CurrentReadLimits().listFileBytes, bytes); !read) {
     dialogs.messageBox(kImportReadFailedMessage, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
-    return {ListFileResult::Failed, 0, *path};
+    return Failed(*path, read);
   }
   list.setRows(ParseItemListFile(bytes));
   list.updateCountText();
   dialogs.messageBox(kImportedMessage, kImportedTitle);
-  return {ListFileResult::Done, list.rowCount(), *path};
+  return {ListFileResult::Done, list.rowCount(), *path, {}};
 }
 
 ListFileOutcome ExportItemList(const ItemList& list, Dialogs& dialogs) {
-  if (list.empty()) return {ListFileResult::EmptyList, 0, {}};
+  if (list.empty()) return {ListFileResult::EmptyList, 0, {}, {}};
   const std::optional<std::string> path = dialogs.chooseSaveFile(ListFileChoice());
-  if (!path) return {ListFileResult::Cancelled, 0, {}};
-  if (!WriteFileAtomically(GbkToPath(*path), FormatItemListFile(list.rows()))) {
+  if (!path) return {ListFileResult::Cancelled, 0, {}, {}};
+  if (const FileOutcome written = WriteFileAtomically(GbkToPath(*path), FormatItemListFile(list.rows())); !written) {
     dialogs.messageBox(kExportWriteFailedMessage, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);
-    return {ListFileResult::Failed, 0, *path};
+    return Failed(*path, written);
   }
   dialogs.messageBox(kExportedMessage);
-  return {ListFileResult::Done, list.rowCount(), *path};
+  return {ListFileResult::Done, list.rowCount(), *path, {}};
 }
 
 void CopyItemAddress(const ItemList& list, Desktop& desktop) {

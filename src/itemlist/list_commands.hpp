@@ -44,6 +44,7 @@ struct ListFileOutcome {
   ListFileResult result = ListFileResult::Cancelled;
   std::size_t rows = 0;  // rows read or written
   std::string path;      // the chosen file (GBK), empty when none was chosen
+  std::string reason;    // Failed: the system's reason the file could not be read or written (GBK)
 };
 
 // The list written to a given file, without asking: the rows that remain

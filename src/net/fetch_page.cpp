@@ -3,10 +3,10 @@
 #include <array>
 #include <mutex>
 
+#include "io/read_limits.hpp"
 #include "net/cookie_jar.hpp"
 #include "net/request_text.hpp"
 #include "text/gbk.hpp"
-#include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {

@@ -4,10 +4,10 @@
 
 #include <array>
 
+#include "io/read_limits.hpp"
 #include "net/http_session.hpp"
 #include "net/url_parts.hpp"
 #include "text/gbk.hpp"
-#include "text/read_limits.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {

@@ -1,51 +1,38 @@
 #include "net/net_config.hpp"
 
-#include <mutex>
 #include <utility>
+
+#include "io/process_setting.hpp"
 
 namespace jhc {
 namespace {
 
-std::mutex& ConfigMutex() {
-  static std::mutex m;
-  return m;
-}
-
-NetConfig& Config() {
-  static NetConfig c;
-  return c;
+ProcessSetting<NetConfig>& Config() {
+  static ProcessSetting<NetConfig> config;
+  return config;
 }
 
 }  // namespace
 
-void SetNetConfig(NetConfig config) {
-  std::lock_guard lock(ConfigMutex());
-  Config() = std::move(config);
-}
+void SetNetConfig(NetConfig config) { Config().set(std::move(config)); }
 
-NetConfig CurrentNetConfig() {
-  std::lock_guard lock(ConfigMutex());
-  return Config();
-}
+NetConfig CurrentNetConfig() { return Config().get(); }
 
 void SetProxy(std::string hostPort) {
-  std::lock_guard lock(ConfigMutex());
-  Config().proxy = std::move(hostPort);
+  Config().update([&](NetConfig& c) { c.proxy = std::move(hostPort); });
 }
 
 void SetConnectionReuse(ConnectionReuse reuse) {
-  std::lock_guard lock(ConfigMutex());
-  Config().reuse = reuse;
+  Config().update([&](NetConfig& c) { c.reuse = reuse; });
 }
 
 void SetTlsGroups(std::string groups) {
-  std::lock_guard lock(ConfigMutex());
-  Config().tlsGroups = groups.empty() ? std::string(kDefaultTlsGroups) : std::move(groups);
+  Config().update(
+      [&](NetConfig& c) { c.tlsGroups = groups.empty() ? std::string(kDefaultTlsGroups) : std::move(groups); });
 }
 
 void SetCaFile(std::string path) {
-  std::lock_guard lock(ConfigMutex());
-  Config().caFile = std::move(path);
+  Config().update([&](NetConfig& c) { c.caFile = std::move(path); });
 }
 
 }  // namespace jhc

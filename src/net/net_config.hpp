@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide settings of the web layer, taken from the start-up
 // configuration ([Network]) before the first request. The answer caps are
-// the process's read limits (text/read_limits.hpp).
+// the process's read limits (io/read_limits.hpp).
 #include <cstddef>
 #include <string>
 

@@ -189,10 +189,11 @@ class RowCheck {
     for (std::size_t i = 0; i < m_problems.size(); ++i) {
       if (m_problems[i].kind != kind || m_what[i] != what) continue;
       ++m_times[i];
-      m_problems[i].text = m_label + what + "（共 " + std::to_string(m_times[i]) + " 处）";
+      m_problems[i].what = what + "（共 " + std::to_string(m_times[i]) + " 处）";
+      m_problems[i].text = m_label + m_problems[i].what;
       return;
     }
-    m_problems.push_back({kind, m_index, m_label + what});
+    m_problems.push_back({kind, m_index, m_label + what, what});
     m_what.push_back(what);
     m_times.push_back(1);
   }
@@ -421,8 +422,8 @@ std::vector<PackageSku> PackageSkus(std::string_view skuCell) {
   return skus;
 }
 
-std::vector<std::string> ReferencedPictures(std::string_view html) {
-  std::vector<std::string> refs;
+std::vector<std::pair<std::size_t, std::size_t>> ReferenceSpans(std::string_view html) {
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
   // Attribute values, quoted with " or ' or bare.
   for (std::string_view attribute : {"src=", "background="}) {
     for (std::size_t at = FindGbk(html, attribute, 0, Case::Ignore); at != std::string::npos;
@@ -438,16 +439,33 @@ std::vector<std::string> ReferencedPictures(std::string_view html) {
         end = html.find_first_of(" >\t\r\n", start);
       }
       if (end == std::string::npos) end = html.size();
-      if (end > start) refs.emplace_back(html.substr(start, end - start));
+      if (end > start) spans.emplace_back(start, end - start);
     }
   }
   for (std::size_t at = FindGbk(html, "<img>", 0, Case::Ignore); at != std::string::npos;
        at = FindGbk(html, "<img>", at + 5, Case::Ignore)) {
     const std::size_t end = FindGbk(html, "</img>", at + 5, Case::Ignore);
     if (end == std::string::npos) break;
-    if (end > at + 5) refs.emplace_back(html.substr(at + 5, end - at - 5));
+    if (end > at + 5) spans.emplace_back(at + 5, end - at - 5);
   }
+  std::sort(spans.begin(), spans.end());
+  return spans;
+}
+
+std::vector<std::string> ReferencedPictures(std::string_view html) {
+  std::vector<std::string> refs;
+  for (const auto& [at, length] : ReferenceSpans(html)) refs.emplace_back(html.substr(at, length));
   return refs;
+}
+
+std::optional<std::filesystem::path> LocalPictureFile(std::string_view reference, const PackagePlace& place,
+                                                      const PackageCheckOptions& options) {
+  const Reference ref = Classify(reference);
+  if (ref.kind == ReferenceKind::LocalPath) return GbkToPath(ref.path);
+  if (ref.kind != ReferenceKind::WindowsPath) return std::nullopt;
+  std::optional<std::string> folder;
+  if (!options.windowsFolder.empty()) folder = NormaliseWindowsFolder(options.windowsFolder);
+  return LocalFileOf(ref.path, place, folder);
 }
 
 PackageCheck CheckPackage(const PackageFile& file, const PackagePlace& place, const PackageCheckOptions& options) {

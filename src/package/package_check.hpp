@@ -6,8 +6,10 @@
 // beside the CSV named after it.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "package/package_reader.hpp"
@@ -41,6 +43,7 @@ struct PackageProblem {
   PackageProblemKind kind = PackageProblemKind::TitleEmpty;
   std::size_t row = 0;  // 0-based index into PackageFile::rows
   std::string text;     // GBK, one line: the row's line and id, then what is wrong
+  std::string what;     // GBK, what is wrong alone
 };
 
 struct PackageCheckOptions {
@@ -102,5 +105,14 @@ std::vector<PackageSku> PackageSkus(std::string_view skuCell);
 // value of every src= and background= attribute and the text of every
 // <img> element, as written (GBK).
 std::vector<std::string> ReferencedPictures(std::string_view html);
+// Where those values stand in the text: offset and length of each, in order.
+std::vector<std::pair<std::size_t, std::size_t>> ReferenceSpans(std::string_view html);
+
+// The file of this computer a reference stands for: a path or file address
+// of this computer as it is; a Windows path below the Windows folder (or
+// below a folder named as the package's picture folder) in the package's
+// folder. Nothing for a web address or what cannot be placed.
+std::optional<std::filesystem::path> LocalPictureFile(std::string_view reference, const PackagePlace& place,
+                                                      const PackageCheckOptions& options);
 
 }  // namespace jhc

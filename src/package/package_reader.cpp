@@ -3,10 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "io/file_io.hpp"
+#include "io/read_limits.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc {
 namespace {
@@ -328,13 +329,10 @@ PackageRead ParsePackageBytes(std::string_view bytes, std::string_view name) {
 PackageRead ReadPackageFile(const std::filesystem::path& csv) {
   std::string bytes;
   const std::string name = PathToGbk(csv);
-  switch (ReadFileUpTo(csv, kPackageFileMaxBytes, bytes)) {
-    case FileReadResult::Ok:
-      break;
-    case FileReadResult::TooLarge:
-      return Refused(PackageReadFailure::Unreadable, "数据包文件过大，无法读取：" + name);
-    case FileReadResult::Unreadable:
-      return Refused(PackageReadFailure::Unreadable, "无法读取数据包：" + name);
+  if (const FileOutcome read = ReadFileUpTo(csv, kPackageFileMaxBytes, bytes); !read) {
+    if (read.error().tooLarge()) return Refused(PackageReadFailure::Unreadable, "数据包文件过大，无法读取：" + name);
+    return Refused(PackageReadFailure::Unreadable,
+                   "无法读取数据包：" + name + "（" + Utf8ToGbk(read.error().reason()) + "）");
   }
   return ParsePackageBytes(bytes, name);
 }

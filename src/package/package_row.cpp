@@ -1,9 +1,9 @@
 #include "package/package_row.hpp"
 
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
+#include "io/file_io.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
@@ -415,22 +415,17 @@ std::string PackageFileText(std::string_view gatheredRows, PackageLayout layout)
 PackageWriteResult WritePackageFile(std::string_view gatheredRows, PackageLayout layout,
                                     const std::filesystem::path& csvPath, const std::filesystem::path& pictureFolder) {
   const std::string bytes = PackageFileText(gatheredRows, layout);
-  errno = 0;
-  std::string error;
   // One flush for all the pictures of the run, before the CSV names them.
   std::error_code ec;
-  if (!pictureFolder.empty() && std::filesystem::is_directory(pictureFolder, ec) && !FlushFileSystemOf(pictureFolder))
-    error = "数据包图片写入磁盘失败：" + PathToGbk(pictureFolder);
-  else if (WriteFileAtomically(csvPath, bytes))
-    return {true, {}};
-  else
-    error = "数据包写入失败：" + PathToGbk(csvPath);
-  if (errno != 0) {
-    error += "（";
-    error += std::strerror(errno);
-    error += "）";
+  if (!pictureFolder.empty() && std::filesystem::is_directory(pictureFolder, ec)) {
+    const FileOutcome flushed = FlushFileSystemOf(pictureFolder);
+    if (!flushed)
+      return {false, "数据包图片写入磁盘失败：" + PathToGbk(pictureFolder) + "（" +
+                         Utf8ToGbk(flushed.error().reason()) + "）"};
   }
-  return {false, std::move(error)};
+  const FileOutcome written = WriteFileAtomically(csvPath, bytes);
+  if (written) return {true, {}};
+  return {false, "数据包写入失败：" + PathToGbk(csvPath) + "（" + Utf8ToGbk(written.error().reason()) + "）"};
 }
 
 RescueWriteResult WriteRescuePackageFile(std::string_view gatheredRows, PackageLayout layout,

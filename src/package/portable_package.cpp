@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <system_error>
 #include <vector>
 
+#include "io/file_io.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
 
@@ -54,14 +54,6 @@ bool IsZipWriteLeftover(const std::string& name, const std::string& zipName) {
 std::string Reason(const char* message) {
   if (message == nullptr || *message == '\0') return {};
   return std::string("（") + message + "）";
-}
-
-bool FlushFile(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -153,9 +145,10 @@ ZipOutcome WritePackageZip(const std::filesystem::path& csvFile, const std::file
   // zip_close has freed the archive.
   static_cast<void>(archive.release());
   // libzip does not flush: the zip lasts once it and its folder are on the disk.
-  if (!FlushFile(outcome.zipFile) ||
-      !FlushFile(outcome.zipFile.parent_path().empty() ? "." : outcome.zipFile.parent_path())) {
-    outcome.error = "压缩包写入失败：" + zipName + Reason(std::strerror(errno));
+  FileOutcome flushed = FlushFile(outcome.zipFile);
+  if (flushed) flushed = FlushFile(outcome.zipFile.parent_path().empty() ? "." : outcome.zipFile.parent_path());
+  if (!flushed) {
+    outcome.error = "压缩包写入失败：" + zipName + Reason(flushed.error().reason().c_str());
     return outcome;
   }
   outcome.written = true;

@@ -1,10 +1,11 @@
 #include "session/app_session.hpp"
 
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "collect/collect_item.hpp"
+#include "io/file_io.hpp"
+#include "io/read_limits.hpp"
 #include "itemlist/item_list_file.hpp"
 #include "itemlist/item_page_sources.hpp"
 #include "net/net_config.hpp"
@@ -14,7 +15,6 @@
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc {
 
@@ -114,6 +114,14 @@ OutputChoice AppSession::chooseOutputLocation() { return ChooseOutputLocation(m_
 
 ListFileOutcome AppSession::importList() { return ImportItemList(m_list, m_fileDialogs); }
 
+std::optional<std::string> AppSession::choosePackageFile() {
+  FileChoice choice;
+  choice.title = "打开数据包";
+  choice.filter = "淘宝助理数据包(*.csv)|*.csv";
+  choice.defaultExtension = "csv";
+  return m_fileDialogs.chooseOpenFile(choice);
+}
+
 ListFileOutcome AppSession::exportList() { return ExportItemList(m_list, m_fileDialogs); }
 
 std::size_t AppSession::deleteSelected() {
@@ -153,29 +161,29 @@ constexpr const char* kKeptListFileName = "kept-list.txt";
 
 ListFileOutcome AppSession::keepListForNextStart() {
   m_keptListDue = false;
-  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}, {}};
   const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
-  errno = 0;
-  if (WriteFileAtomically(file, FormatItemListFile(m_list.rows()))) {
+  const FileOutcome written = WriteFileAtomically(file, FormatItemListFile(m_list.rows()));
+  if (written) {
     m_keptListFailing = false;
-    return {ListFileResult::Done, m_list.rowCount(), PathToGbk(file)};
+    return {ListFileResult::Done, m_list.rowCount(), PathToGbk(file), {}};
   }
-  const std::string reason = errno != 0 ? std::strerror(errno) : "写入失败";
-  const std::string message = kKeptListFailedMessage + PathToGbk(file) + "（" + Utf8ToGbk(reason) + "）";
+  const std::string message =
+      kKeptListFailedMessage + PathToGbk(file) + "（" + Utf8ToGbk(written.error().reason()) + "）";
   m_log.appendLog("  " + message + "\r\n");
   // Once per streak of failures: a list changing all the time would
   // otherwise bury the seller in boxes.
   if (!m_keptListFailing)
     m_seams.dialogs.messageBox(message, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Error);
   m_keptListFailing = true;
-  return {ListFileResult::Failed, 0, PathToGbk(file)};
+  return {ListFileResult::Failed, 0, PathToGbk(file), Utf8ToGbk(written.error().reason())};
 }
 
 ListFileOutcome AppSession::restoreKeptList() {
-  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}};
+  if (!m_sellerOptions.values().keepListBetweenStarts) return {ListFileResult::Cancelled, 0, {}, {}};
   const std::filesystem::path file = m_seams.dataFolder / kKeptListFileName;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return {ListFileResult::Cancelled, 0, {}};
+  if (!std::filesystem::is_regular_file(file, ec)) return {ListFileResult::Cancelled, 0, {}, {}};
   return restoreListFrom(PathToGbk(file));
 }
 
@@ -189,17 +197,14 @@ SettingsLoad AppSession::loadSettings() {
   std::string bytes;
   const std::size_t limit = CurrentReadLimits().optionsFileBytes;
   SettingsLoad load;
-  switch (ReadFileUpTo(file, limit, bytes)) {
-    case FileReadResult::Ok:
-      return {SettingsLoadResult::Loaded, {}};
-    case FileReadResult::TooLarge:
-      load = {SettingsLoadResult::TooLarge, "配置文件过大（超过 " + std::to_string(limit / kMebibyte) +
-                                                " MB），未读取，本次使用默认设置：" + PathToGbk(file)};
-      break;
-    case FileReadResult::Unreadable:
-      load = {SettingsLoadResult::Unreadable, "无法读取配置文件，本次使用默认设置：" + PathToGbk(file)};
-      break;
-  }
+  const FileOutcome read = ReadFileUpTo(file, limit, bytes);
+  if (read) return {SettingsLoadResult::Loaded, {}};
+  if (read.error().tooLarge())
+    load = {SettingsLoadResult::TooLarge, "配置文件过大（超过 " + std::to_string(limit / kMebibyte) +
+                                              " MB），未读取，本次使用默认设置：" + PathToGbk(file)};
+  else
+    load = {SettingsLoadResult::Unreadable,
+            "无法读取配置文件（" + Utf8ToGbk(read.error().reason()) + "），本次使用默认设置：" + PathToGbk(file)};
   // The seller's saved options are not in force: said where the seller looks.
   m_log.appendLog("  " + load.reason + "\r\n");
   m_seams.dialogs.messageBox(load.reason, kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Warning);

@@ -125,6 +125,8 @@ class AppSession {
   // --- the list buttons and the list's pop-up menu
   ListFileOutcome importList();
   ListFileOutcome exportList();
+  // "打开数据包…": asks for a package to look at (GBK path); nothing when cancelled.
+  std::optional<std::string> choosePackageFile();
   // The list to and from a named file, without asking (GBK paths).
   ListFileOutcome saveListTo(const std::string& path) { return SaveItemListTo(m_list, path); }
   ListFileOutcome restoreListFrom(const std::string& path) { return RestoreItemListFrom(m_list, path); }

@@ -1,12 +1,12 @@
 #include "session/run_log_file.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <vector>
 
+#include "io/file_io.hpp"
 #include "text/all_digits.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
@@ -70,20 +70,10 @@ RunLogWrite WriteRunLog(const std::filesystem::path& folder, const LocalDateTime
   for (int repeat = 2; std::filesystem::exists(result.file, ec) && repeat < 1000; ++repeat)
     result.file = folder / RunLogFileName(start, repeat);
   const std::string utf8 = GbkToUtf8(lines);
-  errno = 0;
-  // "x": never over a file that appeared meanwhile.
-  std::FILE* out = std::fopen(result.file.c_str(), "wbx");
-  bool ok = out != nullptr;
-  if (ok) {
-    ok = std::fwrite(utf8.data(), 1, utf8.size(), out) == utf8.size();
-    ok = std::fclose(out) == 0 && ok;
-  }
-  if (!ok) {
-    const int reason = errno;
-    if (out != nullptr) std::filesystem::remove(result.file, ec);
-    errno = reason;
-    result.error = PathToGbk(result.file);
-    if (errno != 0) result.error += "（" + Utf8ToGbk(std::strerror(errno)) + "）";
+  // Never over a file that appeared meanwhile.
+  const FileOutcome written = WriteNewFile(result.file, utf8);
+  if (!written) {
+    result.error = PathToGbk(result.file) + "（" + Utf8ToGbk(written.error().reason()) + "）";
     return result;
   }
   result.written = true;

@@ -2,15 +2,16 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "io/file_io.hpp"
+#include "io/read_limits.hpp"
+#include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
-#include "text/read_limits.hpp"
 #include "text/text_file_encoding.hpp"
 
 namespace jhc {
@@ -131,8 +132,7 @@ std::string Serialize(const Document& doc) {
 
 std::string IniFile::read(std::string_view section, std::string_view key, std::string_view defaultValue) const {
   std::string bytes;
-  if (ReadFileUpTo(m_path, CurrentReadLimits().optionsFileBytes, bytes) != FileReadResult::Ok)
-    return std::string(defaultValue);
+  if (!ReadFileUpTo(m_path, CurrentReadLimits().optionsFileBytes, bytes)) return std::string(defaultValue);
   const Document doc = Parse(bytes);
   const auto s = FindSection(doc, section);
   if (!s) return std::string(defaultValue);
@@ -164,14 +164,8 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
     // the ordinary user without permission (root passes it regardless).
     constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     if ((*mode & anyWrite) == fs::perms::none || ::access(m_path.c_str(), W_OK) != 0) return fail("文件为只读");
-    switch (ReadFileUpTo(m_path, CurrentReadLimits().optionsFileBytes, bytes)) {
-      case FileReadResult::Ok:
-        break;
-      case FileReadResult::TooLarge:
-        return fail("文件过大");
-      case FileReadResult::Unreadable:
-        return fail("文件无法读取");
-    }
+    const FileOutcome read = ReadFileUpTo(m_path, CurrentReadLimits().optionsFileBytes, bytes);
+    if (!read) return fail(read.error().tooLarge() ? "文件过大" : "文件无法读取：" + Utf8ToGbk(read.error().reason()));
   }
 
   Document doc = Parse(bytes);
@@ -194,8 +188,8 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
     doc.lines.push_back(ParseLine(keyLine));
   }
 
-  errno = 0;
-  if (!WriteFileAtomically(m_path, Serialize(doc))) return fail(errno ? std::strerror(errno) : "写入失败");
+  const FileOutcome written = WriteFileAtomically(m_path, Serialize(doc));
+  if (!written) return fail(Utf8ToGbk(written.error().reason()));
   if (mode) fs::permissions(m_path, *mode, ec);
   m_lastError.clear();
   return true;

@@ -14,8 +14,6 @@ constexpr const char* kTitleSection = "TITLE";
 constexpr const char* kListSection = "LIST";
 constexpr const char* kPortableSection = "PORTABLE";
 constexpr const char* kListingSection = "LISTING";
-constexpr const char* kTrue = "真";
-constexpr const char* kFalse = "假";
 
 struct RoundingName {
   PriceRounding rounding;
@@ -49,7 +47,9 @@ void SellerOptions::setValues(SellerOptionValues values) {
 
 SellerOptionValues ReadSellerOptions(const IniFile& ini) {
   SellerOptionValues v;
-  auto flag = [&ini](const char* section, const char* key) { return ini.read(section, key, kFalse) == kTrue; };
+  auto flag = [&ini](const char* section, const char* key) {
+    return ini.read(section, key, kOptionFalse) == kOptionTrue;
+  };
   v.price.enabled = flag(kPriceSection, "on");
   v.price.percent = ini.read(kPriceSection, "percent", "0");
   v.price.fixed = ini.read(kPriceSection, "fixed", "0");
@@ -107,23 +107,22 @@ std::optional<std::string> WriteSellerOptions(const SellerOptionValues& v, IniFi
   const char* rounding = "none";
   for (const RoundingName& r : kRoundingNames)
     if (v.price.rounding == r.rounding) rounding = r.name;
-  auto flag = [](bool on) { return std::string(on ? kTrue : kFalse); };
   const struct {
     const char* section;
     const char* key;
     std::string value;
   } entries[] = {
-      {kPriceSection, "on", flag(v.price.enabled)},
+      {kPriceSection, "on", OptionFlagText(v.price.enabled)},
       {kPriceSection, "percent", v.price.percent},
       {kPriceSection, "fixed", v.price.fixed},
       {kPriceSection, "round", rounding},
       {kPriceSection, "floor", v.price.floor},
-      {kTitleSection, "rules", flag(v.applyTitleRules)},
-      {kListSection, "skip_duplicates", flag(v.skipDuplicates)},
-      {kListSection, "keep", flag(v.keepListBetweenStarts)},
+      {kTitleSection, "rules", OptionFlagText(v.applyTitleRules)},
+      {kListSection, "skip_duplicates", OptionFlagText(v.skipDuplicates)},
+      {kListSection, "keep", OptionFlagText(v.keepListBetweenStarts)},
       {kPortableSection, "folder", Trim(v.portableFolder)},
-      {kPortableSection, "zip", flag(v.zipPackage)},
-      {kListingSection, "outer_id", flag(v.listing.outerIdFromSource)},
+      {kPortableSection, "zip", OptionFlagText(v.zipPackage)},
+      {kListingSection, "outer_id", OptionFlagText(v.listing.outerIdFromSource)},
       {kListingSection, "postage_id", Trim(v.listing.postageId)},
       {kListingSection, "province", Trim(v.listing.province)},
       {kListingSection, "city", Trim(v.listing.city)},

@@ -1,14 +1,13 @@
 #include "settings/settings_file.hpp"
 
 #include "core/dialogs.hpp"
+#include "text/seller_texts.hpp"
 
 namespace jhc {
 namespace {
 
 constexpr const char* kPictures = "DL_PIC";
 constexpr const char* kSave = "SAVE";
-constexpr const char* kTrue = "真";
-constexpr const char* kFalse = "假";
 
 // "type" in section "SAVE": 4 and 5 as numbers, the current layout as "new".
 constexpr const char* kCurrentLayoutValue = "new";
@@ -21,10 +20,10 @@ PictureMode PictureModeOf(const CollectionSettings& s) {
 }  // namespace
 
 void LoadSettings(const IniFile& ini, CollectionSettings& s) {
-  const bool download = ini.read(kPictures, "download", kTrue) == kTrue;
+  const bool download = ini.read(kPictures, "download", kOptionTrue) == kOptionTrue;
   s.setDownloadDescPictures(download);
   PictureMode pictureMode = download ? PictureMode::All : PictureMode::None;
-  const bool only = ini.read(kPictures, "taobao_only") == kTrue;
+  const bool only = ini.read(kPictures, "taobao_only") == kOptionTrue;
   s.setOnlyMarketplacePictures(only);
   if (only) pictureMode = PictureMode::PictureSpaceOnly;
   s.setPictureMode(pictureMode);
@@ -77,10 +76,10 @@ SaveSettingsOutcome SaveSettings(CollectionSettings& s, IniFile& ini, Dialogs& d
     dialogs.messageBox(ini.lastError(), kDefaultMessageTitle, MessageButtons::Ok, MessageIcon::Error);
     return false;
   };
-  auto flag = [](bool on) { return std::string(on ? kTrue : kFalse); };
 
-  if (!write(kPictures, "download", flag(s.downloadDescPictures()))) return SaveSettingsOutcome::WriteFailed;
-  if (!write(kPictures, "taobao_only", flag(s.onlyMarketplacePictures()))) return SaveSettingsOutcome::WriteFailed;
+  if (!write(kPictures, "download", OptionFlagText(s.downloadDescPictures()))) return SaveSettingsOutcome::WriteFailed;
+  if (!write(kPictures, "taobao_only", OptionFlagText(s.onlyMarketplacePictures())))
+    return SaveSettingsOutcome::WriteFailed;
   s.setPictureMode(PictureModeOf(s));
 
   const std::string failure = s.pictureFailureChoiceText();

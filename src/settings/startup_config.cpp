@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/file_io.hpp"
 #include "settings/service_endpoints.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
@@ -251,15 +252,12 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
   };
 
   std::string text;
-  switch (ReadFileUpTo(configFile, kStartupFileMaxBytes, text)) {
-    case FileReadResult::Ok:
-      break;
-    case FileReadResult::TooLarge:
+  if (const FileOutcome read = ReadFileUpTo(configFile, kStartupFileMaxBytes, text); !read) {
+    if (read.error().tooLarge())
       return fail(Error(Kind::TooLarge, configFile, 0,
                         "启动配置文件过大（超过 " + std::to_string(kStartupFileMaxBytes / kMebibyte) +
                             " MB），不予读取：" + PathToGbk(configFile)));
-    case FileReadResult::Unreadable:
-      return fail(Error(Kind::Unreadable, configFile, 0, "无法读取启动配置文件：" + PathToGbk(configFile)));
+    return fail(Error(Kind::Unreadable, configFile, 0, "无法读取启动配置文件：" + PathToGbk(configFile)));
   }
   std::vector<IniEntry> entries;
   if (auto e = ParseIni(text, configFile, entries)) return fail(std::move(*e));
@@ -333,7 +331,7 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
     std::string probe;
     // A certificate bundle is a few hundred kB; the limit only keeps a wrong
     // name (a device, a huge file) from being read without end.
-    if (ReadFileUpTo(config.caFile, 16 * kMebibyte, probe) != FileReadResult::Ok)
+    if (!ReadFileUpTo(config.caFile, 16 * kMebibyte, probe))
       return fail(Error(Kind::Unreadable, configFile, caFile->line,
                         "启动配置文件 " + Where(configFile, caFile->line) + " 指定的 CA 证书文件无法读取：" +
                             PathToGbk(config.caFile)));

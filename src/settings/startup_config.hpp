@@ -27,8 +27,8 @@
 #include <string_view>
 
 #include "core/connection_reuse.hpp"
+#include "io/read_limits.hpp"
 #include "settings/credential_list.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc {
 

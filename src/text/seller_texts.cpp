@@ -57,4 +57,6 @@ std::optional<std::string> NormaliseWindowsFolder(std::string_view folder) {
   return text;
 }
 
+std::string OptionFlagText(bool on) { return on ? kOptionTrue : kOptionFalse; }
+
 }  // namespace jhc

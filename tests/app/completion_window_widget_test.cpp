@@ -129,6 +129,27 @@ class CompletionWindowWidgetTest : public QObject {
       window.move(0, 0);
     }
   }
+
+  void theViewButtonHandsOnThePackageWritten() {
+    CompletionWindow model;
+    RecordingDesktop desktop;
+    CompletionWindowWidget window(model, desktop);
+    std::vector<std::string> asked;
+    connect(&window, &CompletionWindowWidget::viewPackageRequested, this,
+            [&asked](const std::string& csv) { asked.push_back(csv); });
+    model.open({2, 2, 0, "/tmp/out/", "", 0, "/tmp/out/csv1.csv"});
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPushButton* view = window.viewPackageButton();
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->text(), u"查看数据包"_qs);
+    QVERIFY(!view->geometry().intersects(window.openFolderButton()->geometry()));
+    QVERIFY(!view->geometry().intersects(window.uploadHelpButton()->geometry()));
+    view->click();
+    QCOMPARE(asked, std::vector<std::string>{"/tmp/out/csv1.csv"});
+    // A package that was not written has nothing to look at.
+    model.open({2, 2, 0, "/tmp/out/", "/home/u/options/rescue/csv1.csv"});
+    QVERIFY(!view->isVisible());
+  }
 };
 
 }  // namespace jhc

@@ -64,8 +64,8 @@ void MainWindowTest::titleSizeAndPages() {
   QCOMPARE(menus.front()->title(), u"功能菜单"_qs);
   QStringList items;
   for (QAction* action : menus.front()->actions()) items << action->text();
-  QCOMPARE(items,
-           (QStringList{u"单个采集"_qs, u"列表采集"_qs, u"店铺采集"_qs, u"下载配置"_qs, u"帮助"_qs, u"退出"_qs}));
+  QCOMPARE(items, (QStringList{u"单个采集"_qs, u"列表采集"_qs, u"店铺采集"_qs, u"下载配置"_qs, u"帮助"_qs,
+                               u"打开数据包…"_qs, u"退出"_qs}));
 }
 
 void MainWindowTest::controlsCarryTheirNames() {
@@ -182,6 +182,10 @@ void MainWindowTest::pressesAreHandedOnAfterTheClick() {
   f.main.menuBar()->findChildren<QMenu*>().front()->actions().at(2)->trigger();
   QTRY_COMPARE(menu.size(), std::size_t{1});
   QCOMPARE(menu.front(), NavigationCommand::Shop);
+  QSignalSpy openPackage(&f.main, &MainWindow::openPackageRequested);
+  f.main.menuBar()->findChildren<QMenu*>().front()->actions().at(5)->trigger();
+  QTRY_COMPARE(openPackage.count(), 1);
+  QCOMPARE(menu.size(), std::size_t{1});
 }
 
 void MainWindowTest::sellerOptionsSitOnTheSettingsPage() {

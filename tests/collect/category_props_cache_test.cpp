@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "io/read_limits.hpp"
 #include "support/temp_dir.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc {
 namespace {

@@ -11,6 +11,7 @@
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
+#include "text/fs_path.hpp"
 
 namespace jhc {
 namespace {
@@ -22,6 +23,7 @@ TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
     test::TempDir dir;
     const test::CataloguePackage package = test::CollectCataloguePackage(market, layout, dir.path());
     ASSERT_GT(package.doneItems, 20) << GbkToUtf8(package.log);
+    EXPECT_EQ(GbkToPath(package.packageFile), package.csv);
 
     const PackageRead read = ReadPackageFile(package.csv);
     ASSERT_TRUE(read.ok()) << GbkToUtf8(read.error);

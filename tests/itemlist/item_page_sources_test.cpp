@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/queue_window_thread.hpp"
+#include "io/read_limits.hpp"
 #include "support/net_test_server.hpp"
 #include "support/text_fixed_clock.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc::test {
 namespace {

@@ -5,12 +5,12 @@
 #include <thread>
 
 #include "core/queue_window_thread.hpp"
+#include "io/read_limits.hpp"
 #include "itemlist/item_list_file.hpp"
 #include "support/core_recording_desktop.hpp"
 #include "support/core_scripted_dialogs.hpp"
 #include "support/temp_dir.hpp"
 #include "text/fs_path.hpp"
-#include "text/read_limits.hpp"
 
 namespace jhc::test {
 namespace {

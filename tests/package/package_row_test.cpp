@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <random>
@@ -18,6 +19,7 @@
 #include "support/package_current_columns.hpp"
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
+#include "text/fs_path.hpp"
 
 namespace jhc {
 namespace {
@@ -636,6 +638,16 @@ TEST(PackageFileTest, WriteKilledAnywhereLeavesNoHalfPackage) {
     EXPECT_EQ(test::ReadFileBytes(path), whole);
     std::filesystem::remove(path);
   }
+}
+
+// A package that cannot be written says which file and the system's reason.
+TEST(PackageWrite, AFailedWriteNamesTheFileAndTheSystemsReason) {
+  TempDir dir;
+  const auto path = dir / "missing" / "p.csv";
+  const PackageWriteResult written = WritePackageFile("", PackageLayout::V5X, path);
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(written.error,
+            "数据包写入失败：" + PathToGbk(path) + "（" + Utf8ToGbk(std::generic_category().message(ENOENT)) + "）");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
 
 #include "support/temp_dir.hpp"
+#include "text/codepage.hpp"
+#include "text/fs_path.hpp"
 
 namespace jhc {
 namespace {
@@ -71,7 +74,8 @@ TEST(RunLogFile, AFolderThatCannotBeMadeIsSaidWithTheFile) {
   const RunLogWrite w = WriteRunLog(dir / "logs", {2026, 12, 31, 9, 0, 0, 0}, "lines\r\n");
   EXPECT_FALSE(w.written);
   EXPECT_NE(w.error.find("logs/20261231-090000.log"), std::string::npos) << w.error;
-  EXPECT_NE(w.error.find("（"), std::string::npos) << "the reason follows: " << w.error;
+  EXPECT_EQ(w.error, PathToGbk(dir / "logs" / "20261231-090000.log") + "（" +
+                         Utf8ToGbk(std::generic_category().message(ENOTDIR)) + "）");
 }
 
 }  // namespace

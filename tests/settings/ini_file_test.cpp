@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "io/read_limits.hpp"
 #include "support/temp_dir.hpp"
-#include "text/read_limits.hpp"
+#include "text/codepage.hpp"
+#include "text/fs_path.hpp"
 #include "text/text_file_encoding.hpp"
 
 namespace jhc {
@@ -162,6 +165,17 @@ TEST(IniFileTest, RefusedWritesAreReportedAndChangeNothing) {
     EXPECT_TRUE(ini.write("DL_PIC", "qcllr", "http://a"));
     EXPECT_TRUE(ini.lastError().empty());
   }
+}
+
+// A file the system will not read says the system's reason.
+TEST(IniFileTest, AFileThatCannotBeReadGivesTheSystemsReason) {
+  TempDir dir;
+  const auto path = dir / "o.ini";
+  std::filesystem::create_directories(path);
+  IniFile ini(path);
+  EXPECT_FALSE(ini.write("SAVE", "type", "4"));
+  EXPECT_EQ(ini.lastError(), "无法写入配置文件：" + PathToGbk(path) + "（文件无法读取：" +
+                                 Utf8ToGbk(std::generic_category().message(EISDIR)) + "）");
 }
 
 // A file over the options limit is not read: reads give the defaults and a

@@ -73,6 +73,7 @@ CataloguePackage CollectCataloguePackage(const SampleMarket& market, PackageLayo
   package.doneItems = completion.summary().doneItems;
   package.failedItems = completion.summary().failedItems;
   package.log = log.text();
+  package.packageFile = completion.summary().packageFile;
   return package;
 }
 

@@ -20,7 +20,8 @@ struct CataloguePackage {
   std::vector<std::string> itemIds;  // every id the run was given
   long doneItems = 0;
   long failedItems = 0;
-  std::string log;  // GBK, the run's operation log
+  std::string log;          // GBK, the run's operation log
+  std::string packageFile;  // GBK, the package the completion window offers to look at
 };
 
 // Runs every catalogue item into folder/pack.csv through the pipeline a

@@ -44,7 +44,8 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
       m_rescued(Label(this, 16, kWindowHeight, 360, kRescuedHeight)),
       m_whyFailed(new QPushButton(this)),
       m_openFolder(new QPushButton(this)),
-      m_uploadHelp(new QPushButton(this)) {
+      m_uploadHelp(new QPushButton(this)),
+      m_viewPackage(new QPushButton(this)) {
   setWindowTitle(QtText(CompletionWindow::kTitle));
   CentreOverOwnerWhenShown(*this);
   setFixedSize(kWindowWidth, kWindowHeight);
@@ -59,9 +60,14 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
   m_openFolder->setGeometry(186, 76, 190, 28);
   m_uploadHelp->setText(QtText(CompletionWindow::kUploadHelpButton));
   m_uploadHelp->setGeometry(16, 136, 360, 28);
+  // Below the folder button, where the why-failed button is not.
+  m_viewPackage->setText(QtText(CompletionWindow::kViewPackageButton));
+  m_viewPackage->setGeometry(186, 104, 190, 28);
   connect(m_whyFailed, &QPushButton::clicked, this, [this] { OpenPage(m_desktop, m_model.whyFailedPage()); });
   connect(m_openFolder, &QPushButton::clicked, this, [this] { m_desktop.openFile(m_model.summary().outputFolder); });
   connect(m_uploadHelp, &QPushButton::clicked, this, [this] { OpenPage(m_desktop, m_model.uploadHelpPage()); });
+  connect(m_viewPackage, &QPushButton::clicked, this,
+          [this] { emit viewPackageRequested(m_model.summary().packageFile); });
   // Escape, the close box and close() all end here.
   connect(this, &QDialog::finished, this, [this] { m_model.close(); });
   m_changed = m_model.subscribe([this] { showModel(); });
@@ -75,6 +81,7 @@ void CompletionWindowWidget::showModel() {
   SetLabelText(m_partial, m_model.partialLabel());
   m_partial->setVisible(m_model.showsPartialLabel());
   m_whyFailed->setVisible(m_model.showsWhyFailedButton());
+  m_viewPackage->setVisible(m_model.showsViewPackageButton());
   const std::string rescued = m_model.rescuedLabel();
   SetLabelText(m_rescued, rescued);
   m_rescued->setVisible(!rescued.empty());

@@ -29,6 +29,11 @@ class CompletionWindowWidget final : public QDialog {
   QPushButton* whyFailedButton() const { return m_whyFailed; }
   QPushButton* openFolderButton() const { return m_openFolder; }
   QPushButton* uploadHelpButton() const { return m_uploadHelp; }
+  QPushButton* viewPackageButton() const { return m_viewPackage; }
+
+ signals:
+  // "查看数据包": the package the run wrote (GBK path).
+  void viewPackageRequested(const std::string& csvGbk);
 
  private:
   void showModel();
@@ -44,6 +49,7 @@ class CompletionWindowWidget final : public QDialog {
   QPushButton* m_whyFailed;
   QPushButton* m_openFolder;
   QPushButton* m_uploadHelp;
+  QPushButton* m_viewPackage;
   Subscription m_changed;
 };
 

@@ -4,8 +4,6 @@
 // file can grow the process without bound. Process-wide, set once from the
 // start-up configuration ([Network]) before the first read.
 #include <cstddef>
-#include <filesystem>
-#include <string>
 
 namespace jhc {
 
@@ -25,12 +23,5 @@ inline constexpr std::size_t kStartupFileMaxBytes = 1 * kMebibyte;
 
 void SetReadLimits(const ReadLimits& limits);
 ReadLimits CurrentReadLimits();
-
-enum class FileReadResult { Ok, Unreadable, TooLarge };
-
-// Reads the whole file into bytes, but never more than maxBytes: a longer
-// file (or an endless one, such as a device) is TooLarge and bytes is left
-// empty. Never throws.
-FileReadResult ReadFileUpTo(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes);
 
 }  // namespace jhc
