@@ -15,6 +15,7 @@
 #include "net/net_config.hpp"
 #include "package/package_row.hpp"
 #include "settings/startup_config.hpp"
+#include "support/collect_fault_run_check.hpp"
 #include "support/core_scripted_dialogs.hpp"
 #include "support/market_sample_market.hpp"
 #include "support/package_csv.hpp"
@@ -141,11 +142,7 @@ struct MarketRunFixture {
 };
 
 // Cells of a 5.X row by key.
-std::string Cell(const std::vector<std::string>& row, const std::vector<std::string>& keys, const std::string& key) {
-  for (std::size_t i = 0; i < keys.size() && i < row.size(); ++i)
-    if (keys[i] == key) return row[i];
-  return "<missing " + key + ">";
-}
+using test::Cell;
 
 class MarketRun : public ::testing::TestWithParam<const char*> {};
 
@@ -439,102 +436,6 @@ std::vector<std::filesystem::path> ReferencedFiles(const std::vector<std::string
   return files;
 }
 
-// What a row of the package holds of each part that a failed request can
-// take away, counted so that two rows of one item compare.
-struct RowParts {
-  std::string description, wireless, quantity, properties;
-  int mainPictures = 0, swatches = 0, descriptionPictures = 0;
-};
-
-RowParts PartsOf(const std::vector<std::string>& row, const std::vector<std::string>& keys) {
-  RowParts p;
-  p.description = Cell(row, keys, "description");
-  p.wireless = Cell(row, keys, "wireless_desc");
-  p.quantity = Cell(row, keys, "num");
-  p.properties =
-      Cell(row, keys, "cateProps") + "|" + Cell(row, keys, "inputValues") + "|" + Cell(row, keys, "propAlias");
-  const std::string pictures = Cell(row, keys, "picture");
-  for (std::size_t at = 0; at < pictures.size();) {
-    const std::size_t end = pictures.find("|;", at);
-    if (end == std::string::npos) break;
-    ++(pictures.compare(at + 32, 5, ":2:0:") == 0 ? p.swatches : p.mainPictures);
-    at = end + 2;
-  }
-  for (const std::string* text : {&p.description, &p.wireless})
-    for (const char* local : {"file://", "<img>/"})
-      for (std::size_t at = text->find(local); at != std::string::npos; at = text->find(local, at + 1))
-        ++p.descriptionPictures;
-  return p;
-}
-
-// The 信息不全 parts a row must name, from what it lacks against the same
-// item's row from a run without faults (whose own missing pictures, named in
-// its line, count as missing here too). A part whose cells are empty in the
-// whole row too has nothing to lose: whether it is named is left open (it
-// goes into `open`, and picturesOpen when a text took its pictures with it).
-std::string ExpectedParts(const RowParts& whole, const MissingParts& wholeMissing, const RowParts& got,
-                          std::set<MissingPart>& open, bool& picturesOpen) {
-  MissingParts m;
-  // A part the run without faults itself names as missing (a slow machine's
-  // time-out there) is no reference either way.
-  const auto part = [&](MissingPart which, bool nothingToLose, bool lost) {
-    if (nothingToLose || wholeMissing.has(which))
-      open.insert(which);
-    else if (lost)
-      m.add(which);
-  };
-  part(MissingPart::Description, whole.description.empty(), got.description.empty());
-  part(MissingPart::WirelessDescription, whole.wireless == "<wapDesc></wapDesc>",
-       got.wireless == "<wapDesc></wapDesc>");
-  part(MissingPart::Stock, whole.quantity.empty(), got.quantity.empty());
-  part(MissingPart::CategoryProperties, whole.properties == "||", got.properties != whole.properties);
-  m.mainPictures = whole.mainPictures + wholeMissing.mainPictures - got.mainPictures;
-  m.salePropertyPictures = whole.swatches + wholeMissing.salePropertyPictures - got.swatches;
-  // A text that did not come takes its pictures with it: they were never asked for.
-  picturesOpen = m.has(MissingPart::Description) || m.has(MissingPart::WirelessDescription);
-  if (!picturesOpen)
-    m.descriptionPictures = whole.descriptionPictures + wholeMissing.descriptionPictures - got.descriptionPictures;
-  return MissingPartsText(m);
-}
-
-// The 信息不全 lines of a log by item id, each line's parts as its text.
-std::map<std::string, std::multiset<std::string>> PartialLines(const std::string& log) {
-  std::map<std::string, std::multiset<std::string>> lines;
-  const std::string head = "  宝贝ID：";
-  const std::string mid = " 信息不全：";
-  for (std::size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
-    const std::size_t m = log.find(mid, at);
-    const std::size_t end = log.find("\r\n", at);
-    if (m == std::string::npos || end == std::string::npos || m > end) continue;
-    lines[log.substr(at + head.size(), m - at - head.size())].insert(log.substr(m + mid.size(), end - m - mid.size()));
-  }
-  return lines;
-}
-
-// Parses "描述、库存、主图 2 张" back into parts and counts.
-MissingParts ParsePartsText(const std::string& text) {
-  MissingParts m;
-  std::size_t at = 0;
-  const std::string sep = "、";
-  while (at <= text.size()) {
-    std::size_t end = text.find(sep, at);
-    if (end == std::string::npos) end = text.size();
-    const std::string piece = text.substr(at, end - at);
-    const auto count = [&](const std::string& name) {
-      return piece.rfind(name + " ", 0) == 0 ? std::atoi(piece.c_str() + name.size() + 1) : 0;
-    };
-    if (piece == "描述") m.add(MissingPart::Description);
-    if (piece == "无线描述") m.add(MissingPart::WirelessDescription);
-    if (piece == "库存") m.add(MissingPart::Stock);
-    if (piece == "类目属性") m.add(MissingPart::CategoryProperties);
-    m.mainPictures += count("主图");
-    m.salePropertyPictures += count("销售属性图片");
-    m.descriptionPictures += count("描述图片");
-    at = end + sep.size();
-  }
-  return m;
-}
-
 // Every fault kind the marketplace plays, a tenth of the requests each, over
 // a mix of every catalogue item: the totals add up, every collected item is
 // one whole row, every file a row names exists with content, and every
@@ -610,7 +511,7 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   for (const auto& entry : std::filesystem::directory_iterator(f.dir.path() / "options"))
     EXPECT_TRUE(CategoryPropsCache::IsCategoryDefinitions(test::ReadFileBytes(entry.path()))) << entry.path();
   // Totals add up: every partial item is a collected one, named by a line.
-  const std::map<std::string, std::multiset<std::string>> named = PartialLines(log);
+  const std::map<std::string, std::multiset<std::string>> named = test::PartialLines(log);
   std::size_t namedLines = 0;
   for (const auto& [id, lines] : named) namedLines += lines.size();
   EXPECT_EQ(namedLines, state.partial.size());
@@ -632,79 +533,21 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   ASSERT_TRUE(wholeCsv.ok) << wholeCsv.error;
   // Only the catalogue's item without a title fails without faults.
   ASSERT_GE(wholeCsv.rows.size() + 1, ids.size() + 3) << GbkToUtf8(clean.log.text());
-  std::map<std::string, RowParts> whole;
+  std::map<std::string, test::ReferenceItem> reference;
   for (std::size_t r = 3; r < wholeCsv.rows.size(); ++r)
-    whole[Cell(wholeCsv.rows[r], wholeCsv.rows[1], "num_id")] = PartsOf(wholeCsv.rows[r], wholeCsv.rows[1]);
-  std::map<std::string, MissingParts> wholeMissing;
-  for (const auto& [id, lines] : PartialLines(clean.log.text())) wholeMissing[id] = ParsePartsText(*lines.begin());
+    reference[Cell(wholeCsv.rows[r], wholeCsv.rows[1], "num_id")].whole =
+        test::PartsOf(wholeCsv.rows[r], wholeCsv.rows[1]);
+  for (const auto& [id, lines] : test::PartialLines(clean.log.text()))
+    reference[id].missing = test::ParsePartsText(*lines.begin());
 
-  // For every row: the parts it lacks against its whole row are exactly the
-  // parts its line names (the rows of one item compared as a multiset, as
-  // the lines name items by id).
-  std::map<std::string, std::vector<std::pair<std::string, std::pair<std::set<MissingPart>, bool>>>> expected;
-  std::map<std::string, std::vector<std::set<MissingPart>>> lenientOpen;
-  for (std::size_t r = 3; r < csv.rows.size(); ++r) {
-    const std::string id = Cell(csv.rows[r], keys, "num_id");
-    ASSERT_EQ(whole.count(id), 1u) << id;
-    std::set<MissingPart> open;
-    bool picturesOpen = false;
-    const std::string parts =
-        ExpectedParts(whole[id], wholeMissing[id], PartsOf(csv.rows[r], keys), open, picturesOpen);
-    // A category the category tool knows nothing of maps every property the
-    // custom-value way, with or without its definitions: a failed definitions
-    // request then leaves the row whole while its line names it (the check
-    // against the marketplace's faults below holds such a line to a failed
-    // request). Such rows take a line only after every other row had its turn.
-    std::set<MissingPart> lenient = open;
-    if (PartsOf(csv.rows[r], keys).properties == whole[id].properties) lenient.insert(MissingPart::CategoryProperties);
-    expected[id].push_back({parts, {open, picturesOpen}});
-    lenientOpen[id].push_back(lenient);
-  }
-  // A line matches a row when every part it names or leaves out agrees, the
-  // open ones aside.
-  const auto agrees = [](const MissingParts& line, const MissingParts& row, const std::set<MissingPart>& open,
-                         bool picturesOpen) {
-    for (MissingPart p : {MissingPart::Description, MissingPart::WirelessDescription, MissingPart::Stock,
-                          MissingPart::CategoryProperties})
-      if (!open.count(p) && line.has(p) != row.has(p)) return false;
-    return line.mainPictures == row.mainPictures && line.salePropertyPictures == row.salePropertyPictures &&
-           (picturesOpen || line.descriptionPictures == row.descriptionPictures);
-  };
-  long partialRows = 0;
-  for (auto& [id, rowsOfItem] : expected) {
-    SCOPED_TRACE("item " + id);
-    std::vector<MissingParts> lines;
-    if (auto it = named.find(id); it != named.end())
-      for (const std::string& text : it->second) lines.push_back(ParsePartsText(text));
-    // Rows that lack nothing have no line; each other row takes one line that
-    // agrees, strictly first, then with the lenient reading.
-    std::vector<bool> matched(rowsOfItem.size(), false);
-    for (int pass = 0; pass < 2; ++pass)
-      for (std::size_t i = 0; i < rowsOfItem.size(); ++i) {
-        if (matched[i]) continue;
-        const auto& [parts, open] = rowsOfItem[i];
-        const MissingParts want = ParsePartsText(parts);
-        const std::set<MissingPart>& openParts = pass == 0 ? open.first : lenientOpen[id][i];
-        auto match = std::find_if(lines.begin(), lines.end(),
-                                  [&](const MissingParts& line) { return agrees(line, want, openParts, open.second); });
-        if (match == lines.end()) continue;
-        lines.erase(match);
-        matched[i] = true;
-        ++partialRows;
-      }
-    for (std::size_t i = 0; i < rowsOfItem.size(); ++i) {
-      if (matched[i]) continue;
-      const auto& [parts, open] = rowsOfItem[i];
-      const MissingParts want = ParsePartsText(parts);
-      // A row whose open parts were all that failed may have a line; one
-      // that lacks nothing at all has none.
-      EXPECT_FALSE(want.any()) << "no line names " << GbkToUtf8(parts);
-    }
-    std::string unmatched;
-    for (const MissingParts& line : lines) unmatched += " [" + GbkToUtf8(MissingPartsText(line)) + "]";
-    EXPECT_TRUE(lines.empty()) << lines.size() << " lines name parts no row of the item lacks:" << unmatched;
-  }
-  EXPECT_EQ(partialRows, static_cast<long>(namedLines));
+  // Every row's missing parts against its reference row are what a line of
+  // its item names (support/collect_fault_run_check.hpp).
+  std::map<std::string, std::vector<test::RowParts>> faultedRows;
+  for (std::size_t r = 3; r < csv.rows.size(); ++r)
+    faultedRows[Cell(csv.rows[r], keys, "num_id")].push_back(test::PartsOf(csv.rows[r], keys));
+  const test::LineCheck lineCheck = test::CheckPartialLines(faultedRows, reference, named);
+  for (const std::string& problem : lineCheck.problems) ADD_FAILURE() << problem;
+  EXPECT_EQ(lineCheck.partialRows, static_cast<long>(namedLines));
 
   // The marketplace's own record, with the failures this side saw of answers
   // it did not fault (a slow answer's time-out): every named part had a
@@ -712,45 +555,12 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   // that name it.
   std::map<std::string, int> faults;
   for (const auto& r : f.market.requests()) ++faults[r.fault];
-  std::map<std::string, std::map<std::string, int>> faultedByItem;  // id -> kind -> faulted requests
-  const std::pair<const char*, const char*> kinds[] = {{"/cache/wdesc/5.0", "描述"},        {"/itemdesc/", "描述"},
-                                                       {"getItemDescx", "无线描述"},        {"/sib.htm", "库存"},
-                                                       {"/cache/wdetail/5.0/", "类目属性"}, {"/pic/", "图片"}};
   std::vector<std::string> failedTargets;
   for (const auto& r : f.market.requests())
     if (r.fault != "-" && r.fault != "security") failedTargets.push_back(r.target);
   for (const std::string& address : f.network.failedAddresses()) failedTargets.push_back(address);
-  int propsFaults = 0;
-  for (const std::string& target : failedTargets) {
-    if (target.find("/apitools/ajax_props.do") != std::string::npos) ++propsFaults;
-    for (const std::string& id : ids)
-      if (target.find(id) != std::string::npos)
-        for (const auto& [path, kind] : kinds)
-          if (target.find(path) != std::string::npos) ++faultedByItem[id][kind];
-  }
-  for (const auto& [id, lines] : named) {
-    SCOPED_TRACE("item " + id);
-    std::map<std::string, int> namedKinds;
-    for (const std::string& text : lines) {
-      const MissingParts m = ParsePartsText(text);
-      if (m.has(MissingPart::Description)) ++namedKinds["描述"];
-      if (m.has(MissingPart::WirelessDescription)) ++namedKinds["无线描述"];
-      if (m.has(MissingPart::Stock)) ++namedKinds["库存"];
-      if (m.has(MissingPart::CategoryProperties)) ++namedKinds["类目属性"];
-      namedKinds["图片"] += m.mainPictures + m.salePropertyPictures + m.descriptionPictures;
-    }
-    for (const auto& [kind, count] : namedKinds) {
-      // The category's definitions are asked by category, not by item.
-      const int extra = kind == std::string("类目属性") ? propsFaults : 0;
-      // Pictures of the whole run's own line are missing without a fault.
-      int wholeMissingPictures = 0;
-      if (kind == std::string("图片") && wholeMissing.count(id))
-        wholeMissingPictures =
-            static_cast<int>(lines.size()) * (wholeMissing[id].mainPictures + wholeMissing[id].salePropertyPictures +
-                                              wholeMissing[id].descriptionPictures);
-      EXPECT_LE(count, faultedByItem[id][kind] + extra + wholeMissingPictures) << GbkToUtf8(kind);
-    }
-  }
+  for (const std::string& problem : test::CheckNamedPartsFailed(named, failedTargets, ids, reference))
+    ADD_FAILURE() << problem;
 
   EXPECT_GT(faults["drop"], 0);
   EXPECT_GT(faults["stall"], 0);

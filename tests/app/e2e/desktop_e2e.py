@@ -20,6 +20,10 @@ pointed at it, then:
                "已暂停" while paused and the run's totals after it, and
                "复制完成！" sits over the main window until Escape closes it.
 
+  preview:     two items collected, "查看数据包" on "复制完成！", the preview's
+               rows against the package, and one row opened with its SKU
+               table read back against the package's SKU cell.
+
 Prints one line per case and "N passed, M failed" at the end.
 """
 import argparse
@@ -439,9 +443,72 @@ def case_signals_and_lock(app_binary, market, folder):
         desktop.stop()
 
 
+def case_preview(app_binary, market, folder):
+    from Xlib import display as xdisplay
+    display = xdisplay.Display()
+    desktop = Desktop(app_binary, market, folder)
+    try:
+        main = desktop.window(TITLE, 60)
+        count = desktop.find(main, pyatspi.ROLE_LABEL, "宝贝数")
+        ids = ["520000000101", "530000000201"]
+        for n, item in enumerate(ids, 1):
+            desktop.set_text(main, "地址", "http://%s/item.htm?id=%s" % (market.market, item))
+            desktop.press(main, "添加到列表")
+            wait_for("row %d in the list" % n, lambda: Desktop.shown_text(count) == str(n), 30)
+        desktop.press(main, "生成数据包")
+        done = desktop.window("复制完成！", 120)
+        desktop.press(done, "查看数据包")
+
+        def preview_window():
+            return next((w for w in desktop.windows()
+                         if w is not None and w.name.startswith("数据包预览") and showing(w)), None)
+        preview = wait_for("the package preview", preview_window, 30)
+        packages = glob.glob(os.path.join(desktop.home, "Desktop", "聚货仓生成数据包", "csv*.csv"))
+        if len(packages) != 1 or os.path.basename(packages[0]) not in preview.name:
+            raise Failure("the preview %r is not of the package %r" % (preview.name, packages))
+        with open(packages[0], encoding="gbk", newline="") as f:
+            table = list(csv.reader(f))
+        keys = table[1]
+        written = {r[keys.index("num_id")]: r for r in table[3:]}
+
+        # The preview's rows: one per package row, with its title and SKU count.
+        rows = desktop.find(preview, pyatspi.ROLE_TABLE, "数据包的宝贝").queryTable()
+        wait_for("the preview's rows", lambda: rows.nRows == len(written), 20)
+        shown = {}
+        for r in range(rows.nRows):
+            title = rows.getAccessibleAt(r, 1).name
+            skus = rows.getAccessibleAt(r, 5).name
+            shown[title] = (r, skus)
+        for row in written.values():
+            sku_count = row[keys.index("skuProps")].count("::")
+            if shown.get(row[0], (None, None))[1] != str(sku_count):
+                raise Failure("the preview shows %r, the package has %r with %d SKUs" % (shown, row[0], sku_count))
+
+        # The mall item opened: its SKU table read back against the package's SKU cell.
+        mall = written["530000000201"]
+        r = shown[mall[0]][0]
+        click(display, rows.getAccessibleAt(r, 1))
+        wait_for("the clicked row selected", lambda: rows.nSelectedRows == 1 and rows.isRowSelected(r), 10)
+        desktop.press(preview, "查看宝贝")
+        item = desktop.window("宝贝详情 530000000201", 30)
+        sku_table = desktop.find(item, pyatspi.ROLE_TABLE, "SKU表").queryTable()
+        expected = []
+        for part in mall[keys.index("skuProps")].split(";"):
+            fields = part.split(":")
+            if len(fields) >= 5:
+                expected.append((fields[0], fields[1]))
+        wait_for("the SKU table", lambda: sku_table.nRows == len(expected), 10)
+        got = [(sku_table.getAccessibleAt(i, 1).name, sku_table.getAccessibleAt(i, 2).name)
+               for i in range(sku_table.nRows)]
+        if not expected or got != expected:
+            raise Failure("the SKU table shows %r, the package %r" % (got, expected))
+    finally:
+        desktop.stop()
+
+
 CASES = [("shop_run", case_shop_run), ("tray", case_tray), ("refusal", case_refusal),
          ("exit_during_run", case_exit_during_run), ("keyboard_run", case_keyboard_run),
-         ("signals_and_lock", case_signals_and_lock)]
+         ("signals_and_lock", case_signals_and_lock), ("preview", case_preview)]
 
 
 def main():
