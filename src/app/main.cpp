@@ -46,7 +46,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   }
   const jhc::StartupArguments& arguments = std::get<jhc::StartupArguments>(parsed);
   if (arguments.help) {
-    std::fputs(jhc::DesktopUsageText().c_str(), stdout);
+    std::fputs(jhc::DesktopUsageText(jhc::HelpWidth()).c_str(), stdout);
     return 0;
   }
   if (arguments.version) {

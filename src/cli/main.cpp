@@ -6,7 +6,6 @@
 // itself over (exec, same arguments) to juhuocang-cli-web beside it, built
 // with JHC_CLI_WEB_ENGINE. Runs from a list file or through the plain fetch
 // never load the engine's libraries.
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -109,19 +108,6 @@ int HandOverToWebEngine(char** argv) {
 }
 #endif
 
-// The columns --help is wrapped to: the terminal's, else COLUMNS, else 80.
-std::size_t HelpWidth() {
-  winsize size{};
-  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20)
-    return size.ws_col;
-  if (const char* columns = std::getenv("COLUMNS"); columns != nullptr && *columns != 0) {
-    char* end = nullptr;
-    const long n = std::strtol(columns, &end, 10);
-    if (*end == 0 && n >= 20 && n <= 1000) return static_cast<std::size_t>(n);
-  }
-  return 80;
-}
-
 }  // namespace
 
 static int RunMain(int argc, char** argv) {
@@ -132,7 +118,7 @@ static int RunMain(int argc, char** argv) {
   }
   const jhc::CliOptions& options = std::get<jhc::CliOptions>(parsed);
   if (options.help) {
-    std::fputs(jhc::CliUsageText(HelpWidth()).c_str(), stdout);
+    std::fputs(jhc::CliUsageText(jhc::HelpWidth()).c_str(), stdout);
     return 0;
   }
   if (options.version) {

@@ -1,5 +1,10 @@
 #include "settings/option_table.hpp"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "text/message_catalog.hpp"
 #include "text/word_wrap.hpp"
 
@@ -79,6 +84,18 @@ std::vector<std::string> ArgumentList(int argc, const char* const* argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
   return arguments;
+}
+
+std::size_t HelpWidth() {
+  winsize size{};
+  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20)
+    return size.ws_col;
+  if (const char* columns = std::getenv("COLUMNS"); columns != nullptr && *columns != 0) {
+    char* end = nullptr;
+    const long n = std::strtol(columns, &end, 10);
+    if (*end == 0 && n >= 20 && n <= 1000) return static_cast<std::size_t>(n);
+  }
+  return 80;
 }
 
 std::string OptionSynopsis(const OptionRow& row) {

@@ -54,6 +54,9 @@ std::vector<std::string> ArgumentList(int argc, const char* const* argv);
 // are longer, wrapped by words.
 inline constexpr std::size_t kOptionHelpColumn = 25;
 std::string OptionHelp(std::span<const OptionRow> rows, std::size_t width = 80);
+// The columns --help is wrapped to: the terminal's when standard output is
+// one, else COLUMNS, else 80.
+std::size_t HelpWidth();
 // A row's names and value as --help shows them: "-c, --config FILE".
 std::string OptionSynopsis(const OptionRow& row);
 

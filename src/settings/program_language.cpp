@@ -14,8 +14,7 @@ std::filesystem::path ResolveCatalogueFile(const std::filesystem::path& programF
   const std::filesystem::path relative = std::filesystem::path(locale) / "LC_MESSAGES" / "juhuocang.mo";
   std::error_code ec;
   if (!programFolder.empty()) {
-    std::filesystem::path installed =
-        (programFolder.parent_path() / "share" / "locale" / relative).lexically_normal();
+    std::filesystem::path installed = (programFolder.parent_path() / "share" / "locale" / relative).lexically_normal();
     if (std::filesystem::is_regular_file(installed, ec)) return installed;
   }
   if (!buildLocale.empty() && std::filesystem::is_regular_file(buildLocale / relative, ec))
