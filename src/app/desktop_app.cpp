@@ -36,6 +36,7 @@
 #include "session/app_session.hpp"
 #include "settings/data_folder.hpp"
 #include "settings/data_folder_lock.hpp"
+#include "settings/settings_field.hpp"
 #include "settings/startup.hpp"
 #include "shell/run_status.hpp"
 #include "shell/skin_sliders.hpp"
@@ -250,7 +251,11 @@ struct DesktopApp::Parts final : public StartupWindow {
     QObject::connect(w, &MainWindow::clearRequested, w, [&s] { s.clearList(); });
     QObject::connect(w, &MainWindow::importRequested, w, [&s] { s.importList(); });
     QObject::connect(w, &MainWindow::exportRequested, w, [&s] { s.exportList(); });
-    QObject::connect(w->settingsPage(), &SettingsPage::saveRequested, w, [&s] { s.saveSettings(); });
+    QObject::connect(w->settingsPage(), &SettingsPage::saveRequested, w, [&s, w] {
+      // After a refusal's message the seller is taken to the field it names.
+      if (const auto field = RefusedField(s.saveSettings(), s.sellerOptions().values()))
+        w->settingsPage()->showField(*field);
+    });
     QObject::connect(w, &MainWindow::chatRequested, w, [&s] { s.openPage(OwnPage::Chat); });
     QObject::connect(w, &MainWindow::loginRequested, w, [this, &s] {
       LoginWindow login(&profile, s.config().endpoints.marketplaceLoginHost, main.get());

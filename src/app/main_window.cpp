@@ -117,15 +117,8 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   m_pages = new QStackedWidget(central);
   m_pages->setGeometry(-3, 107, 702, 469);
   m_pages->addWidget(buildCollectPage());
-  auto* settingsHolder = new QScrollArea();
-  settingsHolder->setFrameShape(QFrame::NoFrame);
-  settingsHolder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_settingsContent = new QWidget();
-  m_settingsContent->resize(690, 462);
-  m_settingsPage = new SettingsPage(m_models.settings, m_settingsContent);
-  m_settingsPage->setGeometry(7, 5, 687, 457);
-  settingsHolder->setWidget(m_settingsContent);
-  m_pages->addWidget(settingsHolder);
+  m_settingsPage = new SettingsPage(m_models.settings);
+  m_pages->addWidget(m_settingsPage);
   auto* helpHolder = new QWidget();
   if (m_profile != nullptr) {
     m_helpPane = Pane(m_profile, helpHolder, kHelpPaneName);
@@ -133,7 +126,7 @@ MainWindow::MainWindow(MainWindowModels models, QWebEngineProfile* profile, QWeb
   }
   m_pages->addWidget(helpHolder);
   m_pages->widget(0)->setAccessibleName(QtText(kCollectPageName));
-  settingsHolder->setAccessibleName(QtText(kSettingsPageName));
+  m_settingsPage->setAccessibleName(QtText(kSettingsPageName));
   helpHolder->setAccessibleName(QtText(kHelpPageName));
 
   auto* rightColumn = new QFrame(central);
@@ -450,13 +443,6 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
 }
 
-void MainWindow::addSettingsSection(QWidget* section) {
-  const int top = m_settingsContent->height();
-  section->setParent(m_settingsContent);
-  const int height = section->sizeHint().height();
-  section->setGeometry(7, top, 687, height);
-  section->show();
-  m_settingsContent->resize(m_settingsContent->width(), top + height + 5);
-}
+void MainWindow::addSettingsSection(QWidget* section) { m_settingsPage->addSection(section); }
 
 }  // namespace jhc

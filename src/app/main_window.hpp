@@ -89,7 +89,7 @@ class MainWindow final : public QMainWindow {
   QWebEngineView* sidePane() const { return m_sidePane; }
   ItemListView* itemListView() const { return m_listView; }
   SettingsPage* settingsPage() const { return m_settingsPage; }
-  // Puts a section under the settings page's own four; the page then scrolls.
+  // Puts a section under the settings page's own four, on its scrolling part.
   void addSettingsSection(QWidget* section);
   LogPane* logPane() const { return m_logPane; }
   QPushButton* runButton(RunButton button) const;
@@ -170,7 +170,6 @@ class MainWindow final : public QMainWindow {
   std::array<QPushButton*, 9> m_runButtons{};
   LogPane* m_logPane = nullptr;
   SettingsPage* m_settingsPage = nullptr;
-  QWidget* m_settingsContent = nullptr;  // inside the page's scroll area
   QWebEngineView* m_hiddenBrowser = nullptr;
   QWebEngineView* m_helpPane = nullptr;
   QWebEngineView* m_sidePane = nullptr;

@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "qt/qt_text.hpp"
+#include "settings/settings_field.hpp"
 #include "shell/listing_option_texts.hpp"
 #include "shell/seller_option_texts.hpp"
 
@@ -45,12 +47,25 @@ SellerOptionsSection::SellerOptionsSection(SellerOptions& options, QWidget* pare
   build();
   showValues();
   m_subscription = m_options.subscribe([this] { showValues(); });
-  for (QCheckBox* box : {m_priceOn, m_titleRules, m_skipDuplicates, m_keepList, m_zip, m_outerIdFromSource})
+  for (QCheckBox* box :
+       {m_priceOn, m_titleRules, m_cutLongTitles, m_skipDuplicates, m_keepList, m_zip, m_outerIdFromSource})
     connect(box, &QCheckBox::toggled, this, [this] { takeControls(); });
   for (QLineEdit* box :
        {m_percent, m_fixed, m_floor, m_portableFolder, m_postageId, m_province, m_city, m_shopCategories})
     connect(box, &QLineEdit::textEdited, this, [this] { takeControls(); });
   connect(m_rounding, &QComboBox::activated, this, [this] { takeControls(); });
+  // The boxes a save can refuse, found by the page under their fields' names.
+  const std::pair<QLineEdit*, SettingsField> fields[] = {
+      {m_percent, SettingsField::PricePercent},
+      {m_fixed, SettingsField::PriceFixed},
+      {m_floor, SettingsField::PriceFloor},
+      {m_portableFolder, SettingsField::PortableFolder},
+      {m_postageId, SettingsField::PostageId},
+      {m_province, SettingsField::Province},
+      {m_city, SettingsField::City},
+      {m_shopCategories, SettingsField::ShopCategories},
+  };
+  for (const auto& [box, field] : fields) box->setObjectName(QString::fromLatin1(SettingsFieldName(field)));
 }
 
 void SellerOptionsSection::build() {
@@ -85,6 +100,8 @@ void SellerOptionsSection::build() {
   auto* titleRows = new QVBoxLayout(title);
   m_titleRules = new QCheckBox(QtText(kTitleRulesCaption), title);
   titleRows->addWidget(m_titleRules);
+  m_cutLongTitles = new QCheckBox(QtText(kCutLongTitlesCaption), title);
+  titleRows->addWidget(m_cutLongTitles);
   sections->addWidget(title);
 
   auto* list = new QGroupBox(QtText(kListOptionsCaption), this);
@@ -149,6 +166,7 @@ void SellerOptionsSection::showValues() {
   for (QLineEdit* box : {m_percent, m_fixed, m_floor}) box->setEnabled(v.price.enabled);
   m_rounding->setEnabled(v.price.enabled);
   m_titleRules->setChecked(v.applyTitleRules);
+  m_cutLongTitles->setChecked(v.cutLongTitles);
   m_skipDuplicates->setChecked(v.skipDuplicates);
   m_keepList->setChecked(v.keepListBetweenStarts);
   setText(m_portableFolder, v.portableFolder);
@@ -171,6 +189,7 @@ void SellerOptionsSection::takeControls() {
   const int rounding = m_rounding->currentIndex();
   if (rounding >= 0 && rounding < 4) v.price.rounding = kRoundings[rounding];
   v.applyTitleRules = m_titleRules->isChecked();
+  v.cutLongTitles = m_cutLongTitles->isChecked();
   v.skipDuplicates = m_skipDuplicates->isChecked();
   v.keepListBetweenStarts = m_keepList->isChecked();
   v.portableFolder = GbkText(m_portableFolder->text());

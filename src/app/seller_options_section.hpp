@@ -31,6 +31,7 @@ class SellerOptionsSection final : public QWidget {
   QComboBox* m_rounding = nullptr;
   QLineEdit* m_floor = nullptr;
   QCheckBox* m_titleRules = nullptr;
+  QCheckBox* m_cutLongTitles = nullptr;
   QCheckBox* m_skipDuplicates = nullptr;
   QCheckBox* m_keepList = nullptr;
   QLineEdit* m_portableFolder = nullptr;

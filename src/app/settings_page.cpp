@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -39,8 +40,19 @@ SettingsPage::SettingsPage(CollectionSettings& settings, QWidget* parent) : QWid
 void SettingsPage::build() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* frame = new QGroupBox(QtText(kSettingsPageTitle), this);
-  outer->addWidget(frame);
+  outer->setSpacing(0);
+  m_scroll = new QScrollArea(this);
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->setWidgetResizable(true);
+  auto* content = new QWidget(m_scroll);
+  m_sections = new QVBoxLayout(content);
+  m_sections->setContentsMargins(7, 5, 7, 5);
+  auto* frame = new QGroupBox(QtText(kSettingsPageTitle), content);
+  m_sections->addWidget(frame);
+  m_sections->addStretch();
+  m_scroll->setWidget(content);
+  outer->addWidget(m_scroll, 1);
   auto* sections = new QVBoxLayout(frame);
 
   auto* pictures = new QGroupBox(QtText(kPictureOptionsCaption), frame);
@@ -106,14 +118,37 @@ void SettingsPage::build() {
   layoutGroup->addButton(m_layout4x);
   layoutGroup->addButton(m_layout5x);
   layoutGroup->addButton(m_layoutCurrent);
-  m_save = new QPushButton(QtText(kSaveSettingsCaption), generation);
   generationRow->addWidget(m_layout4x);
   generationRow->addWidget(m_layout5x);
   generationRow->addWidget(m_layoutCurrent);
   generationRow->addStretch();
-  generationRow->addWidget(m_save);
   sections->addWidget(generation);
-  sections->addStretch();
+
+  auto* bar = new QFrame(this);
+  bar->setFrameShape(QFrame::StyledPanel);
+  auto* barRow = new QHBoxLayout(bar);
+  barRow->setContentsMargins(7, 4, 7, 4);
+  barRow->addStretch();
+  m_save = new QPushButton(QtText(kSaveSettingsCaption), bar);
+  barRow->addWidget(m_save);
+  outer->addWidget(bar);
+
+  m_failureChoice->setObjectName(QString::fromLatin1(SettingsFieldName(SettingsField::PictureFailureChoice)));
+  m_replacementLink->setObjectName(QString::fromLatin1(SettingsFieldName(SettingsField::ReplacementLink)));
+}
+
+void SettingsPage::addSection(QWidget* section) {
+  // Above the stretch that keeps the sections at the top.
+  m_sections->insertWidget(m_sections->count() - 1, section);
+}
+
+bool SettingsPage::showField(SettingsField field) {
+  auto* control = m_scroll->widget()->findChild<QWidget*>(QString::fromLatin1(SettingsFieldName(field)));
+  if (control == nullptr) return false;
+  m_scroll->ensureWidgetVisible(control, 20, 40);
+  control->setFocus(Qt::OtherFocusReason);
+  if (auto* box = qobject_cast<QLineEdit*>(control)) box->selectAll();
+  return true;
 }
 
 void SettingsPage::connectControls() {

@@ -1,17 +1,21 @@
 #pragma once
 // The settings page "宝贝采集设置": four sections of controls bound both ways
-// to the core's CollectionSettings, and the button "保存配置", whose press
-// the owner turns into the save.
+// to the core's CollectionSettings, the sections others add below them, all
+// scrolling, and under them a bar with "保存配置" that stays in view from
+// every section; the owner turns its press into the save.
 #include <QWidget>
 
 #include "core/signal.hpp"
 #include "settings/collection_settings.hpp"
+#include "settings/settings_field.hpp"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace jhc {
 
@@ -21,6 +25,14 @@ class SettingsPage final : public QWidget {
   explicit SettingsPage(CollectionSettings& settings, QWidget* parent = nullptr);
 
   QPushButton* saveButton() const { return m_save; }
+  QScrollArea* scrollArea() const { return m_scroll; }
+  // Puts a section under the four and those added before it. A control a
+  // save can refuse carries its field's name (SettingsFieldName) as its
+  // object name.
+  void addSection(QWidget* section);
+  // Scrolls to the field's control and gives it the focus; false when the
+  // page has no such control.
+  bool showField(SettingsField field);
 
  signals:
   void saveRequested();
@@ -48,6 +60,8 @@ class SettingsPage final : public QWidget {
   QRadioButton* m_layoutCurrent = nullptr;
   QRadioButton* m_layout5x = nullptr;
   QPushButton* m_save = nullptr;
+  QScrollArea* m_scroll = nullptr;
+  QVBoxLayout* m_sections = nullptr;
   Subscription m_subscription;
 };
 

@@ -61,6 +61,7 @@ std::optional<std::string> ApplySellerArguments(const CliOptions& options, Selle
                                    : PriceRounding::None;
   }
   if (options.titleRules) values.applyTitleRules = true;
+  if (options.cutLongTitles) values.cutLongTitles = true;
   if (options.skipDuplicates) values.skipDuplicates = true;
   if (options.portableFolder) values.portableFolder = Utf8ToGbk(*options.portableFolder);
   if (options.zip) values.zipPackage = true;

@@ -114,7 +114,11 @@ std::vector<OptionRow> SellerRows(CliOptions& o) {
       TextRow(0, "price-floor", "YUAN", o.priceFloor,
               NoTr("no price below this; any --price-* option turns the price rule on")),
       FlagRow(0, "title-rules", o.titleRules,
-              NoTr("apply title-rules.txt of the data folder (old=>new replaces, a word alone removes)")),
+              NoTr("apply the rules of title-rules.txt in the data folder (old=>new replaces, a word alone "
+                   "removes): options/title-rules.txt beside the program, else "
+                   "~/.config/juhuocang/options/title-rules.txt, or DIR/options/ with -d DIR")),
+      FlagRow(0, "cut-long-titles", o.cutLongTitles,
+              NoTr("cut a title over 60 GBK bytes (after the title rules) between characters")),
       FlagRow(0, "skip-duplicates", o.skipDuplicates, NoTr("leave out items already in the list when adding")),
       TextRow(0, "failed-list", "FILE", o.failedList,
               NoTr("after the run, write the items that failed or never started as a list file (give it to -i to "

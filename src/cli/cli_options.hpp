@@ -44,6 +44,7 @@ struct CliOptions : StartupArguments {
   std::optional<std::string> priceRound;  // none | yuan | 0.9 | 0.99
   std::optional<std::string> priceFloor;
   bool titleRules = false;
+  bool cutLongTitles = false;
   bool skipDuplicates = false;
   std::optional<std::string> failedList;
   bool withPartial = false;  // the failed list also names the items that lack parts

@@ -58,6 +58,8 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
   console.result(completion.doneLabel());
   console.result(completion.failedLabel());
   console.result(completion.partialLabel());
+  if (completion.showsLongTitleLabel()) console.result(completion.longTitleLabel());
+  if (!completion.summary().note.empty()) console.result(completion.summary().note);
   // Each failed item on a line of its own, also when quiet, for scripts.
   if (outcome)
     for (const FailedItem& f : outcome->failures)

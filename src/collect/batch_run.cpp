@@ -333,6 +333,8 @@ void BatchRun::worker(int w) {
         m_state.rows.push_back(std::move(*row));
         m_state.doneItems += 1;
         if (collected.missing.any()) m_state.partial.push_back({n, listRow, collected.missing});
+        if (collected.longTitle) m_state.longTitles += 1;
+        if (collected.localPictures) m_state.localPictures = true;
       } else {
         // A collector that names no step failed at the title, the one
         // failure every item can have.
@@ -412,6 +414,8 @@ void BatchRun::endRun(const RunEnding& ending) {
     if (writes) m_state.failedItems = outcome.failedItems;
     outcome.failures = InListOrder(m_state.failed);
     outcome.partials = InListOrder(m_state.partial);
+    outcome.longTitles = m_state.longTitles;
+    outcome.localPictures = m_state.localPictures;
     rows = m_state.rows;
     outputFolder = m_outputFolder;
     picFolder = m_picFolder;
@@ -433,7 +437,9 @@ void BatchRun::endRun(const RunEnding& ending) {
   if (ending.lastTaken)
     log.appendLog("  线程：" + std::to_string(ending.lastTaken->worker) + " 第：" + Count(ending.lastTaken->item) +
                   "/" + Count(total) + " 个宝贝 下载完成！成功： " + Count(outcome.doneItems) + " 失败：" +
-                  Count(outcome.failedItems) + " 信息不全： " + Count(outcome.partialItems()) + " 正在写文件...\r\n");
+                  Count(outcome.failedItems) + " 正在写文件...\r\n");
+  if (ending.lastTaken && outcome.partialItems() > 0)
+    log.appendLog("  信息不全： " + Count(outcome.partialItems()) + "\r\n");
 
   const PackageWriteResult written =
       WritePackageFile(text, m_parts.settings.packageVersion(), GbkToPath(outcome.csvPath), GbkToPath(picFolder));
@@ -444,6 +450,7 @@ void BatchRun::endRun(const RunEnding& ending) {
   else
     log.appendLog(" 文件写入失败！" + written.error + "\r\n");
   log.appendLog(" 数据包存放位置" + outcome.csvPath + "\r\n");
+  if (outcome.localPictures) log.appendLog(std::string("  ") + kLocalPicturesNote + "\r\n");
   outcome.written = written.ok;
   if (!written.ok) outcome.error = written.error;
   // The rows of a failed write are not lost with it: they go to a file of
@@ -470,8 +477,16 @@ void BatchRun::endRun(const RunEnding& ending) {
     // The collected rows go by position, not by title: a failed row with the
     // same title as a collected one must stay for the next try.
     if (written.ok) RemoveSelectedRows(m_parts.list);
-    m_parts.completion.open({total, outcome.doneItems, outcome.failedItems, outputFolder, outcome.rescuePath,
-                             outcome.partialItems(), written.ok ? outcome.csvPath : std::string()});
+    CompletionSummary summary{total,
+                              outcome.doneItems,
+                              outcome.failedItems,
+                              outputFolder,
+                              outcome.rescuePath,
+                              outcome.partialItems(),
+                              written.ok ? outcome.csvPath : std::string(),
+                              outcome.longTitles,
+                              outcome.localPictures ? kLocalPicturesNote : ""};
+    m_parts.completion.open(std::move(summary));
     m_parts.controls.setIdle();
     m_signals->outcome.emit(outcome);
   });

@@ -43,6 +43,12 @@ inline constexpr const char* kRescueFolder = "rescue";
 inline constexpr const char* kPackagePathIsFolderMessage = "数据包路径是一个文件夹，无法写入数据包：";
 inline constexpr const char* kRescuedLine = "  数据包未能写入，本次采集的宝贝已另存到：";
 inline constexpr const char* kRescueFailedLine = "  数据包另存失败：";
+// Said once at the end of a run whose descriptions point at this computer's
+// folders (no "淘宝助理电脑上的数据包文件夹" set).
+inline constexpr const char* kLocalPicturesNote =
+    "提示：描述图片指向本机的文件夹，Windows电脑上的淘宝助理找不到它们。要在Windows电脑上导入，请在设置页填写"
+    "“淘宝助理电脑上的数据包文件夹”（例如 D:\\淘宝助理数据包\\）并勾选“同时生成zip压缩包”后再生成数据包，"
+    "把zip复制到那台电脑的这个文件夹里解压，再用淘宝助理导入其中的CSV。";
 inline constexpr const char* kStopQuestionTitle = "是否将已完成的宝贝生成数据包！";
 inline constexpr const char* kStopQuestionText =
     "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n点<取消>---不中止返回继续处理！";
@@ -105,6 +111,8 @@ struct RunState {
   std::vector<GatheredRow> rows;     // in finishing order
   std::vector<FailedItem> failed;    // in finishing order; at the end one per item counted in failedItems
   std::vector<PartialItem> partial;  // in finishing order; each also counted in doneItems
+  long longTitles = 0;               // rows whose title is over the marketplace's limit
+  bool localPictures = false;        // a row points at pictures on this computer
   bool pauseRequested = false;
   bool stopRequested = false;
 
@@ -167,6 +175,11 @@ struct RunOutcome {
   // in doneItems).
   std::vector<PartialItem> partials;
   long partialItems() const { return static_cast<long>(partials.size()); }
+  // Collected items whose title is over the marketplace's 60 bytes.
+  long longTitles = 0;
+  // The written rows point at description pictures on this computer (no
+  // Windows package folder set): the package works only here as it is.
+  bool localPictures = false;
   // With the seller's zip option: the zip beside the CSV (GBK), or why it
   // could not be written; both empty without the option.
   std::string zipPath;

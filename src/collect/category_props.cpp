@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "text/carried_characters.hpp"
 #include "text/gbk.hpp"
 #include "text/pattern_matcher.hpp"
 #include "text/replace_many.hpp"
@@ -16,7 +17,8 @@ std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> out;
   std::size_t start = 0;
   while (true) {
-    const std::size_t p = FindGbkFromBoundary(text, std::string_view(&separator, 1), start);
+    // A carried character's own ";" separates nothing.
+    const std::size_t p = FindSeparatorOutsideCarried(text, separator, start);
     if (p == std::string_view::npos) {
       out.emplace_back(text.substr(start));
       return out;
@@ -262,6 +264,8 @@ std::string Join(const std::vector<std::string>& parts, char separator) {
 
 PropertyMapping MapDetailProps(std::string_view detailProps, std::string_view categoryDefinitions,
                                std::string_view itemAnswer, bool isMall) {
+  // A slot that no pair of detailProps can be: it holds a zero byte.
+  static const std::string kLeftOut(1, '\0');
   PropertyMapping out;
   // Both texts are read once; each pair then costs a lookup, whatever the
   // number of pairs or the size of the page.
@@ -298,12 +302,18 @@ PropertyMapping MapDetailProps(std::string_view detailProps, std::string_view ca
     if (const PageOptions::Option* option = options->find(value); option && !option->dataValue.empty()) {
       slot = option->dataValue;
       out.propAlias += option->dataValue + ":" + option->shown + ";";
+    } else if (pid.empty()) {
+      // A property the category does not know has no id to pair a value
+      // with: Taobao Assistant cannot place such a pair.
+      out.unknown.push_back(name + ":" + value);
+      slot = kLeftOut;
     } else {
       slot = pid + ":" + std::string(kCustomValueId);
       out.inputPids = pid + "," + out.inputPids;
       out.inputValues = value + "," + out.inputValues;
     }
   }
+  std::erase(slots, kLeftOut);
   out.cateProps = Join(slots, ';');
   return out;
 }

@@ -16,12 +16,16 @@ struct PropertyMapping {
   std::string propAlias;
   std::string inputPids;    // newest first, each followed by ","
   std::string inputValues;  // newest first, each followed by ","
+  // NAME:VALUE of every pair whose property the category does not know: it
+  // has no pair in any cell.
+  std::vector<std::string> unknown = {};
 };
 
 // Maps detailProps through the category definitions (GBK text of the
 // category-properties answer) and, for values the category does not know,
 // through the options shown on the item page. Pairs without ":" or with an
-// empty value are left as they stand.
+// empty value are left as they stand; a value the page does not show of a
+// property the category does not know is left out (PropertyMapping::unknown).
 PropertyMapping MapDetailProps(std::string_view detailProps, std::string_view categoryDefinitions,
                                std::string_view itemAnswer, bool isMall);
 

@@ -9,6 +9,7 @@
 #include "collect/url_component.hpp"
 #include "net/fetch_page.hpp"
 #include "package/package_row.hpp"
+#include "text/carried_characters.hpp"
 #include "text/codepage.hpp"
 #include "text/gbk.hpp"
 
@@ -57,7 +58,9 @@ std::string CategoryDefinitions(const std::string& cid, const CollectItemSetup& 
 
 }  // namespace
 
-bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record) {
+bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record,
+                       bool& localPictures) {
+  localPictures = false;
   const ItemPosition& at = job.position;
   const std::string w = std::to_string(at.worker);
   const std::string idInAddress = UrlComponent(job.itemId);
@@ -101,6 +104,9 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   record.propAlias = std::move(mapping.propAlias);
   record.inputPids = std::move(mapping.inputPids);
   record.inputValues = std::move(mapping.inputValues);
+  for (const std::string& pair : mapping.unknown)
+    env.log("  宝贝ID：" + job.itemId + " 类目属性未找到：" + pair + "\r\n");
+  if (!mapping.unknown.empty()) env.missing().add(MissingPart::CategoryProperties);
 
   PriceAndStock priceAndStock;
   if (record.isMall) {
@@ -146,7 +152,9 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
                                        setup.pictureOverlap == RequestOverlap::Overlapped ? &pictureQueue : nullptr);
   pictureQueue.add(DescriptionPictureRequests(texts, pictureOptions));
   pictureQueue.add(ItemPictureRequests(answer, record.isMall));
-  LocalizeDescriptionPictures(texts, record.title, setup.picFolder, pictureOptions, at, env);
+  const int storedDescriptionPictures =
+      LocalizeDescriptionPictures(texts, record.title, setup.picFolder, pictureOptions, at, env);
+  localPictures = storedDescriptionPictures > 0 && pictureOptions.portableFolder.empty();
   record.description = std::move(texts.description);
   record.subtitle = std::move(texts.subtitle);
   record.wirelessDesc = std::move(texts.wirelessDesc);
@@ -159,6 +167,11 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   if (env.stopped()) return answered;
   record.pictureList += CollectSalePropertyPictures(answer, Live(setup).layout4xChecked, namer, pictures, at, env);
   return answered;
+}
+
+bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record) {
+  bool localPictures = false;
+  return CollectItemRecord(job, setup, env, record, localPictures);
 }
 
 std::string_view FailedStepText(FailedStep step) {
@@ -177,15 +190,28 @@ std::string_view FailedStepText(FailedStep step) {
 
 CollectedItem CollectItem(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env) {
   ItemRecord record;
-  const bool answered = CollectItemRecord(job, setup, env, record);
+  bool localPictures = false;
+  const bool answered = CollectItemRecord(job, setup, env, record, localPictures);
   if (env.stopped()) return CollectedItem::Failed(FailedStep::Stopped);
   if (record.title.empty()) return CollectedItem::Failed(answered ? FailedStep::Title : FailedStep::ItemData);
-  ApplySellerRules(setup.seller, record);
-  std::optional<GatheredRow> row =
-      AssemblePackageRow(record, Applied(setup).packageVersion, setup.endpoints.mallItemHost);
+  const TitleOutcome title = ApplySellerRules(setup.seller, record);
+  if (title.overLimit) {
+    env.log("  宝贝ID：" + job.itemId + " 标题超过60字节（" + std::to_string(title.bytes) + " 字节）\r\n");
+    if (title.cut)
+      env.log("  宝贝ID：" + job.itemId + " 标题已截断为 " + std::to_string(GbkTitleBytes(record.title)) + " 字节\r\n");
+  }
+  const PackageLayout layout = Applied(setup).packageVersion;
+  if (layout != PackageLayout::Current)
+    if (const std::vector<char32_t> lost = PlainCellCarriedCharacters(record); !lost.empty())
+      env.log("  宝贝ID：" + job.itemId + " 以下字符GBK中没有，已从标题等文字单元格略去（描述中保留）：" +
+              CodePointNames(lost) + "\r\n");
+  std::optional<GatheredRow> row = AssemblePackageRow(record, layout, setup.endpoints.mallItemHost);
   if (!row) return CollectedItem::Failed(FailedStep::Title);
   if (env.missing().any()) env.log(PartialItemLogLine(job.itemId, env.missing()));
-  return CollectedItem::Collected(std::move(*row), env.missing());
+  CollectedItem collected = CollectedItem::Collected(std::move(*row), env.missing());
+  collected.longTitle = title.overLimit;
+  collected.localPictures = localPictures;
+  return collected;
 }
 
 }  // namespace jhc

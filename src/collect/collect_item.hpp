@@ -65,6 +65,10 @@ struct ItemJob {
 // Fills the record step by step; the record keeps what was gathered also
 // when the item gives no row. True when the item-data service gave anything.
 bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record);
+// The same; localPictures tells whether description pictures were stored
+// with the texts pointing at this computer's files.
+bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record,
+                       bool& localPictures);
 
 // The step at which an item gave no row.
 enum class FailedStep {
@@ -82,11 +86,15 @@ struct CollectedItem {
   std::optional<FailedStep> failedStep;  // set exactly when there is no row
   // With a row: what it lacks because a request failed.
   MissingParts missing{};
+  // With a row: its title is over the marketplace's limit (before any cut).
+  bool longTitle = false;
+  // With a row: its descriptions point at pictures on this computer.
+  bool localPictures = false;
 
   static CollectedItem Collected(GatheredRow row, MissingParts missing = {}) {
-    return {std::move(row), std::nullopt, missing};
+    return {std::move(row), std::nullopt, missing, false, false};
   }
-  static CollectedItem Failed(FailedStep step) { return {std::nullopt, step, {}}; }
+  static CollectedItem Failed(FailedStep step) { return {std::nullopt, step, {}, false, false}; }
 };
 
 // The whole pipeline: the row, or why there is none (no item data, no title,

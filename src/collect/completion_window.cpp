@@ -20,6 +20,10 @@ std::string CompletionWindow::doneLabel() const { return "成功下载： " + st
 std::string CompletionWindow::failedLabel() const { return "下载失败： " + std::to_string(m_summary.failedItems); }
 std::string CompletionWindow::partialLabel() const { return "信息不全： " + std::to_string(m_summary.partialItems); }
 
+std::string CompletionWindow::longTitleLabel() const {
+  return "标题超过60字节： " + std::to_string(m_summary.longTitles);
+}
+
 std::string CompletionWindow::rescuedLabel() const {
   return m_summary.rescuedCsv.empty() ? std::string() : kRescuedLabel + m_summary.rescuedCsv;
 }

@@ -22,6 +22,8 @@ struct CompletionSummary {
   // The package written (GBK), to be looked at before the import; empty
   // when none was written.
   std::string packageFile = {};
+  long longTitles = 0;    // collected with a title over 60 GBK bytes
+  std::string note = {};  // GBK; a word on carrying the package elsewhere, or empty
 };
 
 class CompletionWindow {
@@ -48,6 +50,8 @@ class CompletionWindow {
   std::string partialLabel() const;  // "信息不全： " + partial
   // The partial line is one more line of the window, shown only when some are.
   bool showsPartialLabel() const { return m_summary.partialItems > 0; }
+  std::string longTitleLabel() const;  // "标题超过60字节： " + count
+  bool showsLongTitleLabel() const { return m_summary.longTitles > 0; }
   // kRescuedLabel + the rescue file, empty when the package was written.
   std::string rescuedLabel() const;
   static constexpr const char* kRescuedLabel = "数据包未能写入，已另存到：";

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "text/carried_characters.hpp"
 #include "text/clock.hpp"
 #include "text/gbk.hpp"
+#include "text/html_references.hpp"
 #include "text/pattern_matcher.hpp"
 #include "text/replace_many.hpp"
 #include "text/text_between.hpp"
@@ -84,8 +86,8 @@ std::string FoodDate(std::string_view text, int addDays) {
 bool IsMallAnswer(std::string_view itemAnswer) { return FindGbk(itemAnswer, "天猫Tmall") != std::string_view::npos; }
 
 std::string ExtractTitle(std::string_view itemAnswer) {
-  std::string title = TextBetweenFrom(itemAnswer, "title#引号:#引号", "#引号", 5000, Case::Ignore);
-  return ReplaceMany(title, {{"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&middot;", "·"}});
+  // Every reference read as its character: "&amp;" in a title is no title text.
+  return DecodeHtmlReferences(TextBetweenFrom(itemAnswer, "title#引号:#引号", "#引号", 5000, Case::Ignore));
 }
 
 std::string ExtractCategoryId(std::string_view itemAnswer) { return TextBetween(itemAnswer, "item%5f", "&"); }
@@ -107,9 +109,33 @@ bool HoldsDetailProps(std::string_view mobileDetailJson) {
 
 bool HoldsStock(std::string_view stockAnswer) { return HasTextBetween(stockAnswer, kStockLeft, kStockRight); }
 
+namespace {
+
+// Every ";" of the list as "//", but the one that closes a character GBK
+// lacks (carried as "&#N;"): it is part of that character.
+std::string SemicolonsAsSlashes(std::string_view list) {
+  std::string out;
+  out.reserve(list.size());
+  for (std::size_t i = 0; i < list.size();) {
+    if (const CarriedCharacter c = CarriedAt(list, i); c.length > 0) {
+      out.append(list.substr(i, c.length));
+      i += c.length;
+      continue;
+    }
+    const std::size_t n = GbkCharLength(list, i);
+    if (n == 1 && list[i] == ';')
+      out += "//";
+    else
+      out.append(list.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string DetailPropsFromMobileJson(std::string_view mobileDetailJson) {
-  const std::string list =
-      ReplaceMany(TextBetween(mobileDetailJson, kDetailPropsLeft, kDetailPropsRight), {{";", "//"}});
+  const std::string list = SemicolonsAsSlashes(TextBetween(mobileDetailJson, kDetailPropsLeft, kDetailPropsRight));
   PatternMatcher matcher;
   std::string out;
   if (!matcher.create(R"re(\{"name":"(.*?)","value":"(.*?)"\})re")) return out;
@@ -174,7 +200,15 @@ void AddDays(int& year, int& month, int& day, int days) {
 }
 
 std::string FoodSafetyText(std::string_view detailProps, std::string_view itemAnswer, bool isMall) {
-  auto prop = [&](std::string_view name) { return TextBetween(detailProps, std::string(name) + ":", ";"); };
+  // A value runs to its pair's ";", not to the one closing a carried character.
+  auto prop = [&](std::string_view name) {
+    const std::string key = std::string(name) + ":";
+    const std::size_t at = FindGbk(detailProps, key, 0, Case::Ignore);
+    if (at == std::string_view::npos) return std::string();
+    const std::size_t from = at + key.size();
+    const std::size_t end = FindSeparatorOutsideCarried(detailProps, ';', from);
+    return end == std::string_view::npos ? std::string() : std::string(detailProps.substr(from, end - from));
+  };
   std::string start, to, end;
   if (isMall) {
     start = "生产日期: \r\n" + std::string(10, '\t') + "    ";

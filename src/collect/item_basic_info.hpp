@@ -11,7 +11,8 @@ namespace jhc {
 bool IsMallAnswer(std::string_view itemAnswer);
 
 // The title, searched from byte 5000 on (the page head carries other "title"
-// keys), with the four entities the pages use decoded and no others.
+// keys), with every HTML character reference read as its character (what
+// GBK lacks stays carried as a reference).
 std::string ExtractTitle(std::string_view itemAnswer);
 
 std::string ExtractCategoryId(std::string_view itemAnswer);

@@ -1,15 +1,18 @@
 #include "collect/item_description.hpp"
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "collect/local_references.hpp"
+#include "collect/mobile_description_pages.hpp"
 #include "collect/picture_type.hpp"
 #include "io/file_io.hpp"
 #include "package/portable_package.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
+#include "text/html_references.hpp"
 #include "text/md5_hex.hpp"
 #include "text/pattern_matcher.hpp"
 #include "text/replace_many.hpp"
@@ -223,8 +226,8 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   env.log("线程：" + std::to_string(position.worker) + "  开始获取 第：" + Position(position) +
           "  个宝贝   描述信息！\r\n");
   std::string description;
-  out.subtitle =
-      isMall ? Trim(TextBetween(itemAnswer, "<p>", "</p>")) : Trim(TextBetween(itemAnswer, "subtitle#引号>", "</p>"));
+  out.subtitle = DecodeHtmlReferences(isMall ? Trim(TextBetween(itemAnswer, "<p>", "</p>"))
+                                             : Trim(TextBetween(itemAnswer, "subtitle#引号>", "</p>")));
   // A mall item whose answer names no description source has none.
   if (const std::string address = DescriptionSourceAddress(itemAnswer, isMall, endpoints.mobileDetailHost, itemId);
       !address.empty()) {
@@ -241,12 +244,11 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   const TransferOutcome mobileAnswer =
       env.download(MobileDescriptionAddress(endpoints.descCdnHost, itemId), {}, {}, AnswerKind::Service);
   const std::string mobile = ScrapedText(Utf8ToGbk(mobileAnswer.body));
-  const std::string pages = ReplaceMany(TextBetween(mobile, "pages#引号:[#引号", "#引号]"), {{",", ""}});
+  const std::optional<std::string> pages = MobileDescriptionPages(mobile);
   // An empty page list ("pages":[]) is a mobile description without pages.
-  if (!env.stopped() && (!mobileAnswer.ok() || !HasTextBetween(mobile, "pages#引号:[", "]")))
-    env.missing().add(MissingPart::WirelessDescription);
+  if (!env.stopped() && (!mobileAnswer.ok() || !pages)) env.missing().add(MissingPart::WirelessDescription);
   out.description = NormaliseDescription(description);
-  out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages + "</wapDesc>");
+  out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages.value_or("") + "</wapDesc>");
   const std::string w = std::to_string(position.worker);
   for (const auto& [text, part] : {std::pair{&out.description, "描述"}, std::pair{&out.wirelessDesc, "无线描述"}}) {
     std::vector<std::string> removed = RemoveFileReferences(*text);
@@ -263,16 +265,17 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   return out;
 }
 
-void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title, std::string_view picFolder,
-                                 const DescriptionPictureOptions& options, const ItemPosition& position,
-                                 CollectEnvironment& env) {
-  if (options.pictureMode == PictureMode::None) return;
+int LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title, std::string_view picFolder,
+                                const DescriptionPictureOptions& options, const ItemPosition& position,
+                                CollectEnvironment& env) {
+  int stored = 0;
+  if (options.pictureMode == PictureMode::None) return stored;
   const std::string w = std::to_string(position.worker);
   const std::string at = Position(position);
   int passNumber = 0;
   for (const PicturePattern& pass : kPicturePasses) {
     ++passNumber;
-    if (env.stopped()) return;
+    if (env.stopped()) return stored;
     std::string& text = pass.text == PicturePattern::Text::Description ? texts.description : texts.wirelessDesc;
     const std::string subject = text;
     const std::vector<PatternMatch> matches = PassMatches(subject, pass);
@@ -284,7 +287,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
     std::filesystem::create_directories(GbkToPath(folder), ec);
     const std::string k = std::to_string(matches.size());
     for (std::size_t m = 0; m < matches.size(); ++m) {
-      if (!env.proceed()) return;
+      if (!env.proceed()) return stored;
       const std::string i = std::to_string(m + 1);
       const std::string address = MatchGroupText(subject, matches[m], 1);
       const std::string original = "http://" + address;
@@ -311,6 +314,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
         ReplaceOptions ignore;
         ignore.letterCase = Case::Ignore;
         text = ReplaceMany(text, {{original, reference}}, ignore);
+        ++stored;
       };
       auto remove = [&] {
         ReplaceOptions ignore;
@@ -321,7 +325,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
         store();
         continue;
       }
-      if (env.stopped()) return;
+      if (env.stopped()) return stored;
       switch (options.pictureFailureMode) {
         case PictureFailureMode::Remove:
           ++env.missing().descriptionPictures;
@@ -331,7 +335,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
         case PictureFailureMode::RetryThenRemove:
           env.log(" 线程：" + w + "  第:" + at + " 个宝贝 描述图片 字节集为0 正在重新下载 " + i + "/" + k + "\r\n");
           d = DownloadPicture(fetchAddress, name, Try::Again, env);
-          if (env.stopped()) return;
+          if (env.stopped()) return stored;
           failed = IsFailedPictureDownload(d.bytes);
           if (!failed) {
             store();
@@ -350,6 +354,7 @@ void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title
       }
     }
   }
+  return stored;
 }
 
 }  // namespace jhc

@@ -71,10 +71,11 @@ std::vector<PictureRequest> DescriptionPictureRequests(const DescriptionTexts& t
 
 // Downloads the description pictures into picFolder + "/" + title folder and
 // points the texts at them; failed pictures are kept or removed by the mode.
-// picFolder is GBK text (OutputFolder + PackageName).
-void LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title, std::string_view picFolder,
-                                 const DescriptionPictureOptions& options, const ItemPosition& position,
-                                 CollectEnvironment& env);
+// picFolder is GBK text (OutputFolder + PackageName). Gives the number of
+// pictures stored.
+int LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title, std::string_view picFolder,
+                                const DescriptionPictureOptions& options, const ItemPosition& position,
+                                CollectEnvironment& env);
 
 // The local reference of a description picture: a file address for the HTML
 // description ("file:///" before the full path), the plain path for the

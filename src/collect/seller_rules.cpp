@@ -4,6 +4,7 @@
 
 #include "collect/price_rule.hpp"
 #include "package/portable_package.hpp"
+#include "text/carried_characters.hpp"
 
 namespace jhc {
 
@@ -19,12 +20,13 @@ SellerRules PrepareSellerRules(const SellerOptionValues& options, const std::fil
       log("  " + std::get<TitleRulesError>(loaded).message + "，本次不修改宝贝标题！\r\n");
     }
   }
+  rules.cutLongTitles = options.cutLongTitles;
   if (auto folder = NormaliseWindowsFolder(options.portableFolder)) rules.portableFolder = std::move(*folder);
   if (!CheckListingDefaults(options.listing)) rules.listing = NormaliseListingDefaults(options.listing);
   return rules;
 }
 
-void ApplySellerRules(const SellerRules& rules, ItemRecord& record) {
+TitleOutcome ApplySellerRules(const SellerRules& rules, ItemRecord& record) {
   if (rules.price.enabled) {
     record.price = ApplyPriceRule(rules.price, record.price);
     record.skuProps = ApplyPriceRuleToSkus(rules.price, record.skuProps);
@@ -34,6 +36,18 @@ void ApplySellerRules(const SellerRules& rules, ItemRecord& record) {
     std::string title = ApplyTitleRules(*rules.titles, record.title);
     if (!title.empty()) record.title = std::move(title);
   }
+  TitleOutcome titleOutcome;
+  titleOutcome.bytes = GbkTitleBytes(record.title);
+  titleOutcome.overLimit = titleOutcome.bytes > kTitleLimitBytes;
+  if (titleOutcome.overLimit && rules.cutLongTitles) {
+    std::string cut = CutGbkTitle(record.title, kTitleLimitBytes);
+    // Trailing blanks of a cut title are no part of it.
+    while (cut.ends_with(' ')) cut.pop_back();
+    if (!cut.empty()) {
+      record.title = std::move(cut);
+      titleOutcome.cut = true;
+    }
+  }
   const ListingDefaults& listing = rules.listing;
   if (listing.outerIdFromSource) record.outerId = record.itemId;
   if (!listing.postageId.empty()) record.postageId = listing.postageId;
@@ -42,6 +56,7 @@ void ApplySellerRules(const SellerRules& rules, ItemRecord& record) {
     record.city = listing.city;
   }
   if (!listing.shopCategories.empty()) record.sellerCids = listing.shopCategories;
+  return titleOutcome;
 }
 
 }  // namespace jhc

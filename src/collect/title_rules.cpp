@@ -58,16 +58,6 @@ std::variant<TitleRules, TitleRulesError> LoadTitleRules(const std::filesystem::
   return ParseTitleRules(text);
 }
 
-std::string CutGbk(std::string_view text, std::size_t limit) {
-  std::size_t end = 0;
-  while (end < text.size()) {
-    const std::size_t next = end + GbkCharLength(text, end);
-    if (next > limit) break;
-    end = next;
-  }
-  return std::string(text.substr(0, end));
-}
-
 std::string ApplyTitleRules(const TitleRules& rules, std::string_view title) {
   std::string text(title);
   for (const TitleRule& rule : rules.rules) text = ReplaceMany(text, {{rule.from, rule.to}});
@@ -77,7 +67,7 @@ std::string ApplyTitleRules(const TitleRules& rules, std::string_view title) {
     if (c == ' ' && !squeezed.empty() && squeezed.back() == ' ') continue;
     squeezed += c;
   }
-  return CutGbk(squeezed, kTitleLimitBytes);
+  return squeezed;
 }
 
 }  // namespace jhc

@@ -2,8 +2,8 @@
 // The seller's title rules: a file "title-rules.txt" in the data folder, one
 // rule a line, applied to every title in order. "old=>new" replaces every
 // occurrence of old, a line without "=>" removes that word; empty lines and
-// lines starting with "#" are skipped. The result is cut to the
-// marketplace's title limit on a character boundary. Texts are GBK.
+// lines starting with "#" are skipped. Texts are GBK. Whether a title over
+// the marketplace's limit is cut is the seller's option (seller_rules.hpp).
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -41,11 +41,7 @@ TitleRules ParseTitleRules(std::string_view text);
 // nothing.
 std::variant<TitleRules, TitleRulesError> LoadTitleRules(const std::filesystem::path& file);
 
-// The rules in order, then the cut to kTitleLimitBytes.
+// The rules in order, blanks they leave doubled or at the ends squeezed.
 std::string ApplyTitleRules(const TitleRules& rules, std::string_view title);
-
-// The longest prefix of at most `limit` bytes that ends on a character
-// boundary.
-std::string CutGbk(std::string_view text, std::size_t limit);
 
 }  // namespace jhc

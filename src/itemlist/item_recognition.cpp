@@ -1,6 +1,7 @@
 #include "itemlist/item_recognition.hpp"
 
 #include "text/gbk.hpp"
+#include "text/html_references.hpp"
 #include "text/text_between.hpp"
 
 namespace jhc {
@@ -33,6 +34,8 @@ std::optional<SingleItemPage> RecognizeSingleItem(std::string_view page) {
   item.title = TextBetween(page, "<title>", "</title>");
   if (item.title.empty()) item.title = TextBetween(page, "<title >", "</title>");
   if (Trim(item.title).empty()) return std::nullopt;
+  // The page's text, as the rows of a listing read it.
+  item.title = DecodeHtmlReferences(item.title);
   return item;
 }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "io/file_io.hpp"
+#include "text/carried_characters.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
@@ -59,14 +60,15 @@ enum class Quotes {
   Paired,  // the value carries its quotes doubled already: only a lone one gets its pair
 };
 
-// A bare value without the bytes a strict GBK reader refuses.
+// A bare value without the bytes a strict GBK reader refuses. 0x80 is the
+// euro sign of code page 936 and stays.
 std::string CleanBare(std::string_view value) {
   std::string out;
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size();) {
     const std::size_t n = GbkCharLength(value, i);
     const auto byte = static_cast<unsigned char>(value[i]);
-    if (!(n == 1 && (byte >= 0x80 || byte == 0))) out.append(value.substr(i, n));
+    if (!(n == 1 && ((byte > 0x80) || byte == 0))) out.append(value.substr(i, n));
     i += n;
   }
   return out;
@@ -130,13 +132,22 @@ std::string_view CellCloser(std::string_view content) {
   return FindMarker(probe, 0) == content.size() ? kGatheredQuote : std::string_view("\"");
 }
 
+// What a plain-text cell does with the characters GBK lacks (carried as
+// references): the UTF-16 layout writes them as themselves when the file is
+// written; a GBK layout has no place for them outside its HTML cells.
+enum class Carried {
+  Keep,
+  LeaveOut,
+};
+
 class RowBuilder {
  public:
-  explicit RowBuilder(char separator = ',') : m_separator(separator) {}
+  explicit RowBuilder(char separator = ',', Carried carried = Carried::LeaveOut)
+      : m_separator(separator), m_carried(carried) {}
 
   // A cell written exactly as given, between separators.
   void bare(std::string_view value) {
-    const std::string clean = CleanBare(value);
+    const std::string clean = CleanBare(plain(value));
     if (NeedsQuotes(clean, m_separator)) {
       quoted(clean);
       return;
@@ -145,13 +156,10 @@ class RowBuilder {
     m_row.text.append(clean);
   }
 
-  void quoted(std::string_view value, Quotes quotes = Quotes::Double) {
-    separate();
-    m_row.text.append(kGatheredQuote);
-    const std::string content = QuotedContent(value, quotes);
-    m_row.text += content;
-    m_row.text.append(CellCloser(content));
-  }
+  void quoted(std::string_view value, Quotes quotes = Quotes::Double) { quotedAsIs(plain(value), quotes); }
+
+  // A quoted HTML cell: the references it carries read as their characters.
+  void html(std::string_view value, Quotes quotes) { quotedAsIs(value, quotes); }
 
   // The description cell, whose place the row remembers.
   void description(std::string_view value) {
@@ -172,10 +180,21 @@ class RowBuilder {
   }
 
  private:
+  std::string plain(std::string_view value) const {
+    return m_carried == Carried::LeaveOut ? WithoutCarriedCharacters(value) : std::string(value);
+  }
+  void quotedAsIs(std::string_view value, Quotes quotes) {
+    separate();
+    m_row.text.append(kGatheredQuote);
+    const std::string content = QuotedContent(value, quotes);
+    m_row.text += content;
+    m_row.text.append(CellCloser(content));
+  }
   void separate() {
     if (m_cells++ > 0) m_row.text += m_separator;
   }
   char m_separator;
+  Carried m_carried;
   PackageRow m_row;
   std::size_t m_cells = 0;
 };
@@ -255,95 +274,139 @@ std::string PictureStatus(std::string_view pictureList) {
   return out;
 }
 
-// One ";" for every SKU of the SKU list: each SKU is price:stock:: + its path.
-std::string EmptySkuBarcodes(std::string_view skuProps) { return std::string(CountGbk(skuProps, "::"), ';'); }
+// One empty barcode for every SKU of the SKU list (each SKU is price:stock::
+// + its path), joined by ";": n SKUs give n - 1.
+std::string EmptySkuBarcodes(std::string_view skuProps) {
+  const std::size_t skus = CountGbk(skuProps, "::");
+  return std::string(skus == 0 ? 0 : skus - 1, ';');
+}
+
+// The SKU list as the current Taobao Assistant writes it: the last SKU's own
+// ";" closes it, and an item without SKUs has an empty cell.
+std::string CurrentSkuProps(std::string_view skuProps) {
+  if (skuProps == ";") return {};
+  if (skuProps.ends_with(";;")) skuProps.remove_suffix(1);
+  return std::string(skuProps);
+}
+
+// An entry list ("a,b,") without its closing ",".
+std::string WithoutClosingComma(std::string_view list) {
+  if (list.ends_with(',')) list.remove_suffix(1);
+  return std::string(list);
+}
+
+// The mobile description cell of the current layout: empty without pages.
+std::string_view CurrentWirelessDesc(std::string_view wirelessDesc) {
+  return wirelessDesc == "<wapDesc></wapDesc>" ? std::string_view() : wirelessDesc;
+}
+
+// Whether the food-safety text holds any data: every key with an empty
+// value, or with the stand-in dates of a missing date ("100-01-..."), is an
+// item without food-safety data.
+bool HasFoodSafetyData(std::string_view foodParams) {
+  std::size_t at = 0;
+  while (at < foodParams.size()) {
+    const std::size_t end = FindGbkFromBoundary(foodParams, ";", at);
+    const std::string_view entry =
+        foodParams.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    const std::size_t colon = FindGbk(entry, ":");
+    const std::string_view value = colon == std::string_view::npos ? entry : entry.substr(colon + 1);
+    if (!value.empty() && !value.starts_with("100-01-")) return true;
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  return false;
+}
 
 // Cells 1 to 45, which the 5.X and the current layout share: the current
 // Taobao Assistant quotes five of them otherwise and fills picture_status.
 void SharedCells(RowBuilder& b, const ItemRecord& r, PackageLayout layout) {
   const bool current = layout == PackageLayout::Current;
   const auto cell = [&b](std::string_view value, bool quoted) { quoted ? b.quoted(value) : b.bare(value); };
-  b.quoted(r.title);                                           // 1 title
-  b.bare(r.cid);                                               // 2 cid
-  b.quoted(r.sellerCids);                                      // 3 seller_cids
-  b.bare("1");                                                 // 4 stuff_status
-  b.quoted(r.province);                                        // 5 location_state
-  b.quoted(r.city);                                            // 6 location_city
-  b.bare("1");                                                 // 7 item_type
-  b.bare(r.price);                                             // 8 price
-  cell("0", current);                                          // 9 auction_increment
-  b.bare(r.quantity);                                          // 10 num
-  b.bare("7");                                                 // 11 valid_thru
-  b.bare("0");                                                 // 12 freight_payer
-  b.bare("");                                                  // 13 post_fee
-  b.bare("");                                                  // 14 ems_fee
-  b.bare("");                                                  // 15 express_fee
-  b.bare("0");                                                 // 16 has_invoice
-  b.bare("0");                                                 // 17 has_warranty
-  b.bare("1");                                                 // 18 approve_status
-  b.bare("0");                                                 // 19 has_showcase
-  b.quoted("");                                                // 20 list_time
-  b.description(r.description);                                // 21 description
-  b.quoted(r.cateProps);                                       // 22 cateProps
-  b.bare(PostageId(r));                                        // 23 postage_id
-  b.bare("0");                                                 // 24 has_discount
-  b.quoted("");                                                // 25 modified
-  cell("200", current);                                        // 26 upload_fail_msg
-  cell(current ? PictureStatus(r.pictureList) : "", current);  // 27 picture_status
-  b.bare("0");                                                 // 28 auction_point
-  b.quoted(r.pictureList);                                     // 29 picture
-  b.quoted("");                                                // 30 video
-  b.quoted(r.skuProps);                                        // 31 skuProps
-  b.quoted(r.inputPids);                                       // 32 inputPids
-  b.quoted(r.inputValues);                                     // 33 inputValues
-  b.quoted(r.outerId);                                         // 34 outer_id
-  b.quoted(r.propAlias);                                       // 35 propAlias
-  b.bare("0");                                                 // 36 auto_fill
-  b.bare(r.itemId);                                            // 37 num_id
-  b.bare("0");                                                 // 38 local_cid
-  b.bare("2");                                                 // 39 navigation_type
-  b.bare("");                                                  // 40 user_name
-  b.bare("1");                                                 // 41 syncStatus
-  b.bare("0");                                                 // 42 is_lighting_consigment
-  b.bare("0");                                                 // 43 is_xinpin
-  cell(r.foodParams, current);                                 // 44 foodparame
-  cell("", !current);                                          // 45 features
+  b.quoted(r.title);                                                       // 1 title
+  b.bare(r.cid);                                                           // 2 cid
+  b.quoted(r.sellerCids);                                                  // 3 seller_cids
+  b.bare("1");                                                             // 4 stuff_status
+  b.quoted(r.province);                                                    // 5 location_state
+  b.quoted(r.city);                                                        // 6 location_city
+  b.bare("1");                                                             // 7 item_type
+  b.bare(r.price);                                                         // 8 price
+  cell("0", current);                                                      // 9 auction_increment
+  b.bare(r.quantity);                                                      // 10 num
+  b.bare("7");                                                             // 11 valid_thru
+  b.bare("0");                                                             // 12 freight_payer
+  b.bare("");                                                              // 13 post_fee
+  b.bare("");                                                              // 14 ems_fee
+  b.bare("");                                                              // 15 express_fee
+  b.bare("0");                                                             // 16 has_invoice
+  b.bare("0");                                                             // 17 has_warranty
+  b.bare("1");                                                             // 18 approve_status
+  b.bare("0");                                                             // 19 has_showcase
+  b.quoted("");                                                            // 20 list_time
+  b.description(r.description);                                            // 21 description
+  b.quoted(r.cateProps);                                                   // 22 cateProps
+  b.bare(PostageId(r));                                                    // 23 postage_id
+  b.bare("0");                                                             // 24 has_discount
+  b.quoted("");                                                            // 25 modified
+  cell("200", current);                                                    // 26 upload_fail_msg
+  cell(current ? PictureStatus(r.pictureList) : "", current);              // 27 picture_status
+  b.bare("0");                                                             // 28 auction_point
+  b.quoted(r.pictureList);                                                 // 29 picture
+  b.quoted("");                                                            // 30 video
+  b.quoted(current ? CurrentSkuProps(r.skuProps) : r.skuProps);            // 31 skuProps
+  b.quoted(current ? WithoutClosingComma(r.inputPids) : r.inputPids);      // 32 inputPids
+  b.quoted(current ? WithoutClosingComma(r.inputValues) : r.inputValues);  // 33 inputValues
+  b.quoted(r.outerId);                                                     // 34 outer_id
+  b.quoted(r.propAlias);                                                   // 35 propAlias
+  b.bare("0");                                                             // 36 auto_fill
+  b.bare(r.itemId);                                                        // 37 num_id
+  b.bare("0");                                                             // 38 local_cid
+  b.bare("2");                                                             // 39 navigation_type
+  b.bare("");                                                              // 40 user_name
+  b.bare("1");                                                             // 41 syncStatus
+  b.bare("0");                                                             // 42 is_lighting_consigment
+  b.bare("0");                                                             // 43 is_xinpin
+  if (current)
+    b.quoted(HasFoodSafetyData(r.foodParams) ? r.foodParams : "");  // 44 foodparame
+  else
+    b.bare(r.foodParams);
+  cell("", !current);  // 45 features
 }
 
 PackageRow Row5(const ItemRecord& r) {
   RowBuilder b;
   SharedCells(b, r, PackageLayout::V5X);
-  b.bare("");                                // 46 item_size
-  b.bare("");                                // 47 item_weight
-  b.quoted(r.wirelessDesc, Quotes::Paired);  // 48 wireless_desc: pages already apart by two quotes
-  b.quoted(r.subtitle);                      // 49 subtitle
+  b.bare("");                              // 46 item_size
+  b.bare("");                              // 47 item_weight
+  b.html(r.wirelessDesc, Quotes::Double);  // 48 wireless_desc
+  b.quoted(r.subtitle);                    // 49 subtitle
   return b.finish();
 }
 
 // The 5.X row's values under their keys, quoted as the current Taobao
 // Assistant writes them, and the neutral values of the columns 5.X lacks.
 PackageRow RowCurrent(const ItemRecord& r) {
-  RowBuilder b('\t');
+  RowBuilder b('\t', Carried::Keep);
   SharedCells(b, r, PackageLayout::Current);
-  b.bare("0");                               // 46 buyareatype: bought at home
-  b.bare("-1");                              // 47 global_stock_type: no overseas stock
-  b.bare("");                                // 48 global_stock_country
-  b.bare("1");                               // 49 sub_stock_type
-  b.bare("");                                // 50 item_size
-  b.bare("");                                // 51 item_weight
-  b.bare("");                                // 52 sell_promise: the seller's own promise
-  b.bare("");                                // 53 custom_design_flag
-  b.quoted(r.wirelessDesc, Quotes::Paired);  // 54 wireless_desc
-  b.bare("");                                // 55 barcode
-  b.bare(EmptySkuBarcodes(r.skuProps));      // 56 sku_barcode
-  b.bare("");                                // 57 newprepay: the seller's own promise
-  b.quoted(r.subtitle);                      // 58 subtitle
-  b.quoted("");                              // 59 cpv_memo
-  b.quoted("");                              // 60 input_custom_cpv
-  b.quoted("%7B%7D");                        // 61 qualification: "{}", none
-  b.bare("1");                               // 62 add_qualification
-  for (int cell = 63; cell <= 67; ++cell)    // o2o_bind_service, tmall_extend, product_combine,
-    b.bare("");                              // tmall_item_prop_combine, taoschema_extend
+  b.bare("0");                                                  // 46 buyareatype: bought at home
+  b.bare("-1");                                                 // 47 global_stock_type: no overseas stock
+  b.bare("");                                                   // 48 global_stock_country
+  b.bare("1");                                                  // 49 sub_stock_type
+  b.bare("");                                                   // 50 item_size
+  b.bare("");                                                   // 51 item_weight
+  b.bare("");                                                   // 52 sell_promise: the seller's own promise
+  b.bare("");                                                   // 53 custom_design_flag
+  b.html(CurrentWirelessDesc(r.wirelessDesc), Quotes::Double);  // 54 wireless_desc
+  b.bare("");                                                   // 55 barcode
+  b.bare(EmptySkuBarcodes(r.skuProps));                         // 56 sku_barcode
+  b.bare("");                                                   // 57 newprepay: the seller's own promise
+  b.quoted(r.subtitle);                                         // 58 subtitle
+  b.quoted("");                                                 // 59 cpv_memo
+  b.quoted("");                                                 // 60 input_custom_cpv
+  b.quoted("%7B%7D");                                           // 61 qualification: "{}", none
+  b.bare("1");                                                  // 62 add_qualification
+  for (int cell = 63; cell <= 67; ++cell)                       // o2o_bind_service, tmall_extend, product_combine,
+    b.bare("");                                                 // tmall_item_prop_combine, taoschema_extend
   return b.finish();
 }
 
@@ -367,6 +430,14 @@ std::optional<PackageRow> AssemblePackageRow(const ItemRecord& record, PackageLa
   if (layout == PackageLayout::V4X) return Row4(record, mallItemHost);
   if (layout == PackageLayout::Current) return RowCurrent(record);
   return Row5(record);
+}
+
+std::vector<char32_t> PlainCellCarriedCharacters(const ItemRecord& r) {
+  std::string plain;
+  for (const std::string* cell : {&r.title, &r.sellerCids, &r.province, &r.city, &r.foodParams, &r.inputValues,
+                                  &r.outerId, &r.propAlias, &r.subtitle})
+    plain += *cell + "\n";
+  return CarriedCharacters(plain);
 }
 
 std::string_view RowDescription(const PackageRow& row) {
@@ -409,7 +480,7 @@ std::string PackageFileText(std::string_view gatheredRows, PackageLayout layout)
   }
   out.append(gatheredRows.substr(copied));
   if (layout != PackageLayout::Current) return out;
-  return "\xFF\xFE" + GbkToUtf16Le(out);
+  return "\xFF\xFE" + GbkToUtf16LeResolved(out);
 }
 
 PackageWriteResult WritePackageFile(std::string_view gatheredRows, PackageLayout layout,

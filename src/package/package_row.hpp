@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "package/item_record.hpp"
 #include "package/package_layout.hpp"
@@ -52,6 +53,11 @@ struct PackageRow {
 // title: such an item gives no row.
 std::optional<PackageRow> AssemblePackageRow(const ItemRecord& record, PackageLayout layout,
                                              std::string_view mallItemHost);
+
+// The characters GBK lacks (carried as references) in the record's plain
+// text cells, in order, each once: the GBK layouts leave them out of those
+// cells (their HTML cells keep them as references).
+std::vector<char32_t> PlainCellCarriedCharacters(const ItemRecord& record);
 
 // The description as it stands in its cell (quotes doubled); empty for a row
 // whose cell is not known.

@@ -25,11 +25,18 @@ std::optional<std::vector<std::string>> CategoryIds(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> CheckListingDefaults(const ListingDefaults& l) {
+std::optional<SettingsRefusal> RefuseListingDefaults(const ListingDefaults& l) {
   const std::string postage = Trim(l.postageId);
-  if (!postage.empty() && !AllDigits(postage)) return std::string(kPostageIdRefused);
-  if (Trim(l.province).empty() != Trim(l.city).empty()) return std::string(kLocationRefused);
-  if (!Trim(l.shopCategories).empty() && !CategoryIds(l.shopCategories)) return std::string(kShopCategoriesRefused);
+  if (!postage.empty() && !AllDigits(postage)) return SettingsRefusal{SettingsField::PostageId, kPostageIdRefused};
+  if (Trim(l.province).empty() != Trim(l.city).empty())
+    return SettingsRefusal{Trim(l.province).empty() ? SettingsField::Province : SettingsField::City, kLocationRefused};
+  if (!Trim(l.shopCategories).empty() && !CategoryIds(l.shopCategories))
+    return SettingsRefusal{SettingsField::ShopCategories, kShopCategoriesRefused};
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckListingDefaults(const ListingDefaults& l) {
+  if (auto refusal = RefuseListingDefaults(l)) return std::move(refusal->message);
   return std::nullopt;
 }
 

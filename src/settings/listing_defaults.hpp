@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "settings/settings_field.hpp"
+
 namespace jhc {
 
 inline constexpr const char* kPostageIdRefused = "邮费模版ID必须是数字！";
@@ -25,6 +27,8 @@ struct ListingDefaults {
 // Nothing when the values can be used (spaces around a value or an id are
 // allowed); otherwise what is wrong, naming the field (GBK).
 std::optional<std::string> CheckListingDefaults(const ListingDefaults& listing);
+// The same with the field: the province or the city, whichever is empty.
+std::optional<SettingsRefusal> RefuseListingDefaults(const ListingDefaults& listing);
 
 // The values as a run writes them: trimmed, the category ids joined by ","
 // alone. For values CheckListingDefaults accepts.

@@ -61,6 +61,7 @@ SellerOptionValues ReadSellerOptions(const IniFile& ini) {
   // off rather than applied half.
   if (!PriceRuleInBounds(v.price)) v.price.enabled = false;
   v.applyTitleRules = flag(kTitleSection, "rules");
+  v.cutLongTitles = flag(kTitleSection, "cut_long");
   v.skipDuplicates = flag(kListSection, "skip_duplicates");
   v.keepListBetweenStarts = flag(kListSection, "keep");
   v.portableFolder = ini.read(kPortableSection, "folder");
@@ -90,16 +91,22 @@ SellerOptionValues ReadSellerOptions(const IniFile& ini) {
   return v;
 }
 
-std::optional<std::string> CheckSellerOptions(const SellerOptionValues& v) {
+std::optional<SettingsRefusal> RefuseSellerOptions(const SellerOptionValues& v) {
   if (!IsAmountUpTo(v.price.percent, kPricePercentMaxHundredths))
-    return std::string("加价百分比必须是0到1000之间的数字，最多两位小数！");
+    return SettingsRefusal{SettingsField::PricePercent, "加价百分比必须是0到1000之间的数字，最多两位小数！"};
   if (!IsAmountUpTo(v.price.fixed, kPriceAmountMaxFen))
-    return std::string("加价金额必须是0到1000000元之间的数字，最多两位小数！");
+    return SettingsRefusal{SettingsField::PriceFixed, "加价金额必须是0到1000000元之间的数字，最多两位小数！"};
   if (!IsAmountUpTo(v.price.floor, kPriceAmountMaxFen))
-    return std::string("最低价必须是0到1000000元之间的数字，最多两位小数！");
+    return SettingsRefusal{SettingsField::PriceFloor, "最低价必须是0到1000000元之间的数字，最多两位小数！"};
   if (!v.portableFolder.empty() && !IsWindowsDrivePath(v.portableFolder))
-    return std::string("数据包在淘宝助理电脑上的文件夹必须是盘符开头的路径，例如 D:\\淘宝助理数据包\\");
-  return CheckListingDefaults(v.listing);
+    return SettingsRefusal{SettingsField::PortableFolder,
+                           "数据包在淘宝助理电脑上的文件夹必须是盘符开头的路径，例如 D:\\淘宝助理数据包\\"};
+  return RefuseListingDefaults(v.listing);
+}
+
+std::optional<std::string> CheckSellerOptions(const SellerOptionValues& v) {
+  if (auto refusal = RefuseSellerOptions(v)) return std::move(refusal->message);
+  return std::nullopt;
 }
 
 std::optional<std::string> WriteSellerOptions(const SellerOptionValues& v, IniFile& ini) {
@@ -118,6 +125,7 @@ std::optional<std::string> WriteSellerOptions(const SellerOptionValues& v, IniFi
       {kPriceSection, "round", rounding},
       {kPriceSection, "floor", v.price.floor},
       {kTitleSection, "rules", OptionFlagText(v.applyTitleRules)},
+      {kTitleSection, "cut_long", OptionFlagText(v.cutLongTitles)},
       {kListSection, "skip_duplicates", OptionFlagText(v.skipDuplicates)},
       {kListSection, "keep", OptionFlagText(v.keepListBetweenStarts)},
       {kPortableSection, "folder", Trim(v.portableFolder)},

@@ -40,6 +40,7 @@ struct PriceRule {
 struct SellerOptionValues {
   PriceRule price;
   bool applyTitleRules = false;  // "标题选项": title-rules.txt in the data folder
+  bool cutLongTitles = false;    // "标题超过60字节时截断", after the title rules
   bool skipDuplicates = false;   // "跳过重复宝贝"
   bool keepListBetweenStarts = false;
   std::string portableFolder;  // GBK Windows folder; empty: this machine's paths
@@ -76,5 +77,7 @@ std::optional<std::string> WriteSellerOptions(const SellerOptionValues& values, 
 // amount that is no amount or lies outside its bound, or a folder that is no
 // Windows drive path.
 std::optional<std::string> CheckSellerOptions(const SellerOptionValues& values);
+// The same with the field it is about.
+std::optional<SettingsRefusal> RefuseSellerOptions(const SellerOptionValues& values);
 
 }  // namespace jhc

@@ -12,7 +12,8 @@ inline constexpr const char* kPriceRoundingChoices[4] = {"不取整", "向上取
 
 inline constexpr const char* kTitleOptionsCaption = "标题选项";
 inline constexpr const char* kTitleRulesCaption =
-    "按标题规则修改标题（数据文件夹中的 title-rules.txt：旧词=>新词 替换，单独一词 删除）";
+    "按标题规则修改标题（数据文件夹 options 中的 title-rules.txt：旧词=>新词 替换，单独一词 删除）";
+inline constexpr const char* kCutLongTitlesCaption = "标题超过60字节时截断";
 
 inline constexpr const char* kListOptionsCaption = "列表选项";
 inline constexpr const char* kSkipDuplicatesCaption = "跳过重复宝贝";

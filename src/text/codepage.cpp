@@ -2,6 +2,7 @@
 
 #include <unicode/translit.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
 
 #include <array>
@@ -28,8 +29,8 @@ UConverter* ThreadConverter(const char* name) {
   UErrorCode status = U_ZERO_ERROR;
   UConverter* c = ucnv_open(name, &status);
   if (U_FAILURE(status)) return nullptr;
-  // Unmappable characters become "?" like the platform's default character.
-  ucnv_setSubstChars(c, "?", 1, &status);
+  // What the code page lacks is written as a decimal character reference.
+  ucnv_setFromUCallBack(c, UCNV_FROM_U_CALLBACK_ESCAPE, UCNV_ESCAPE_XML_DEC, nullptr, nullptr, &status);
   cache.emplace(name, ConverterPtr(c));
   return c;
 }
@@ -178,11 +179,19 @@ std::string EncodeGbkLossless(std::wstring_view text) {
     } else if (auto it = t.codeToPair.find(c); it != t.codeToPair.end()) {
       out.push_back(static_cast<char>(it->second >> 8));
       out.push_back(static_cast<char>(it->second & 0xFF));
+    } else if (c == 0x20AC) {
+      out.push_back('\x80');
     } else {
-      out.push_back('?');
+      out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
     }
   }
   return out;
+}
+
+bool GbkHolds(char32_t codePoint) {
+  if (codePoint < 0x80 || codePoint == 0x20AC) return true;
+  const GbkTables& t = Tables();
+  return t.codeToPair.contains(codePoint);
 }
 
 }  // namespace jhc

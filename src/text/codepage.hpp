@@ -8,10 +8,16 @@
 namespace jhc {
 
 // UTF-8 bytes to GBK text, ending at the first zero character. Characters GBK
-// lacks become "?", as the platform's conversion did.
+// lacks are carried as decimal character references ("&#8482;",
+// text/carried_characters.hpp), so no character is lost.
 std::string Utf8ToGbk(std::string_view utf8);
 
-// Big5 bytes to GBK text, traditional characters mapped to simplified ones.
+// Whether the code point has a place in GBK (code page 936, whose byte 0x80
+// is the euro sign).
+bool GbkHolds(char32_t codePoint);
+
+// Big5 bytes to GBK text, traditional characters mapped to simplified ones
+// (what GBK lacks carried as references).
 std::string Big5ToGbkSimplified(std::string_view big5);
 
 // GBK text to UTF-8 for terminals, file names and the GUI. Bytes that are not
@@ -29,7 +35,7 @@ std::wstring DecodeGbkLossless(std::string_view gbk);
 // Same, also filling byteOffsets[i] = byte offset of wide character i
 // (with one extra entry for the end).
 std::wstring DecodeGbkLossless(std::string_view gbk, std::vector<std::size_t>& byteOffsets);
-// The inverse; code points GBK lacks become "?".
+// The inverse; code points GBK lacks are carried as "&#N;".
 std::string EncodeGbkLossless(std::wstring_view text);
 
 }  // namespace jhc

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -196,10 +197,13 @@ void MainWindowTest::sellerOptionsSitOnTheSettingsPage() {
   f.main.showPage(ShellPage::Settings);
   f.main.show();
   QVERIFY(QTest::qWaitForWindowExposed(&f.main));
-  // Below the four sections and their save button, on the same scrolling page.
-  QCOMPARE(section->parentWidget(), f.main.settingsPage()->parentWidget());
+  // Below the four sections, on the same scrolling part of the page.
+  QWidget* content = f.main.settingsPage()->scrollArea()->widget();
+  QVERIFY(content->isAncestorOf(section));
   QVERIFY(section->isVisible());
-  QVERIFY(section->geometry().top() > f.main.settingsPage()->geometry().bottom());
+  auto* ownFour = content->findChild<QGroupBox*>();
+  QVERIFY(ownFour != nullptr && !ownFour->isAncestorOf(section));
+  QVERIFY(section->mapTo(content, QPoint(0, 0)).y() > ownFour->geometry().bottom());
 }
 
 void MainWindowTest::keysPressTheButtonsTheyStandFor() {

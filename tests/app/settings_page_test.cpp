@@ -5,12 +5,16 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/seller_options_section.hpp"
 #include "app/settings_page.hpp"
 #include "qt/qt_text.hpp"
 #include "settings/settings_file.hpp"
@@ -35,6 +39,8 @@ class SettingsPageTest : public QObject {
   void userChangesReachTheModel();
   void saveButtonAsksForTheSave();
   void currentLayoutIsSavedAndShownAgain();
+  void saveBarStaysInViewFromEverySection();
+  void aRefusalTakesTheSellerToItsField();
 };
 
 void SettingsPageTest::everyCaptionIsThere() {
@@ -146,6 +152,68 @@ void SettingsPageTest::currentLayoutIsSavedAndShownAgain() {
   QVERIFY(Captioned<QRadioButton>(again, kLayoutCurrentCaption)->isChecked());
   QVERIFY(!Captioned<QRadioButton>(again, kLayout5xCaption)->isChecked());
   QCOMPARE(next.packageVersion(), PackageLayout::Current);
+}
+
+// The page as the main window holds it, with the seller's sections below
+// the four: it scrolls, and "保存配置" stays on its bar under the scrolling
+// part whichever section is in view.
+void SettingsPageTest::saveBarStaysInViewFromEverySection() {
+  CollectionSettings settings;
+  SellerOptions seller;
+  SettingsPage page(settings);
+  page.addSection(new SellerOptionsSection(seller));
+  page.resize(702, 466);
+  page.QWidget::show();
+  QVERIFY(QTest::qWaitForWindowExposed(&page));
+  QScrollArea* scroll = page.scrollArea();
+  QVERIFY2(scroll->verticalScrollBar()->maximum() > 0, "the sections fit: nothing to scroll");
+  QVERIFY(!scroll->isAncestorOf(page.saveButton()));
+  const QList<QGroupBox*> sections = scroll->widget()->findChildren<QGroupBox*>();
+  QVERIFY(sections.size() >= 9);
+  for (QGroupBox* section : sections) {
+    scroll->ensureWidgetVisible(section);
+    QApplication::processEvents();
+    const QRect save(page.saveButton()->mapTo(&page, QPoint(0, 0)), page.saveButton()->size());
+    QVERIFY2(page.saveButton()->isVisible() && page.rect().contains(save), qPrintable(section->title()));
+    QVERIFY2(save.top() >= scroll->geometry().bottom(), qPrintable(section->title()));
+  }
+  QSignalSpy save(&page, &SettingsPage::saveRequested);
+  page.saveButton()->click();
+  QCOMPARE(save.count(), 1);
+}
+
+// After a refusal the page scrolls to the field it names, which takes the
+// focus, from wherever the page was scrolled.
+void SettingsPageTest::aRefusalTakesTheSellerToItsField() {
+  CollectionSettings settings;
+  SellerOptions seller;
+  SellerOptionValues on;
+  on.price.enabled = true;
+  seller.setValues(on);
+  SettingsPage page(settings);
+  page.addSection(new SellerOptionsSection(seller));
+  page.resize(702, 466);
+  page.QWidget::show();
+  QVERIFY(QTest::qWaitForWindowActive(&page));
+  QScrollArea* scroll = page.scrollArea();
+  const QRect viewport = scroll->viewport()->rect();
+  for (SettingsField field :
+       {SettingsField::ShopCategories, SettingsField::PictureFailureChoice, SettingsField::City,
+        SettingsField::ReplacementLink, SettingsField::PricePercent, SettingsField::PriceFixed,
+        SettingsField::PriceFloor, SettingsField::PortableFolder, SettingsField::PostageId, SettingsField::Province}) {
+    const char* name = SettingsFieldName(field);
+    auto* control = page.findChild<QWidget*>(QString::fromLatin1(name));
+    QVERIFY2(control != nullptr, name);
+    // Start from the other end of the page.
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(bar->value() > bar->maximum() / 2 ? 0 : bar->maximum());
+    QApplication::processEvents();
+    QVERIFY(page.showField(field));
+    QApplication::processEvents();
+    QTRY_VERIFY2(control->hasFocus(), name);
+    const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+    QVERIFY2(viewport.contains(shown), name);
+  }
 }
 
 }  // namespace jhc

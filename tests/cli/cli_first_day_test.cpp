@@ -59,7 +59,9 @@ TEST_F(CliFirstDay, TheShippedExampleCollectsTheSampleShop) {
   // 36 entries; the catalogue's short-answer item (four times in the listing) is meant to fail.
   EXPECT_TRUE(Has(r.out, "下载总数： 36")) << r.out;
   EXPECT_TRUE(Has(r.out, "成功下载： 32")) << r.out;
-  EXPECT_TRUE(Has(r.out, "信息不全： 0")) << r.out;
+  // Three items (each four times in the listing) name properties their
+  // category does not know: they have no pair and count as partial.
+  EXPECT_TRUE(Has(r.out, "信息不全： 12")) << r.out;
   std::size_t failedLines = 0;
   for (std::size_t at = r.out.find(GbkToUtf8("  失败 第：")); at != std::string::npos;
        at = r.out.find(GbkToUtf8("  失败 第："), at + 1)) {

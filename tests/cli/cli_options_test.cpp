@@ -180,9 +180,12 @@ TEST(CliOptions, EveryHelpIsOneParagraphThatTheUsageWrapsToTheWidth) {
       const std::string line = usage.substr(start, end - start);
       start = end + 1;
       EXPECT_TRUE(line.empty() || line.back() != ' ') << "'" << line << "'";
-      // An option's names alone may be wider than the column before its text.
-      const bool namesAlone = line.rfind("  -", 0) == 0 && line.find(' ', 6) == std::string::npos;
-      if (!namesAlone) {
+      // Only an option's names alone, or one word alone (a long path), may
+      // be wider.
+      const std::size_t text = line.find_first_not_of(' ');
+      const bool namesAlone = line.rfind("  -", 0) == 0 && line.find("  ", 2) == std::string::npos;
+      const bool oneWord = text != std::string::npos && line.find(' ', text) == std::string::npos;
+      if (!namesAlone && !oneWord) {
         EXPECT_LE(line.size(), width) << line;
       }
       if (line.size() > kOptionHelpColumn) {

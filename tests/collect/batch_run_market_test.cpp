@@ -343,7 +343,13 @@ TEST(MarketRunLayout, CurrentLayoutCarriesTheFiveXValuesUnderTheirKeys) {
     const auto& currentCells = now.at(id);
     for (const auto& [key, value] : fiveCells) {
       ASSERT_EQ(currentCells.count(key), 1u) << key;
-      if (key != "picture_status") {
+      if (key == "skuProps") {
+        // One closing ";" (the last SKU's own), where 5.X adds one more.
+        EXPECT_EQ(currentCells.at(key) + ";", value) << key;
+      } else if (key == "foodparame") {
+        // Neither item is food: the export leaves the cell empty.
+        EXPECT_EQ(currentCells.at(key), "") << key;
+      } else if (key != "picture_status") {
         EXPECT_EQ(currentCells.at(key), value) << key;
       }
     }
@@ -356,12 +362,13 @@ TEST(MarketRunLayout, CurrentLayoutCarriesTheFiveXValuesUnderTheirKeys) {
     std::string status;
     for (std::size_t i = 0; i < entries; ++i) status += "1;";
     EXPECT_EQ(currentCells.at("picture_status"), status);
-    // One ";" for every SKU of the SKU cell (each is price:stock:: + its path).
+    // One empty barcode for every SKU of the SKU cell (each is price:stock::
+    // + its path), joined by ";".
     const std::string& skus = currentCells.at("skuProps");
     std::size_t skuCount = 0;
     for (std::size_t p = 0; (p = skus.find("::", p)) != std::string::npos; p += 2) ++skuCount;
     EXPECT_GE(skuCount, 1u) << skus;
-    EXPECT_EQ(currentCells.at("sku_barcode"), std::string(skuCount, ';'));
+    EXPECT_EQ(currentCells.at("sku_barcode"), std::string(skuCount - 1, ';'));
     // The columns 5.X lacks hold the chosen neutral values.
     const std::map<std::string, std::string>& neutral = test::kCurrentNeutralColumns;
     for (const auto& [key, value] : neutral) EXPECT_EQ(currentCells.at(key), value) << key;
@@ -516,7 +523,8 @@ TEST(MarketRunFaults, EveryFaultKindAtOnce) {
   for (const auto& [id, lines] : named) namedLines += lines.size();
   EXPECT_EQ(namedLines, state.partial.size());
   EXPECT_LE(static_cast<long>(state.partial.size()), done);
-  EXPECT_NE(log.find(" 信息不全： " + std::to_string(state.partial.size()) + " 正在写文件..."), std::string::npos);
+  EXPECT_NE(log.find(" 失败：" + std::to_string(failed) + " 正在写文件...\r\n"), std::string::npos);
+  EXPECT_NE(log.find("  信息不全： " + std::to_string(state.partial.size()) + "\r\n"), std::string::npos);
 
   // The same items without faults: what each row would hold whole.
   // Without faults only the catalogue's stalling picture waits for its

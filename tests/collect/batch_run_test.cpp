@@ -35,6 +35,8 @@ class FakeCollector final : public ItemCollector {
 
   std::set<std::string> failing;                // ids that give no row
   std::map<std::string, MissingParts> partial;  // ids whose row lacks these parts
+  std::set<std::string> longTitles;             // ids whose title is over the limit
+  std::set<std::string> localPictures;          // ids whose descriptions point at this computer
   std::function<void()> onAbandon;              // called by an item the stop abandons
   std::function<void()> onSeen;                 // called once an item has been taken
   long checkFrom = 0;                           // items n >= checkFrom call proceed() first (0: never)
@@ -64,8 +66,11 @@ class FakeCollector final : public ItemCollector {
     record.title = titleFor(job.itemId);
     record.description = descriptionFor(job.itemId);
     const auto lacking = partial.find(job.itemId);
-    return CollectedItem::Collected(*AssemblePackageRow(record, PackageLayout::V5X, "mall.example"),
-                                    lacking == partial.end() ? MissingParts{} : lacking->second);
+    CollectedItem item = CollectedItem::Collected(*AssemblePackageRow(record, PackageLayout::V5X, "mall.example"),
+                                                  lacking == partial.end() ? MissingParts{} : lacking->second);
+    item.longTitle = longTitles.contains(job.itemId);
+    item.localPictures = localPictures.contains(job.itemId);
+    return item;
   }
 
   void closeGate() {
@@ -181,7 +186,9 @@ TEST_F(RunFixture, ThreeRowsWithFiveWorkersFinishOnce) {
   for (const auto& seen : collector.seen()) numbers.insert(seen.itemNumber);
   EXPECT_EQ(numbers, (std::set<long>{1, 2, 3}));
   EXPECT_TRUE(logHas("  去除空ID宝贝【实际宝贝数量为3  个宝贝】\r\n"));
-  EXPECT_TRUE(logHas(" 个宝贝 下载完成！成功： 3 失败：0 信息不全： 0 正在写文件...\r\n"));
+  EXPECT_TRUE(logHas(" 个宝贝 下载完成！成功： 3 失败：0 正在写文件...\r\n"));
+  // No partial item, no partial line.
+  EXPECT_FALSE(logHas("  信息不全： 0\r\n"));
   EXPECT_TRUE(logHas(" 文件写成功！\r\n"));
   EXPECT_TRUE(logHas(" 数据包存放位置" + run->lastPackagePath() + "\r\n"));
 }
@@ -210,12 +217,47 @@ TEST_F(RunFixture, PartialItemsAreCollectedCountedAndCarried) {
   EXPECT_EQ(o.partials[1].itemNumber, 4);
   EXPECT_EQ(o.partials[1].missing, four);
   EXPECT_EQ(packageLines(), 3 + 4);
-  EXPECT_TRUE(logHas(" 个宝贝 下载完成！成功： 4 失败：1 信息不全： 2 正在写文件...\r\n"));
+  EXPECT_TRUE(logHas(" 个宝贝 下载完成！成功： 4 失败：1 正在写文件...\r\n"));
+  EXPECT_TRUE(logHas("  信息不全： 2\r\n"));
   EXPECT_TRUE(completion.showsPartialLabel());
   EXPECT_EQ(completion.partialLabel(), "信息不全： 2");
   EXPECT_EQ(completion.failedLabel(), "下载失败： 1");
   ASSERT_EQ(list.rowCount(), 1u);
   EXPECT_EQ(list.cell(0, ItemColumn::ItemId), "3");
+}
+
+// Long titles are counted on the completion window; descriptions pointing
+// at this computer's folders get one note at the end, in the log and on the
+// window, however many rows do.
+TEST_F(RunFixture, LongTitlesAreCountedAndLocalPicturesNotedOnce) {
+  struct Case {
+    const char* name;
+    std::set<std::string> longTitles;
+    std::set<std::string> localPictures;
+  };
+  const Case cases[] = {
+      {"neither", {}, {}},
+      {"two long titles, two rows with local pictures", {"1", "3"}, {"2", "3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t from = log.text().size();
+    addRows(3);
+    collector.longTitles = c.longTitles;
+    collector.localPictures = c.localPictures;
+    ASSERT_EQ(run->generatePackage(), GenerateResult::Started);
+    ASSERT_TRUE(runToEnd());
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes.back().longTitles, static_cast<long>(c.longTitles.size()));
+    EXPECT_EQ(completion.showsLongTitleLabel(), !c.longTitles.empty());
+    EXPECT_EQ(completion.longTitleLabel(), "标题超过60字节： " + std::to_string(c.longTitles.size()));
+    const std::string note = std::string("  ") + kLocalPicturesNote + "\r\n";
+    std::size_t notes = 0;
+    for (std::size_t at = log.text().find(note, from); at != std::string::npos; at = log.text().find(note, at + 1))
+      ++notes;
+    EXPECT_EQ(notes, c.localPictures.empty() ? 0u : 1u);
+    EXPECT_EQ(completion.summary().note, c.localPictures.empty() ? "" : kLocalPicturesNote);
+  }
 }
 
 TEST_F(RunFixture, DefaultLocationIsTimeStampedOnTheDesktop) {

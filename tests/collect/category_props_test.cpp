@@ -53,11 +53,25 @@ TEST(MapDetailProps, FreeTextValuesBecomeCustomInputsNewestFirst) {
   EXPECT_EQ(m.propAlias, "");
 }
 
-TEST(MapDetailProps, EmptyDefinitionsSendEveryPairTheCustomWay) {
-  const PropertyMapping m = MapDetailProps("品牌:无;", "", "", false);
-  EXPECT_EQ(m.cateProps, ":573570674;");
-  EXPECT_EQ(m.inputPids, ",");
-  EXPECT_EQ(m.inputValues, "无,");
+TEST(MapDetailProps, CarriedCharactersStayInTheirValue) {
+  const PropertyMapping m = MapDetailProps("货号:A&#8482;1;颜色分类:红色;", kDefinitions, "", false);
+  EXPECT_EQ(m.cateProps, "13021751:573570674;1627207:28326;");
+  EXPECT_EQ(m.inputValues, "A&#8482;1,");
+}
+
+TEST(MapDetailProps, PropertyTheCategoryDoesNotKnowGetsNoPair) {
+  // Without definitions no property has an id; with them, one the category
+  // lacks has none either. Known pairs around it keep their places.
+  const PropertyMapping none = MapDetailProps("品牌:无;", "", "", false);
+  EXPECT_EQ(none.cateProps, "");
+  EXPECT_EQ(none.inputPids, "");
+  EXPECT_EQ(none.inputValues, "");
+  EXPECT_EQ(none.unknown, std::vector<std::string>{"品牌:无"});
+  const PropertyMapping mixed = MapDetailProps("颜色分类:红色;产地:火星;货号:A1;", kDefinitions, "", false);
+  EXPECT_EQ(mixed.cateProps, "1627207:28326;13021751:573570674;");
+  EXPECT_EQ(mixed.inputPids, "13021751,");
+  EXPECT_EQ(mixed.inputValues, "A1,");
+  EXPECT_EQ(mixed.unknown, std::vector<std::string>{"产地:火星"});
 }
 
 TEST(MapDetailProps, PairsWithoutValueStandAsTheyAre) {
@@ -91,7 +105,7 @@ TEST(MapDetailProps, EachPairChangesOnlyItsOwnSlotAndValuesMatchLiterally) {
     std::string detailProps;
     std::string definitions;
     std::string page;
-    PropertyMapping expected;  // cateProps, propAlias, inputPids, inputValues
+    PropertyMapping expected;  // cateProps, propAlias, inputPids, inputValues, unknown
   };
   const std::string lookAlikeOptions =
       OptionsPage({{"1627207:1001", "军绿"}, {"1627207:1002", "军绿色"}, {"1627207:1003", "白色"}});
@@ -100,56 +114,60 @@ TEST(MapDetailProps, EachPairChangesOnlyItsOwnSlotAndValuesMatchLiterally) {
        "尺码:36;尺码:36.5;",
        kLookAlikes,
        "",
-       {"20509:28381;20509:28382;", "", "", ""}},
-      {"the longer value first", "尺码:36.5;尺码:36;", kLookAlikes, "", {"20509:28382;20509:28381;", "", "", ""}},
+       {"20509:28381;20509:28382;", "", "", "", {}}},
+      {"the longer value first", "尺码:36.5;尺码:36;", kLookAlikes, "", {"20509:28382;20509:28381;", "", "", "", {}}},
       {"a colour and its longer name",
        "颜色分类:军绿;颜色分类:军绿色;",
        kLookAlikes,
        "",
-       {"1627207:3232478;1627207:3232479;", "", "", ""}},
+       {"1627207:3232478;1627207:3232479;", "", "", "", {}}},
       {"more than one colon: the first two parts",
        "尺码:36:欧码;颜色分类:白色;",
        kLookAlikes,
        "",
-       {"20509:28381;1627207:28320;", "", "", ""}},
-      {"a dot is a dot", "颜色分类:白.;", kLookAlikes, "", {"1627207:573570674;", "", "1627207,", "白.,"}},
-      {"a bar is a bar", "颜色分类:黑色|白色;", kLookAlikes, "", {"1627207:573570674;", "", "1627207,", "黑色|白色,"}},
+       {"20509:28381;1627207:28320;", "", "", "", {}}},
+      {"a dot is a dot", "颜色分类:白.;", kLookAlikes, "", {"1627207:573570674;", "", "1627207,", "白.,", {}}},
+      {"a bar is a bar",
+       "颜色分类:黑色|白色;",
+       kLookAlikes,
+       "",
+       {"1627207:573570674;", "", "1627207,", "黑色|白色,", {}}},
       {"a question mark is itself",
        "颜色分类:白色?;",
        kLookAlikes,
        "",
-       {"1627207:573570674;", "", "1627207,", "白色?,"}},
-      {"letters without regard to case", "尺码:s/m;", kLookAlikes, "", {"20509:28314;", "", "", ""}},
+       {"1627207:573570674;", "", "1627207,", "白色?,", {}}},
+      {"letters without regard to case", "尺码:s/m;", kLookAlikes, "", {"20509:28314;", "", "", "", {}}},
       {"brackets and slash as the definitions write them",
        "颜色分类:X(大);尺码:S/M;",
        kLookAlikes,
        "",
-       {"1627207:28315;20509:28314;", "", "", ""}},
+       {"1627207:28315;20509:28314;", "", "", "", {}}},
       {"no definitions: look-alike free texts",
        "颜色分类:军绿;颜色分类:军绿色;",
        "",
        "",
-       {":573570674;:573570674;", "", ",,", "军绿色,军绿,"}},
+       {"", "", "", "", {"颜色分类:军绿", "颜色分类:军绿色"}}},
       {"no definitions: sizes sharing a start",
        "尺码:36;尺码:36.5;",
        "",
        "",
-       {":573570674;:573570674;", "", ",,", "36.5,36,"}},
+       {"", "", "", "", {"尺码:36", "尺码:36.5"}}},
       {"no definitions: each look-alike finds its own option",
        "颜色分类:军绿色;颜色分类:军绿;",
        "",
        lookAlikeOptions,
-       {"1627207:1002;1627207:1001;", "1627207:1002:军绿色;1627207:1001:军绿;", "", ""}},
+       {"1627207:1002;1627207:1001;", "1627207:1002:军绿色;1627207:1001:军绿;", "", "", {}}},
       {"no definitions: a dot on the page is a dot",
        "颜色分类:白.;",
        "",
        lookAlikeOptions,
-       {":573570674;", "", ",", "白.,"}},
+       {"", "", "", "", {"颜色分类:白."}}},
       {"slots without a value keep their text",
        "孤立(1);颜色分类:;尺码:36;",
        kLookAlikes,
        "",
-       {"孤立(1);颜色分类:;20509:28381;", "", "", ""}},
+       {"孤立(1);颜色分类:;20509:28381;", "", "", "", {}}},
   };
   for (const MappingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,6 +176,7 @@ TEST(MapDetailProps, EachPairChangesOnlyItsOwnSlotAndValuesMatchLiterally) {
     EXPECT_EQ(m.propAlias, c.expected.propAlias);
     EXPECT_EQ(m.inputPids, c.expected.inputPids);
     EXPECT_EQ(m.inputValues, c.expected.inputValues);
+    EXPECT_EQ(m.unknown, c.expected.unknown);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <functional>
 
@@ -97,8 +99,12 @@ TEST_F(ItemFixture, MallItemFillsEveryField) {
   EXPECT_EQ(record.title, "真丝连衣裙 <新款>");
   EXPECT_EQ(record.cid, "50010850");
   EXPECT_EQ(record.detailProps, "颜色分类:白色;货号:A1;");
-  EXPECT_EQ(record.cateProps, "1627207:28320;:573570674;");
-  EXPECT_EQ(record.inputValues, "A1,");
+  // 货号 is no property of the category: it gets no pair.
+  EXPECT_EQ(record.cateProps, "1627207:28320;");
+  EXPECT_EQ(record.inputValues, "");
+  EXPECT_EQ(record.inputPids, "");
+  EXPECT_TRUE(env.missing().has(MissingPart::CategoryProperties));
+  EXPECT_NE(std::find(log.begin(), log.end(), "  宝贝ID：530000000201 类目属性未找到：货号:A1\r\n"), log.end());
   EXPECT_EQ(record.skuProps, "399.00:30::1627207:28320;;");
   EXPECT_EQ(record.province, "浙江");
   EXPECT_EQ(record.city, "杭州");

@@ -17,10 +17,11 @@ std::string PaddedAnswer(std::string_view head, std::string_view tail) {
   return answer;
 }
 
-TEST(ExtractTitle, IsSearchedFromByte5000AndDecodesFourEntitiesOnly) {
-  const std::string answer =
-      PaddedAnswer("\"title\":\"page head\"", "\"title\":\"A&apos;B &lt;C&gt; D&middot;E &amp; F\"");
-  EXPECT_EQ(ExtractTitle(answer), "A'B <C> D·E &amp; F");
+TEST(ExtractTitle, IsSearchedFromByte5000AndDecodesEveryReference) {
+  const std::string answer = PaddedAnswer(
+      "\"title\":\"page head\"", "\"title\":\"A&apos;B &lt;C&gt; D&middot;E &amp; F &#8482;&#20013;&#x6587;&ldquo;\"");
+  // What GBK lacks (the trade mark sign) stays carried as a reference.
+  EXPECT_EQ(ExtractTitle(answer), "A'B <C> D·E & F &#8482;中文“");
 }
 
 TEST(ExtractTitle, AnswerShorterThan5000BytesHasNoTitle) {
@@ -49,6 +50,17 @@ TEST(DetailProps, SplitsCommaValuesAndKeepsSemicolonsAsDoubleSlash) {
       u8R"({"name":"材质","value":"棉;麻"}],"descInfo":{}}})");
   const std::string gbkJson = Utf8ToGbk(json);
   EXPECT_EQ(DetailPropsFromMobileJson(gbkJson), "品牌:花花公子;颜色分类:红色;颜色分类:蓝色;材质:棉//麻;");
+}
+
+// Characters GBK lacks arrive carried as "&#N;": their ";" is no separator,
+// neither for the pairs nor for the values read from them.
+TEST(DetailProps, CarriedCharactersStayWhole) {
+  const std::string json = Utf8(
+      u8R"({"data":{"props":[{"name":"品牌","value":"锦绣™坊;😀"},)"
+      u8R"({"name":"厂名","value":"某厂™"}],"descInfo":{}}})");
+  const std::string detailProps = DetailPropsFromMobileJson(Utf8ToGbk(json));
+  EXPECT_EQ(detailProps, "品牌:锦绣&#8482;坊//&#128512;;厂名:某厂&#8482;;");
+  EXPECT_NE(FoodSafetyText(detailProps, "", false).find(";factory:某厂&#8482;;"), std::string::npos);
 }
 
 TEST(DetailProps, MissingListGivesNothing) { EXPECT_EQ(DetailPropsFromMobileJson("{\"error\":1}"), ""); }

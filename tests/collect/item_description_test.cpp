@@ -61,7 +61,8 @@ TEST_F(DescriptionFixture, MallItemReadsSubtitleDescriptionAndMobilePages) {
   const DescriptionTexts t = ReadDescriptionTexts(answer, true, "11", Endpoints(), position, env);
   EXPECT_EQ(t.subtitle, "好看的裙子");
   EXPECT_EQ(t.description, "<p class=\"\"x\"\"><img src=\"\"http://img.alicdn.com/a.jpg\"\"> http://b.example/s</p>");
-  EXPECT_EQ(t.wirelessDesc, "<wapDesc><img>http://img.alicdn.com/w.jpg</img>\"\"<txt>甲乙</txt></wapDesc>");
+  // The pages joined as they are, the seller's comma kept.
+  EXPECT_EQ(t.wirelessDesc, "<wapDesc><img>http://img.alicdn.com/w.jpg</img><txt>甲,乙</txt></wapDesc>");
   EXPECT_TRUE(logged("线程：2  开始获取 第：3/7  个宝贝   描述信息！\r\n"));
   EXPECT_TRUE(logged("线程：2  成功获取 第：3/7  个宝贝   描述信息！\r\n"));
 }

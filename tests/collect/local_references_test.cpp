@@ -192,7 +192,7 @@ TEST(DescriptionLocalReferences, ForeignOnesAreRemovedAndLoggedTheProgramsOwnSta
   const std::string own = JoinPath(folder, Md5Hex("img.alicdn.com/a.jpg", true) + ".jpg");
   const std::string ownWireless = JoinPath(folder, Md5Hex("img.alicdn.com/w.jpg", true) + ".jpg");
   EXPECT_EQ(t.description, "<img src=\"\"\"\"><img src=\"\"\"\"><img src=\"\"" + FileAddress(own) + "\"\">");
-  EXPECT_EQ(t.wirelessDesc, "<wapDesc><img></img>\"\"<img>" + ownWireless + "</img></wapDesc>");
+  EXPECT_EQ(t.wirelessDesc, "<wapDesc><img></img><img>" + ownWireless + "</img></wapDesc>");
 }
 
 }  // namespace

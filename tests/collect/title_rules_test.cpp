@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "collect/seller_rules.hpp"
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
 
@@ -22,7 +23,7 @@ void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class TitleRulesTest : public testing::TestWithParam<TitleCase> {};
 
-TEST_P(TitleRulesTest, AppliesInOrderAndCuts) {
+TEST_P(TitleRulesTest, AppliesInOrder) {
   const TitleCase& c = GetParam();
   EXPECT_EQ(ApplyTitleRules(ParseTitleRules(c.rules), c.title), c.expected);
 }
@@ -36,12 +37,45 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"CommentsAndBlankLinesSkipped", "# 注释\n\n  \r\n新款=>2027款\r\n", "新款 连衣裙", "2027款 连衣裙"},
         // A trail byte that looks like ASCII never matches: "@" is 0x40.
         TitleCase{"NoMatchInsideACharacter", "@=>x\n", "\x81\x40 a@b", "\x81\x40 axb"},
-        // 59 ASCII bytes then a Chinese character: the character does not fit.
-        TitleCase{"CutInsideAChineseCharacter", "", "12345678901234567890123456789012345678901234567890123456789中",
-                  "12345678901234567890123456789012345678901234567890123456789"},
-        TitleCase{"CutKeepsWholeCharacters", "", "中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中",
-                  "中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中"}),
+        // Whether a long title is cut is an option of its own.
+        TitleCase{"LongTitleStaysWhole", "", "中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中",
+                  "中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中"}),
     [](const testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
+TEST(LongTitles, AreCountedAfterTheRulesAndCutOnlyWhenAsked) {
+  struct Case {
+    const char* name;
+    const char* rules;
+    bool cut;
+    std::string title;
+    std::string expected;
+    std::size_t bytes;
+    bool overLimit;
+  };
+  const std::string thirty(60, 'a');
+  const Case cases[] = {
+      {"60 bytes fit", "", true, thirty, thirty, 60, false},
+      {"over the limit, kept whole by default", "", false, thirty + "中", thirty + "中", 62, true},
+      // 59 ASCII bytes then a Chinese character: the character does not fit.
+      {"cut between characters", "", true, std::string(59, 'a') + "中文", std::string(59, 'a'), 63, true},
+      {"never inside a carried character", "", true, std::string(59, 'a') + "&#8482;", std::string(59, 'a'), 61, true},
+      {"the rules come first", "长词=>\n", true, std::string(58, 'a') + "长词", std::string(58, 'a'), 58, false},
+      {"a blank at the cut goes", "", true, std::string(59, 'a') + " 中", std::string(59, 'a'), 62, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SellerRules rules;
+    rules.cutLongTitles = c.cut;
+    if (*c.rules) rules.titles = ParseTitleRules(c.rules);
+    ItemRecord record;
+    record.title = c.title;
+    const TitleOutcome outcome = ApplySellerRules(rules, record);
+    EXPECT_EQ(record.title, c.expected);
+    EXPECT_EQ(outcome.bytes, c.bytes);
+    EXPECT_EQ(outcome.overLimit, c.overLimit);
+    EXPECT_EQ(outcome.cut, c.cut && c.overLimit);
+  }
+}
 
 TEST(TitleRules, Utf8FileWithByteOrderMarkIsConverted) {
   // "包邮=>特价" in UTF-8 behind a byte-order mark.

@@ -338,7 +338,7 @@ std::map<std::string, std::string> ByKey(const std::vector<std::string>& keys, c
 // FullRecord: two SKUs, three pictures.
 std::map<std::string, std::string> NewColumns() {
   std::map<std::string, std::string> columns = test::kCurrentNeutralColumns;
-  columns["sku_barcode"] = ";;";
+  columns["sku_barcode"] = ";";
   return columns;
 }
 
@@ -355,10 +355,17 @@ TEST(PackageRowTest, CurrentRowCarriesEveryFiveXValueUnderItsKey) {
   const auto fiveCells = ByKey(five.rows.at(1), five.rows.at(3));
   const auto currentCells = ByKey(current.rows[1], current.rows[3]);
   ASSERT_EQ(fiveCells.size(), kPackageCells5);
+  // The cells the current export writes otherwise than 5.X: one closing
+  // ";" of the SKU list, entry lists without their closing ",".
+  const std::map<std::string, std::string> otherwise = {
+      {"skuProps", "59.00:60::1627207:28341;20509:28315;59.00:60::1627207:28320;20509:28315;"},
+      {"inputPids", "20000"},
+      {"inputValues", "自有品牌"},
+  };
   for (const auto& [key, value] : fiveCells) {
     ASSERT_EQ(currentCells.count(key), 1u) << key;
     if (key == "picture_status") continue;
-    EXPECT_EQ(currentCells.at(key), value) << key;
+    EXPECT_EQ(currentCells.at(key), otherwise.contains(key) ? otherwise.at(key) : value) << key;
   }
   EXPECT_EQ(currentCells.at("picture_status"), "1;1;1;");
   std::map<std::string, std::string> added;
@@ -387,7 +394,12 @@ TEST(PackageRowTest, CurrentRowCountsPicturesAndSkus) {
   csv = RoundTrip(GatheredRow(r, PackageLayout::Current), PackageLayout::Current);
   ASSERT_TRUE(csv.ok) << csv.error;
   EXPECT_EQ(ByKey(csv.rows.at(1), csv.rows.at(3)).at("picture_status"), "1;");
-  EXPECT_EQ(ByKey(csv.rows.at(1), csv.rows.at(3)).at("sku_barcode"), ";");
+  // One barcode a SKU, joined by ";": n SKUs give n - 1.
+  EXPECT_EQ(ByKey(csv.rows.at(1), csv.rows.at(3)).at("sku_barcode"), "");
+  r.skuProps = "1:2::1627207:28341;1:2::1627207:28320;1:2::1627207:28326;;";
+  csv = RoundTrip(GatheredRow(r, PackageLayout::Current), PackageLayout::Current);
+  ASSERT_TRUE(csv.ok) << csv.error;
+  EXPECT_EQ(ByKey(csv.rows.at(1), csv.rows.at(3)).at("sku_barcode"), ";;");
 }
 
 TEST(PackageRowTest, CurrentRowQuotesTheCellsTheExportQuotes) {
@@ -492,13 +504,16 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardValue{"DescriptionWithTripleQuote", &ItemRecord::description, "\"\"\"", "\"\"", 24, 20},
         AwkwardValue{"DescriptionWithLineBreaksAndCommas", &ItemRecord::description, "a,\r\nb", "a,\r\nb", 24, 20},
         AwkwardValue{"TitleEndingInLoneLeadByte", &ItemRecord::title, "标题\xD6", "标题", 0, 0},
-        AwkwardValue{"CidWithHighByte", &ItemRecord::cid, "5\x80", "5", 1, 1},
+        AwkwardValue{"CidWithHighByte", &ItemRecord::cid, "5\xFF", "5", 1, 1},
+        // 0x80 is the euro sign of code page 936: a character, kept.
+        AwkwardValue{"TitleWithEuroSign", &ItemRecord::title, "欧元\x80在此", "欧元\x80在此", 0, 0},
+        AwkwardValue{"DescriptionWithEuroSign", &ItemRecord::description, "\x80 9", "\x80 9", 24, 20},
         AwkwardValue{"TitleWithZeroByte", &ItemRecord::title, std::string("a\0b", 3), "ab", 0, 0},
         AwkwardValue{"TitleWithMarkerAroundZeroByte", &ItemRecord::title, std::string("|\0*|", 4), "\"", 0, 0},
-        AwkwardValue{"DescriptionWithMarkerAroundStrayByte", &ItemRecord::description, "a|\x80*|b", "a\"b", 24, 20},
+        AwkwardValue{"DescriptionWithMarkerAroundStrayByte", &ItemRecord::description, "a|\xFF*|b", "a\"b", 24, 20},
         AwkwardValue{"PriceWithZeroByte", &ItemRecord::price, std::string("1\0", 2), "1", 7, 7},
-        AwkwardValue{"WirelessTwoPages", &ItemRecord::wirelessDesc, "<wapDesc><img>a</img>\"\"<txt>b</txt></wapDesc>",
-                     "<wapDesc><img>a</img>\"<txt>b</txt></wapDesc>", -1, 47},
+        AwkwardValue{"WirelessWithQuotes", &ItemRecord::wirelessDesc, "<wapDesc><img>a</img>\"\"<txt>b</txt></wapDesc>",
+                     "<wapDesc><img>a</img>\"\"<txt>b</txt></wapDesc>", -1, 47},
         AwkwardValue{"WirelessEndingInHalfMarker", &ItemRecord::wirelessDesc, "<wapDesc>|*", "<wapDesc>|*", -1, 47},
         AwkwardValue{"CidWithComma", &ItemRecord::cid, "1,2", "1,2", 1, 1},
         AwkwardValue{"PriceWithQuote", &ItemRecord::price, "9\"9", "9\"9", 7, 7},
@@ -514,16 +529,72 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardValue{"DescriptionWithTabsAndLineBreaks", &ItemRecord::description, "a\t\r\nb", "a\t\r\nb", 24, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PackageRowTest, MobileDescriptionPagesAreNotEscapedTwice) {
-  // The pages stand apart by two quotes, already in CSV form: the file holds
-  // them as built.
+TEST(PackageRowTest, MobileDescriptionQuotesAreTheSellersText) {
+  // The pages are joined without separators: a quote in them is text of the
+  // page, doubled once in the file.
   ItemRecord r = FullRecord();
-  r.wirelessDesc = "<wapDesc><img>http://a/1.jpg</img>\"\"<txt>二</txt>\"\"<img>http://a/3.jpg</img></wapDesc>";
+  r.wirelessDesc = "<wapDesc><img>http://a/1.jpg</img><txt>说\"二\"</txt><img>http://a/3.jpg</img></wapDesc>";
   TempDir dir;
   ASSERT_TRUE(WritePackageFile(GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X, dir / "p.csv").ok);
   const std::string bytes = test::ReadFileBytes(dir / "p.csv");
-  EXPECT_NE(bytes.find(",\"" + r.wirelessDesc + "\","), std::string::npos) << bytes;
-  EXPECT_EQ(bytes.find("\"\"\"\""), std::string::npos) << bytes;
+  EXPECT_NE(
+      bytes.find(",\"<wapDesc><img>http://a/1.jpg</img><txt>说\"\"二\"\"</txt><img>http://a/3.jpg</img></wapDesc>\","),
+      std::string::npos)
+      << bytes;
+  const ParsedCsv csv = RoundTrip(GatheredRow(r, PackageLayout::V5X), PackageLayout::V5X);
+  ASSERT_TRUE(csv.ok) << csv.error;
+  EXPECT_EQ(csv.rows.at(3).at(47), r.wirelessDesc);
+}
+
+// Characters GBK lacks arrive carried as references: the UTF-16 layout
+// writes them as themselves in every cell (the reader shows them as
+// <U+XXXX>), the GBK layouts keep them as references in their HTML cells and
+// leave them out of plain ones.
+TEST(PackageRowTest, CharactersGbkLacksAreWrittenAsEachCellCanHoldThem) {
+  struct Case {
+    const char* name;
+    std::string ItemRecord::*field;
+    std::string value;
+    std::string gbkLayouts;
+    std::string current;
+    int cell4;
+    int cell5;
+  };
+  const Case cases[] = {
+      {"title", &ItemRecord::title, "T恤&#8482;&#128512;", "T恤", "T恤<U+2122><U+1F600>", 0, 0},
+      {"yen sign of a title", &ItemRecord::title, "&yen;99", "99", "<U+00A5>99", 0, 0},
+      {"description", &ItemRecord::description, "<p>&#8482;</p>", "<p>&#8482;</p>", "<p><U+2122></p>", 24, 20},
+      {"mobile description", &ItemRecord::wirelessDesc, "<wapDesc><txt>&#128512;</txt></wapDesc>",
+       "<wapDesc><txt>&#128512;</txt></wapDesc>", "<wapDesc><txt><U+1F600></txt></wapDesc>", -1, 47},
+      {"property value", &ItemRecord::inputValues, "牌&#8482;,", "牌,", "牌<U+2122>", 39, 32},
+      {"alias", &ItemRecord::propAlias, "1627207:28320:白&#128512;;", "1627207:28320:白;", "1627207:28320:白<U+1F600>;",
+       -1, 34},
+      {"subtitle", &ItemRecord::subtitle, "好&#8482;", "好", "好<U+2122>", -1, 48},
+      {"a reference to a GBK character is text", &ItemRecord::title, "&#20013;", "&#20013;", "&#20013;", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ItemRecord r = FullRecord();
+    r.*(c.field) = c.value;
+    for (PackageLayout version : kLayouts) {
+      const int cell = version == PackageLayout::V4X   ? c.cell4
+                       : version == PackageLayout::V5X ? c.cell5
+                                                       : CurrentCell(c.cell5);
+      if (cell < 0) continue;
+      const ParsedCsv csv = RoundTrip(GatheredRow(r, version), version);
+      ASSERT_TRUE(csv.ok) << csv.error;
+      const std::size_t header = HeaderLines(version);
+      ASSERT_EQ(csv.rows.size(), header + 1);
+      EXPECT_EQ(csv.rows[header].at(cell), version == PackageLayout::Current ? c.current : c.gbkLayouts)
+          << "version " << static_cast<int>(version);
+    }
+  }
+  ItemRecord r = FullRecord();
+  r.title = "A&#8482;";
+  r.description = "&#128512;";
+  r.propAlias = "1:2:&#8482;&#9731;;";
+  // The description keeps its references: only plain cells lose characters.
+  EXPECT_EQ(PlainCellCarriedCharacters(r), (std::vector<char32_t>{0x2122, 0x2603}));
 }
 
 // The end-of-run cleaning puts a new description into a gathered row: the

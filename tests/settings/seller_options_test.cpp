@@ -19,6 +19,7 @@ TEST(SellerOptions, WriteThenReadGivesTheSameValuesAndKeepsOtherSections) {
   SellerOptionValues v;
   v.price = PriceRule{true, "12.5", "3", PriceRounding::Point99, "9.9"};
   v.applyTitleRules = true;
+  v.cutLongTitles = true;
   v.skipDuplicates = true;
   v.keepListBetweenStarts = true;
   v.portableFolder = "D:\\淘宝助理数据包\\";
@@ -26,6 +27,7 @@ TEST(SellerOptions, WriteThenReadGivesTheSameValuesAndKeepsOtherSections) {
   ASSERT_FALSE(WriteSellerOptions(v, ini));
   EXPECT_EQ(ReadSellerOptions(ini), v);
   EXPECT_EQ(ini.read("DL_PIC", "download"), "真");
+  EXPECT_EQ(ini.read("TITLE", "cut_long"), "真");
 }
 
 TEST(SellerOptions, ValuesThatAreNoAmountsAreRefusedAndNothingIsWritten) {

@@ -10,9 +10,30 @@ TEST(Utf8ToGbk, ConvertsAndEndsAtTheFirstZero) {
   EXPECT_EQ(Utf8ToGbk("\xE4\xB8\xAD\xE6\x96\x87"), "中文");
   EXPECT_EQ(Utf8ToGbk(std::string("ab\0cd", 5)), "ab");
   EXPECT_EQ(Utf8ToGbk(""), "");
-  // A character GBK lacks becomes "?", as the platform did.
-  EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80z"), "a?z");
   EXPECT_EQ(Utf8ToGbk("\xEF\xBC\x8C"), "，") << "full-width comma";
+}
+
+TEST(Utf8ToGbk, LosesNoCharacter) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string gbk;
+  };
+  const Case cases[] = {
+      {"euro sign is byte 0x80 of the code page", "\xE6\xAC\xA7\xE5\x85\x83\xE2\x82\xAC", "欧元\x80"},
+      {"emoji carried as a reference", "a\xF0\x9F\x98\x80z", "a&#128512;z"},
+      {"trade mark sign carried", "\xE2\x84\xA2", "&#8482;"},
+      {"yen sign carried by number", "\xC2\xA5", "&#165;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk);
+    // Back to UTF-8 with the carried characters read as themselves.
+    EXPECT_EQ(GbkToUtf8(c.gbk).find('?'), std::string::npos);
+  }
+  // The pattern engine's way back from code points carries them likewise.
+  EXPECT_EQ(EncodeGbkLossless(L"\u2122\u20AC\u4E2D"), "&#8482;\x80中");
+  EXPECT_EQ(EncodeGbkLossless(DecodeGbkLossless("欧元\x80")), "欧元\x80");
 }
 
 TEST(Utf8HtmlToGbk, CharactersGbkLacksBecomeCharacterReferences) {

@@ -16,6 +16,8 @@ constexpr int kWindowWidth = 390;
 constexpr int kWindowHeight = 182;
 // Below the buttons, only when the package could not be written.
 constexpr int kRescuedHeight = 48;
+// Below the buttons (and the rescue line), only when the run has a note.
+constexpr int kNoteHeight = 80;
 
 QLabel* Label(QWidget* parent, int x, int y, int w, int h) {
   auto* label = new QLabel(parent);
@@ -42,6 +44,9 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
       m_failed(Label(this, 36, 88, 150, 20)),
       m_partial(Label(this, 36, 112, 150, 20)),
       m_rescued(Label(this, 16, kWindowHeight, 360, kRescuedHeight)),
+      // Beside the partial line, under the two buttons.
+      m_longTitles(Label(this, 186, 112, 190, 20)),
+      m_note(Label(this, 16, kWindowHeight, 360, kNoteHeight)),
       m_whyFailed(new QPushButton(this)),
       m_openFolder(new QPushButton(this)),
       m_uploadHelp(new QPushButton(this)),
@@ -51,6 +56,8 @@ CompletionWindowWidget::CompletionWindowWidget(CompletionWindow& model, Desktop&
   setFixedSize(kWindowWidth, kWindowHeight);
   m_rescued->setWordWrap(true);
   m_rescued->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_note->setWordWrap(true);
+  m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
   // The heading's closing line end is not part of what a label shows.
   m_heading->setText(QtText(CompletionWindow::kHeading).trimmed());
   m_heading->setAccessibleDescription(m_heading->text());
@@ -85,7 +92,14 @@ void CompletionWindowWidget::showModel() {
   const std::string rescued = m_model.rescuedLabel();
   SetLabelText(m_rescued, rescued);
   m_rescued->setVisible(!rescued.empty());
-  setFixedSize(kWindowWidth, rescued.empty() ? kWindowHeight : kWindowHeight + kRescuedHeight);
+  SetLabelText(m_longTitles, m_model.longTitleLabel());
+  m_longTitles->setVisible(m_model.showsLongTitleLabel());
+  const std::string& note = m_model.summary().note;
+  const int noteTop = rescued.empty() ? kWindowHeight : kWindowHeight + kRescuedHeight;
+  SetLabelText(m_note, note);
+  m_note->setGeometry(16, noteTop, 360, kNoteHeight);
+  m_note->setVisible(!note.empty());
+  setFixedSize(kWindowWidth, note.empty() ? noteTop : noteTop + kNoteHeight);
   if (!m_model.isOpen()) {
     hide();
     return;

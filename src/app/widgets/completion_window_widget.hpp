@@ -26,6 +26,8 @@ class CompletionWindowWidget final : public QDialog {
   QLabel* failedLabel() const { return m_failed; }
   QLabel* partialLabel() const { return m_partial; }
   QLabel* rescuedLabel() const { return m_rescued; }
+  QLabel* longTitleLabel() const { return m_longTitles; }
+  QLabel* noteLabel() const { return m_note; }
   QPushButton* whyFailedButton() const { return m_whyFailed; }
   QPushButton* openFolderButton() const { return m_openFolder; }
   QPushButton* uploadHelpButton() const { return m_uploadHelp; }
@@ -46,6 +48,8 @@ class CompletionWindowWidget final : public QDialog {
   QLabel* m_failed;
   QLabel* m_partial;
   QLabel* m_rescued;
+  QLabel* m_longTitles;
+  QLabel* m_note;
   QPushButton* m_whyFailed;
   QPushButton* m_openFolder;
   QPushButton* m_uploadHelp;

@@ -343,17 +343,29 @@ def picture_of(display, node, path):
     root_picture(display, max(extents.x, 0), max(extents.y, 0), extents.width, extents.height, path)
 
 
-def frame_picture(display, title, path):
-    """A picture of the window titled title with the frame and title bar the
-    window manager gives it (the window itself where it has none)."""
-    window = x_window(display, title)
+def frame_of(display, title):
+    """The frame the window manager gives the window titled title (the
+    window itself where it has none)."""
     root = display.screen().root
-    frame = window
+    frame = x_window(display, title)
     while True:
         parent = frame.query_tree().parent
         if parent is None or parent == root:
-            break
+            return frame
         frame = parent
+
+
+def frame_place(display, title):
+    """Where the frame of the window titled title is on the screen."""
+    origin = frame_of(display, title).translate_coords(display.screen().root, 0, 0)
+    return -origin.x, -origin.y
+
+
+def frame_picture(display, title, path):
+    """A picture of the window titled title with the frame and title bar the
+    window manager gives it (the window itself where it has none)."""
+    root = display.screen().root
+    frame = frame_of(display, title)
     geometry = frame.get_geometry()
     origin = frame.translate_coords(root, 0, 0)
     screen = display.screen()

@@ -20,6 +20,9 @@ pointed at it, then:
                "已暂停" while paused and the run's totals after it, and
                "复制完成！" sits over the main window until Escape closes it.
 
+  settings_refusal: "保存配置" in view at the top of the settings page and
+               beside a refused shop category box far down it, which the
+               refusal scrolls into view and gives the focus;
   preview:     two items collected, "查看数据包" on "复制完成！", the preview's
                rows against the package, and one row opened with its SKU
                table read back against the package's SKU cell.
@@ -42,7 +45,8 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_driver import (TITLE, Desktop, Failure, Market, click, close_box, double_click, showing,  # noqa: E402
-                            start_tray, tray_icon_window, type_key, wait_for, wait_for_display, walk, x_window)
+                            frame_place, start_tray, tray_icon_window, type_key, wait_for, wait_for_display, walk,
+                            x_window)
 
 
 def case_shop_run(app_binary, market, folder):
@@ -100,20 +104,6 @@ def case_shop_run(app_binary, market, folder):
         desktop.stop()
 
 
-def frame_place(display, title):
-    """Where the window manager has put the frame of the window titled title."""
-    window = x_window(display, title)
-    root = display.screen().root
-    frame = window
-    while True:
-        parent = frame.query_tree().parent
-        if parent is None or parent == root:
-            break
-        frame = parent
-    origin = frame.translate_coords(root, 0, 0)
-    return -origin.x, -origin.y
-
-
 def move_window(display, title, x, y):
     """Moves the window as a window manager does when its title bar is dragged."""
     window = x_window(display, title)
@@ -125,8 +115,7 @@ def case_tray(app_binary, market, folder):
     from Xlib import display as xdisplay
     display = xdisplay.Display()
     # A window manager, which places a window anew whenever it is mapped.
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=open(os.path.join(folder, "openbox.log"), "w"),
-                          stderr=subprocess.STDOUT)
+    wm = start_window_manager(folder)
     tray = start_tray(folder, 1)
     desktop = None
     second = None
@@ -343,7 +332,9 @@ def case_keyboard_run(app_binary, market_binary, folder):
             raise Failure("the progress bar did not move: values %r" % sorted(seen))
         if not any(t.startswith("已完成 ") and "失败 " in t for t in texts):
             raise Failure("the status bar showed %r" % sorted(texts))
-        totals = "采集结束：共 %d 个，成功 %d，失败 0，信息不全 0" % (len(ids) - 1, len(ids) - 1)
+        # 520000000103 names a property its category does not know: it has no
+        # pair and the item counts as partial.
+        totals = "采集结束：共 %d 个，成功 %d，失败 0，信息不全 1" % (len(ids) - 1, len(ids) - 1)
         try:
             wait_for("the run's totals", lambda: not showing(bar) and status.description == totals, 10)
         except Failure:
@@ -364,6 +355,64 @@ def case_keyboard_run(app_binary, market_binary, folder):
         if desktop is not None:
             desktop.stop()
         slow.stop()
+
+
+def start_window_manager(folder):
+    """openbox: it gives the focus back to the main window when a message box closes."""
+    return subprocess.Popen(["openbox", "--sm-disable"], stdout=open(os.path.join(folder, "openbox.log"), "w"),
+                            stderr=subprocess.STDOUT)
+
+
+def case_settings_refusal(app_binary, market, folder):
+    from Xlib import display as xdisplay
+    display = xdisplay.Display()
+    # A refused save takes the seller to the field: "保存配置" stays in view
+    # on the settings page's bar, and after the message the refused box,
+    # far down the page, is scrolled into view with the focus.
+    wm = start_window_manager(folder)
+    desktop = None
+    try:
+        time.sleep(0.5)
+        desktop = Desktop(app_binary, market, folder)
+        main = desktop.window(TITLE, 60)
+        desktop.press(main, "下载配置")
+        save = desktop.find(main, pyatspi.ROLE_PUSH_BUTTON, "保存配置", 10)
+        box = desktop.find(main, pyatspi.ROLE_TEXT, "店铺类目ID", 10)
+
+        def inside(node):
+            mx, my, mw, mh = extents(main)
+            x, y, w, h = extents(node)
+            return mx <= x and my <= y and x + w <= mx + mw and y + h <= my + mh
+        if inside(box):
+            raise Failure("the shop category box is in view before the save: nothing to scroll to")
+        if not inside(save):
+            raise Failure("保存配置 is out of view at the top of the page")
+        # Typed, as the seller does: the box hands typed text to the options.
+        box.queryComponent().grabFocus()
+        for key in ("1", "2", "comma", "comma", "3", "4"):
+            type_key(display, TITLE, key)
+        wait_for("the typed ids", lambda: desktop.text_of(box) == "12,,34", 10)
+        if inside(box):
+            raise Failure("typing brought the box into view: the refusal has nothing left to show")
+        desktop.press(main, "保存配置")
+        refusal = desktop.window("信息：", 30)
+        text = " ".join(Desktop.shown_text(n) for n in walk(refusal) if n.getRole() == pyatspi.ROLE_LABEL)
+        if "店铺类目ID" not in text:
+            raise Failure("the refusal says %r" % text)
+        desktop.press(refusal, "确定")
+        try:
+            wait_for("the refused box in view with the focus",
+                     lambda: inside(box) and box.getState().contains(pyatspi.STATE_FOCUSED), 10)
+        except Failure:
+            raise Failure("the refused box is at %r in the window at %r, focused: %s" % (
+                extents(box), extents(main), box.getState().contains(pyatspi.STATE_FOCUSED)))
+        if not inside(save):
+            raise Failure("保存配置 is out of view beside the refused box")
+    finally:
+        if desktop is not None:
+            desktop.stop()
+        wm.terminate()
+        wm.wait(10)
 
 
 def thread_cpus(pid):
@@ -508,7 +557,8 @@ def case_preview(app_binary, market, folder):
 
 CASES = [("shop_run", case_shop_run), ("tray", case_tray), ("refusal", case_refusal),
          ("exit_during_run", case_exit_during_run), ("keyboard_run", case_keyboard_run),
-         ("signals_and_lock", case_signals_and_lock), ("preview", case_preview)]
+         ("signals_and_lock", case_signals_and_lock), ("settings_refusal", case_settings_refusal),
+         ("preview", case_preview)]
 
 
 def main():

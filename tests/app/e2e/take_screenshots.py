@@ -3,7 +3,8 @@
 under Xvfb while the program is driven through the accessibility bus
 against the sample marketplace (scripts/screenshots runs this). A window
 manager (openbox) gives every window its title bar; the main window draws
-its own. Every window is taken at the tint start-up gives the skin; the
+its own. The package preview is taken where the completion window offers
+"查看数据包". Every window is taken at the tint start-up gives the skin; the
 sliders move only for the last three pictures."""
 import argparse
 import os
@@ -17,7 +18,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_driver import (TITLE, Desktop, Market, close_box, frame_picture, showing, wait_for,  # noqa: E402
-                            wait_for_display)
+                            wait_for_display, walk)
 
 
 def settle():
@@ -127,8 +128,24 @@ def main():
         done = desktop.window("复制完成！", 120)
         settle()
         shot(done, "completion-window")
+        # The package preview, where the completion window offers it.
+        buttons = [n for n in walk(done) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and showing(n)]
+        if any(b.name == "查看数据包" for b in buttons):
+            before = {w.name for w in desktop.windows() if w is not None and showing(w)}
+            desktop.press(done, "查看数据包")
+            preview = wait_for("the package preview", lambda: next(
+                (w for w in desktop.windows() if w is not None and showing(w) and w.name not in before), None), 60)
+            settle()
+            shot(preview, "package-preview")
+            close_box(display, preview.name)
+            wait_for("the package preview to close", lambda: not showing(preview), 10)
+        else:
+            print("the completion window offers no 查看数据包: no picture of the package preview", file=sys.stderr)
         close_box(display, done.name)
         wait_for("the completion window to close", lambda: not showing(done), 10)
+        # The status bar keeps the run's totals.
+        settle()
+        shot(main_window, "main-window-after-run")
 
         # Last, the skin after each slider in turn (the tint stays for the run).
         for name, position, picture in (("色调", 300, "skin-hue"), ("饱和度", 160, "skin-saturation"),
