@@ -231,7 +231,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     if (saved.result != ListFileResult::Done) {
       console.error(TrGbk("--failed-list: could not write %1 (%2)", {saved.path, saved.reason}));
       // The package itself may have been written: that is said apart.
-      return code == kExitPackageWritten ? kExitIncomplete : code;
+      return code == kExitNotWritten || code == kExitUsage ? code : kExitIncomplete;
     }
     console.result(TrGbk("Failed list: %1 (%2 items)", {saved.path, std::to_string(saved.rows)}));
   }

@@ -12,15 +12,20 @@
 
 namespace jhc {
 
-inline constexpr int kExitPackageWritten = 0;  // failed items are counted, not fatal
-inline constexpr int kExitNothingRun = 1;      // empty list, too many rows, a refused output path
-inline constexpr int kExitUsage = 2;           // usage or configuration errors
+// Where two apply, the graver: 4, then 3, then 1, then 5.
+inline constexpr int kExitPackageWritten = 0;  // every item collected (partial items are counted)
+// Nothing was run (an empty list, too many rows, a refused output path), or
+// the run collected no item.
+inline constexpr int kExitNothingRun = 1;
+inline constexpr int kExitUsage = 2;  // usage or configuration errors; --check: a needed service does not answer
 // The package was written, but something else asked for was not (the zip,
 // the failed list).
 inline constexpr int kExitIncomplete = 3;
 // The run ended but its package could not be written at its path; its rows
 // are in the rescue file the output names (unless that failed too).
 inline constexpr int kExitNotWritten = 4;
+// The package was written with the items collected; others failed.
+inline constexpr int kExitItemsFailed = 5;
 
 struct CliEnvironment {
   CliConsole& console;

@@ -192,12 +192,15 @@ std::string CliUsageText(std::size_t width) {
          OptionHelp(StartupFolderRows(unused), width) + OptionHelp(RunRows(unused), width) + "\n" +
          paragraph(NoTr("Seller options (each over its options.ini value, for this run only):")) +
          OptionHelp(SellerRows(unused), width) + "\n" + OptionHelp(HelpAndVersionRows(unused), width) + "\n" +
-         paragraph(NoTr("Exit codes: 0 the package was written (failed items are counted, not fatal); 1 nothing was "
-                        "run (empty list, more than 1000 rows, a refused output path); 2 usage or configuration "
-                        "errors (also an -o, --zip or --failed-list path that could not be written); 3 the package "
-                        "was written but something else asked for was not (the --zip file, the --failed-list "
-                        "file); 4 the package could not be written at its path (its rows are in the rescue file "
-                        "named, in the data folder's rescue/).")) +
+         paragraph(NoTr("Exit codes: 0 every item was collected (items lacking parts are counted, not fatal); 1 "
+                        "nothing was run (empty list, more than 1000 rows, a refused output path) or no item was "
+                        "collected; 2 usage or configuration errors (also an -o, --zip or --failed-list path that "
+                        "could not be written), and for --check a service the run needs that does not answer; 3 the "
+                        "package was written but something else asked for was not (the --zip file, the "
+                        "--failed-list file); 4 the package could not be written at its path (its rows are in the "
+                        "rescue file named, in the data folder's rescue/); 5 the package was written with the items "
+                        "collected, and others failed (each named with its step and reason). Where two apply, the "
+                        "graver one: 4, then 3, then 1, then 5.")) +
          paragraph(NoTr("Ctrl-C stops the run and writes the rows gathered so far."));
 }
 

@@ -62,9 +62,7 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
   if (!completion.summary().note.empty()) console.result(completion.summary().note);
   // Each failed item on a line of its own, also when quiet, for scripts.
   if (outcome)
-    for (const FailedItem& f : outcome->failures)
-      console.result("失败 第：" + std::to_string(f.itemNumber) + "/" + std::to_string(outcome->totalItems) +
-                     " 个宝贝  ID：" + f.itemId + "  失败步骤：" + std::string(FailedStepText(f.step)));
+    for (const FailedItem& f : outcome->failures) console.result(FailedItemLine(f, outcome->totalItems));
   const bool written = outcome && outcome->written;
   if (written)
     console.result(TrGbk("Package: %1", {outcome->csvPath}));
@@ -82,7 +80,18 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
     console.error(TrGbk("the run's log file could not be written: %1", {outcome->logError}));
   if (outcome && !outcome->zipError.empty()) console.error("--zip: " + outcome->zipError);
   if (!written) return outcome && !outcome->csvPath.empty() ? kExitNotWritten : kExitNothingRun;
-  return outcome->zipError.empty() ? kExitPackageWritten : kExitIncomplete;
+  const RunCollected collected = CollectedOf(*outcome);
+  if (collected == RunCollected::None) console.result(NothingCollectedLine(*outcome));
+  if (!outcome->zipError.empty()) return kExitIncomplete;
+  switch (collected) {
+    case RunCollected::Every:
+      return kExitPackageWritten;
+    case RunCollected::Some:
+      return kExitItemsFailed;
+    case RunCollected::None:
+      return kExitNothingRun;
+  }
+  return kExitNothingRun;
 }
 
 }  // namespace jhc

@@ -95,6 +95,27 @@ std::vector<PartialItem> InListOrder(std::vector<PartialItem> partial) {
   return partial;
 }
 
+}  // namespace
+
+std::string FailedItemLine(const FailedItem& f, long total) {
+  return "失败 第：" + Count(f.itemNumber) + "/" + Count(total) + " 个宝贝  ID：" + f.itemId + "  失败步骤：" +
+         std::string(FailedStepText(f.step)) + (f.reason.empty() ? "" : "  原因：" + f.reason);
+}
+
+RunCollected CollectedOf(const RunOutcome& outcome) {
+  if (outcome.doneItems <= 0) return RunCollected::None;
+  return outcome.failedItems == 0 ? RunCollected::Every : RunCollected::Some;
+}
+
+std::string NothingCollectedLine(const RunOutcome& outcome) {
+  std::string line = "没有采集到任何宝贝";
+  for (const FailedItem& f : outcome.failures)
+    if (!f.reason.empty()) return line + "（" + f.reason + "）";
+  return line;
+}
+
+namespace {
+
 // failed in list order. The items a stop left untouched are one line: there
 // may be hundreds, and they would bury the totals.
 void LogFailedItems(OperationLog& log, const std::vector<FailedItem>& failed, long total) {
@@ -104,8 +125,7 @@ void LogFailedItems(OperationLog& log, const std::vector<FailedItem>& failed, lo
       ++notStarted;
       continue;
     }
-    log.appendLog("  失败 第：" + Count(f.itemNumber) + "/" + Count(total) + " 个宝贝  ID：" + f.itemId +
-                  "  失败步骤：" + std::string(FailedStepText(f.step)) + "\r\n");
+    log.appendLog("  " + FailedItemLine(f, total) + "\r\n");
   }
   if (notStarted > 0) log.appendLog("  停止前未开始的宝贝：" + Count(notStarted) + " 个，仍在列表中\r\n");
 }
@@ -338,8 +358,9 @@ void BatchRun::worker(int w) {
       } else {
         // A collector that names no step failed at the title, the one
         // failure every item can have.
-        m_state.failed.push_back(
-            {n, job.itemId, stopNow ? FailedStep::Stopped : collected.failedStep.value_or(FailedStep::Title)});
+        m_state.failed.push_back({n, job.itemId,
+                                  stopNow ? FailedStep::Stopped : collected.failedStep.value_or(FailedStep::Title),
+                                  stopNow ? std::string() : collected.failureReason});
       }
     }
     if (gotRow)
@@ -387,8 +408,10 @@ void BatchRun::nameItemsNotTaken() {
   m_parts.window.call([&] {
     for (long n = first; n <= last; ++n) {
       const std::size_t row = static_cast<std::size_t>(n - 1);
-      notTaken.push_back(
-          {n, row < m_parts.list.rowCount() ? m_parts.list.cell(row, ItemColumn::ItemId) : "", FailedStep::NotStarted});
+      notTaken.push_back({n,
+                          row < m_parts.list.rowCount() ? m_parts.list.cell(row, ItemColumn::ItemId) : "",
+                          FailedStep::NotStarted,
+                          {}});
     }
   });
   std::lock_guard lock(m_runLock);
@@ -434,6 +457,7 @@ void BatchRun::endRun(const RunEnding& ending) {
 
   const std::string text = CleanedRows(std::move(rows), ReadLiveOptions(m_parts.window, m_parts.settings), ending, log);
   LogFailedItems(log, outcome.failures, total);
+  if (CollectedOf(outcome) == RunCollected::None) log.appendLog("  " + NothingCollectedLine(outcome) + "\r\n");
   if (ending.lastTaken)
     log.appendLog("  线程：" + std::to_string(ending.lastTaken->worker) + " 第：" + Count(ending.lastTaken->item) +
                   "/" + Count(total) + " 个宝贝 下载完成！成功： " + Count(outcome.doneItems) + " 失败：" +

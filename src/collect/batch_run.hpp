@@ -89,7 +89,13 @@ struct FailedItem {
   long itemNumber = 0;  // 1-based row of the list when the run started
   std::string itemId;
   FailedStep step = FailedStep::Title;
+  std::string reason{};  // why, as the transfer tells it (GBK); empty for a stop
 };
+
+// The failed item's line (GBK, without the time stamp, the leading spaces
+// and the line end): its
+// number of total, its id, the step and the reason.
+std::string FailedItemLine(const FailedItem& failed, long total);
 
 // An item that gave its row but lacks parts whose requests failed.
 struct PartialItem {
@@ -189,6 +195,15 @@ struct RunOutcome {
   std::string logPath;
   std::string logError;
 };
+
+// What a run brought in, for a front end's verdict: every item (partial
+// items allowed), some items, or none (also when the list held none).
+enum class RunCollected { Every, Some, None };
+RunCollected CollectedOf(const RunOutcome& outcome);
+
+// The line a run that collected no item ends with (GBK, without the time
+// stamp): "没有采集到任何宝贝", with the first failure's reason after it.
+std::string NothingCollectedLine(const RunOutcome& outcome);
 
 // The steps in which the ways a run ends differ. Everything else about the
 // end (the totals, the failed items, the write, the outcome) is the same.

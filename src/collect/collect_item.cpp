@@ -34,21 +34,23 @@ std::string Position(const ItemPosition& p) {
 AppliedSettings Applied(const CollectItemSetup& setup) { return setup.applied ? setup.applied() : AppliedSettings{}; }
 LiveOptions Live(const CollectItemSetup& setup) { return setup.live ? setup.live() : LiveOptions{}; }
 
-// The category's definitions; failed is set when they were asked for and
-// did not come.
+// The category's definitions; failure is set to why when they were asked
+// for and did not come.
 std::string CategoryDefinitions(const std::string& cid, const CollectItemSetup& setup, CollectEnvironment& env,
-                                bool& failed) {
+                                std::string& failure) {
   // Only a digits-only id is a category: anything else is neither cached nor
   // asked for with a broken address.
   if (!CategoryPropsCache::IsCacheableId(cid)) return {};
   std::string bytes = setup.categoryCache ? setup.categoryCache->read(cid) : std::string();
   if (bytes.empty()) {
-    bytes = env.downloadBytes(CategoryPropsAddress(setup.endpoints.categoryPropsHost, cid));
+    TransferOutcome fetched =
+        env.download(CategoryPropsAddress(setup.endpoints.categoryPropsHost, cid), {}, {}, AnswerKind::Service);
+    bytes = std::move(fetched.body);
     if (env.stopped()) return {};
     // An answer that is not definitions (cut, garbage, an error page) is
     // neither kept nor searched.
     if (!CategoryPropsCache::IsCategoryDefinitions(bytes)) {
-      failed = true;
+      failure = UnusableAnswerReason(fetched);
       return {};
     }
     if (setup.categoryCache) setup.categoryCache->write(cid, bytes);
@@ -58,8 +60,8 @@ std::string CategoryDefinitions(const std::string& cid, const CollectItemSetup& 
 
 }  // namespace
 
-bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record,
-                       bool& localPictures) {
+ItemDataAnswered CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
+                                   ItemRecord& record, bool& localPictures) {
   localPictures = false;
   const ItemPosition& at = job.position;
   const std::string w = std::to_string(at.worker);
@@ -67,13 +69,13 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   const EndpointSettings& hosts = setup.endpoints;
   record.itemId = job.itemId;
 
-  std::string answer;
+  ItemDataFetch fetched;
   if (job.credential)
-    answer =
-        GetItemData(env, job.itemId, job.credential->appKey, job.credential->appSecret.reveal(), hosts, env.clock());
+    fetched =
+        FetchItemData(env, job.itemId, job.credential->appKey, job.credential->appSecret.reveal(), hosts, env.clock());
   // Control bytes of a page would cut paths and cells short.
-  answer = ScrapedText(answer);
-  const bool answered = !answer.empty();
+  const std::string answer = ScrapedText(fetched.answer);
+  ItemDataAnswered answered{!answer.empty(), job.credential ? UnusableAnswerReason(fetched.transfer) : ""};
   record.isMall = IsMallAnswer(answer);
   env.log("线程：" + w + "  开始获取 第：" + Position(at) + " 个宝贝   基本信息！\r\n");
   record.title = ExtractTitle(answer);
@@ -92,13 +94,15 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   record.detailProps = DetailPropsFromMobileJson(mobileJson);
   record.foodParams = FoodSafetyText(record.detailProps, answer, record.isMall);
   if (env.stopped()) return answered;
-  if (!mobileDetail.ok() || !HoldsDetailProps(mobileJson)) env.missing().add(MissingPart::CategoryProperties);
+  if (!mobileDetail.ok() || !HoldsDetailProps(mobileJson))
+    env.missing().add(MissingPart::CategoryProperties, UnusableAnswerReason(mobileDetail));
 
-  bool definitionsFailed = false;
-  const std::string definitions = CategoryDefinitions(record.cid, setup, env, definitionsFailed);
+  std::string definitionsFailure;
+  const std::string definitions = CategoryDefinitions(record.cid, setup, env, definitionsFailure);
   if (env.stopped()) return answered;
   // Without properties to map, the definitions change nothing.
-  if (definitionsFailed && !record.detailProps.empty()) env.missing().add(MissingPart::CategoryProperties);
+  if (!definitionsFailure.empty() && !record.detailProps.empty())
+    env.missing().add(MissingPart::CategoryProperties, definitionsFailure);
   PropertyMapping mapping = MapDetailProps(record.detailProps, definitions, answer, record.isMall);
   record.cateProps = std::move(mapping.cateProps);
   record.propAlias = std::move(mapping.propAlias);
@@ -121,9 +125,10 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
       TransferOutcome stock =
           env.page(stockAddress, StockRequestHeaders(hosts.marketplaceItemHost, idInAddress, hosts.skuStockHost));
       const bool arrived = stock.ok();
+      const std::string reason = UnusableAnswerReason(stock);
       stockAnswer = ScrapedText(PageText(std::move(stock)));
       if (env.stopped()) return answered;
-      if (!arrived || !HoldsStock(stockAnswer)) env.missing().add(MissingPart::Stock);
+      if (!arrived || !HoldsStock(stockAnswer)) env.missing().add(MissingPart::Stock, reason);
     }
     record.skuProps = OrdinarySkuList(skus, stockAnswer);
     priceAndStock = ExtractPriceAndStock(answer, stockAnswer, false);
@@ -169,7 +174,8 @@ bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, Collec
   return answered;
 }
 
-bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record) {
+ItemDataAnswered CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
+                                   ItemRecord& record) {
   bool localPictures = false;
   return CollectItemRecord(job, setup, env, record, localPictures);
 }
@@ -191,9 +197,10 @@ std::string_view FailedStepText(FailedStep step) {
 CollectedItem CollectItem(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env) {
   ItemRecord record;
   bool localPictures = false;
-  const bool answered = CollectItemRecord(job, setup, env, record, localPictures);
+  const ItemDataAnswered answered = CollectItemRecord(job, setup, env, record, localPictures);
   if (env.stopped()) return CollectedItem::Failed(FailedStep::Stopped);
-  if (record.title.empty()) return CollectedItem::Failed(answered ? FailedStep::Title : FailedStep::ItemData);
+  if (record.title.empty())
+    return CollectedItem::Failed(answered ? FailedStep::Title : FailedStep::ItemData, answered.reason);
   const TitleOutcome title = ApplySellerRules(setup.seller, record);
   if (title.overLimit) {
     env.log("  宝贝ID：" + job.itemId + " 标题超过60字节（" + std::to_string(title.bytes) + " 字节）\r\n");

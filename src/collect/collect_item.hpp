@@ -62,13 +62,23 @@ struct ItemJob {
   const ServiceCredential* credential = nullptr;
 };
 
+// What the item-data service gave: whether anything came, and why it is no
+// item answer (GBK, the transfer's reason or "应答不是宝贝数据"), which
+// matters when the record has no title.
+struct ItemDataAnswered {
+  bool answered = false;
+  std::string reason;
+  explicit operator bool() const { return answered; }
+};
+
 // Fills the record step by step; the record keeps what was gathered also
 // when the item gives no row. True when the item-data service gave anything.
-bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record);
+ItemDataAnswered CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
+                                   ItemRecord& record);
 // The same; localPictures tells whether description pictures were stored
 // with the texts pointing at this computer's files.
-bool CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env, ItemRecord& record,
-                       bool& localPictures);
+ItemDataAnswered CollectItemRecord(const ItemJob& job, const CollectItemSetup& setup, CollectEnvironment& env,
+                                   ItemRecord& record, bool& localPictures);
 
 // The step at which an item gave no row.
 enum class FailedStep {
@@ -84,6 +94,7 @@ std::string_view FailedStepText(FailedStep step);
 struct CollectedItem {
   std::optional<GatheredRow> row;
   std::optional<FailedStep> failedStep;  // set exactly when there is no row
+  std::string failureReason;             // with a failed step: why, as the transfer tells it (GBK)
   // With a row: what it lacks because a request failed.
   MissingParts missing{};
   // With a row: its title is over the marketplace's limit (before any cut).
@@ -92,9 +103,11 @@ struct CollectedItem {
   bool localPictures = false;
 
   static CollectedItem Collected(GatheredRow row, MissingParts missing = {}) {
-    return {std::move(row), std::nullopt, missing, false, false};
+    return {std::move(row), std::nullopt, {}, std::move(missing), false, false};
   }
-  static CollectedItem Failed(FailedStep step) { return {std::nullopt, step, {}, false, false}; }
+  static CollectedItem Failed(FailedStep step, std::string reason = {}) {
+    return {std::nullopt, step, std::move(reason), {}, false, false};
+  }
 };
 
 // The whole pipeline: the row, or why there is none (no item data, no title,

@@ -5,6 +5,7 @@
 
 #include "collect/collect_network.hpp"
 #include "collect/url_component.hpp"
+#include "net/fetch_page.hpp"
 #include "text/gbk.hpp"
 #include "text/md5_hex.hpp"
 
@@ -117,19 +118,31 @@ ItemDataRequest BuildItemDataRequest(std::string_view itemId, std::string_view a
   return out;
 }
 
-std::string GetItemData(CollectNetwork& network, std::string_view itemId, std::string_view appKey,
-                        std::string_view appSecret, const EndpointSettings& endpoints, const Clock& clock) {
+ItemDataFetch FetchItemData(CollectNetwork& network, std::string_view itemId, std::string_view appKey,
+                            std::string_view appSecret, const EndpointSettings& endpoints, const Clock& clock) {
   const ItemDataRequest request = BuildItemDataRequest(itemId, appKey, appSecret, endpoints, clock);
-  if (request.address.empty()) return {};
+  ItemDataFetch fetched;
+  if (request.address.empty()) return fetched;
   switch (request.backEnd) {
     case ItemDataBackEnd::Proxy:
-      return network.downloadBytes(request.address, request.method, request.body);
+      fetched.transfer = network.download(request.address, request.method, request.body, AnswerKind::Service);
+      fetched.answer = fetched.transfer.body;
+      break;
     case ItemDataBackEnd::Direct:
-      return network.fetchPage(request.address);
+      fetched.transfer = network.page(request.address, {});
+      fetched.answer = PageText(fetched.transfer);
+      break;
     case ItemDataBackEnd::OpenPlatform:
-      return network.downloadBytes(request.address);
+      fetched.transfer = network.download(request.address, {}, {}, AnswerKind::Service);
+      fetched.answer = fetched.transfer.body;
+      break;
   }
-  return {};
+  return fetched;
+}
+
+std::string GetItemData(CollectNetwork& network, std::string_view itemId, std::string_view appKey,
+                        std::string_view appSecret, const EndpointSettings& endpoints, const Clock& clock) {
+  return std::move(FetchItemData(network, itemId, appKey, appSecret, endpoints, clock).answer);
 }
 
 }  // namespace jhc

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/transfer_outcome.hpp"
 #include "settings/startup_config.hpp"
 #include "text/clock.hpp"
 
@@ -52,6 +53,16 @@ struct ItemDataRequest {
 };
 ItemDataRequest BuildItemDataRequest(std::string_view itemId, std::string_view appKey, std::string_view appSecret,
                                      const EndpointSettings& endpoints, const Clock& clock = SystemClock());
+
+// What the item-data request brought: the answer as the steps read it (the
+// page fetch's time-out text included) and the transfer it came from.
+struct ItemDataFetch {
+  std::string answer;
+  TransferOutcome transfer = TransferOutcome::Failure(TransferFailure::NotSent);
+};
+ItemDataFetch FetchItemData(CollectNetwork& network, std::string_view itemId, std::string_view appKey,
+                            std::string_view appSecret, const EndpointSettings& endpoints,
+                            const Clock& clock = SystemClock());
 
 // Sends the request of the chosen back end and gives the answer as it came;
 // empty when nothing was received or nothing could be sent.

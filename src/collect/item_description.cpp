@@ -6,9 +6,11 @@
 
 #include "collect/local_references.hpp"
 #include "collect/mobile_description_pages.hpp"
+#include "collect/picture_conversion.hpp"
 #include "collect/picture_type.hpp"
 #include "io/file_io.hpp"
 #include "package/portable_package.hpp"
+#include "text/carried_characters.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
@@ -50,6 +52,15 @@ Download DownloadPicture(const std::string& address, const std::string& name, Tr
   // An unknown type (or tiff) is often a cut answer of the request object.
   if (name.size() + 1 + d.type.size() > 20) {
     d.bytes = env.downloadPicture(address);
+    d.type = PictureType(d.bytes);
+  }
+  if (IsFailedPictureDownload(d.bytes)) return d;
+  // Stored as the picture space takes it; one that cannot be decoded is a
+  // failed picture like an empty answer.
+  StorablePicture picture = PictureForPictureSpace(d.bytes);
+  if (picture.conversion == PictureConversion::Undecodable) return {};
+  if (picture.conversion == PictureConversion::Converted) {
+    d.bytes = std::move(picture.bytes);
     d.type = PictureType(d.bytes);
   }
   return d;
@@ -154,9 +165,11 @@ std::vector<PictureRequest> DescriptionPictureRequests(const DescriptionTexts& t
 }
 
 std::string TitleFolderName(std::string_view title) {
-  // No control byte in a file name, whatever the page held.
+  // No control byte in a file name, whatever the page held; no character
+  // GBK lacks either: the UTF-16 layout would write the reference carrying
+  // it as the character, and the path would name another folder.
   std::string name;
-  for (char c : title)
+  for (char c : WithoutCarriedCharacters(title))
     if (static_cast<unsigned char>(c) >= 0x20) name += c;
   name = ReplaceMany(name, {{"/", ""},
                             {"\\", ""},
@@ -237,7 +250,7 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
     const std::string source = ScrapedText(answer.body);
     description = TextBetween(source, left, right);
     if (!env.stopped() && (!answer.ok() || !HasTextBetween(source, left, right)))
-      env.missing().add(MissingPart::Description);
+      env.missing().add(MissingPart::Description, UnusableAnswerReason(answer));
   }
   description = ReplaceMany(description, {{"\"", "\"\""}});
 
@@ -246,7 +259,8 @@ DescriptionTexts ReadDescriptionTexts(std::string_view itemAnswer, bool isMall, 
   const std::string mobile = ScrapedText(Utf8ToGbk(mobileAnswer.body));
   const std::optional<std::string> pages = MobileDescriptionPages(mobile);
   // An empty page list ("pages":[]) is a mobile description without pages.
-  if (!env.stopped() && (!mobileAnswer.ok() || !pages)) env.missing().add(MissingPart::WirelessDescription);
+  if (!env.stopped() && (!mobileAnswer.ok() || !pages))
+    env.missing().add(MissingPart::WirelessDescription, UnusableAnswerReason(mobileAnswer));
   out.description = NormaliseDescription(description);
   out.wirelessDesc = NormaliseWirelessDescription("<wapDesc>" + pages.value_or("") + "</wapDesc>");
   const std::string w = std::to_string(position.worker);

@@ -23,7 +23,8 @@ struct DescriptionTexts {
 inline constexpr std::size_t kTitleFolderMaxBytes = 200;
 
 // The title folder name: the title without the characters a folder name
-// cannot hold or that would let it climb out of the picture folder, cut at
+// cannot hold or that would let it climb out of the picture folder and
+// without those GBK lacks, cut at
 // a character so that its name on the disk fits kTitleFolderMaxBytes.
 std::string TitleFolderName(std::string_view title);
 

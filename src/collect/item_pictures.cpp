@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "collect/picture_conversion.hpp"
 #include "collect/picture_type.hpp"
 #include "io/file_io.hpp"
 #include "text/all_texts_between.hpp"
@@ -15,23 +16,33 @@ std::string Position(const ItemPosition& p) {
   return std::to_string(p.itemNumber) + "/" + std::to_string(p.totalItems);
 }
 
-// Fetches a picture, once more when it comes back empty or as no picture
-// (the placeholder, an error page), and saves it. False (after a log line
-// naming the item and the address) when it still is none or could not be
-// saved: the cell then leaves it out rather than naming an empty, missing or
-// wrong file, and leftOut counts it.
+// Fetches a picture, once more when it comes back empty, as no picture (the
+// placeholder, an error page) or as one that cannot be decoded, and saves it
+// in a format the picture space takes. False (after a log line naming the
+// item and the address) when it still is none or could not be saved: the
+// cell then leaves it out rather than naming an empty, missing or wrong
+// file, and leftOut counts it.
 bool FetchAndSave(const std::string& address, std::string_view picFolder, const std::string& name,
                   std::string_view itemId, std::string_view what, int& leftOut, CollectEnvironment& env) {
   std::string bytes = env.picture({PictureRequest::Via::Download, address}).body;
-  if (IsFailedPictureDownload(bytes) && !env.stopped()) bytes = env.downloadPicture(address);
+  const auto storable = [](const std::string& b) {
+    return IsFailedPictureDownload(b) ? StorablePicture{} : PictureForPictureSpace(b);
+  };
+  StorablePicture picture = storable(bytes);
+  if (picture.conversion == PictureConversion::Undecodable && !env.stopped()) {
+    bytes = env.downloadPicture(address);
+    picture = storable(bytes);
+  }
   if (env.stopped()) return false;
   std::string problem;
   if (bytes.empty())
     problem = "下载失败（重试后仍为空）";
   else if (IsFailedPictureDownload(bytes))
     problem = "下载失败（重试后仍不是图片）";
+  else if (picture.conversion == PictureConversion::Undecodable)
+    problem = "无法解码（重试后仍不是可以转换的图片）";
   // One flush for the whole package comes before the CSV is written.
-  else if (!WriteFileAtomically(GbkToPath(JoinPath(picFolder, name + ".tbi")), bytes, Durability::Deferred))
+  else if (!WriteFileAtomically(GbkToPath(JoinPath(picFolder, name + ".tbi")), picture.bytes, Durability::Deferred))
     problem = "保存失败";
   if (problem.empty()) return true;
   ++leftOut;

@@ -33,7 +33,7 @@ inline constexpr const char* kPageNotReadPrefix = "  读取页面失败，未加
 // that came, whatever its status code, is a page read.
 struct PageRead {
   PageRead() = default;
-  // A source that cannot tell a failed transfer (the browser) gives bytes.
+  // A source that tells no failure gives bytes.
   PageRead(std::string bytes) : body(std::move(bytes)) {}  // NOLINT(google-explicit-constructor)
   PageRead(std::string bytes, std::string why) : body(std::move(bytes)), failure(std::move(why)) {}
   std::string body;

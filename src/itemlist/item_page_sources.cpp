@@ -25,7 +25,10 @@ std::function<PageRead(const std::string&)> PlainFetch(WindowThread& window, Ope
 ItemPageSources WebItemPageSources(WindowThread& window, BrowserReadContext& browser) {
   ItemPageSources sources;
   sources.fetchPage = PlainFetch(window, browser.log);
-  sources.readPageInBrowser = [&browser](const std::string& address) { return ReadPageInBrowser(address, browser); };
+  sources.readPageInBrowser = [&browser](const std::string& address) {
+    std::string html = ReadPageInBrowser(address, browser);
+    return PageRead(std::move(html), browser.browser.loadFailure());
+  };
   return sources;
 }
 

@@ -124,9 +124,8 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
   if (result.failure != TransferFailure::None) std::string().swap(result.responseBody);
 
   std::string block;
-  if (in.wantHeaders || in.wantCookies || in.saveCookies) {
-    if (auto raw = request->rawHeaders(2048)) block = std::string(UpToFirstZero(*raw));
-  }
+  if (auto raw = request->rawHeaders(2048)) block = std::string(UpToFirstZero(*raw));
+  result.httpStatus = HttpStatusOfHeaders(block);
   if (in.wantCookies && block.find("Set-Cookie:") != std::string::npos) {
     ForEachHeaderLine(block, [&](const std::string& line) {
       if (line.find("Set-Cookie") == std::string::npos) return;
@@ -155,6 +154,12 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
   if (!exchange.publish(std::move(result))) CloseAll(request, connection, internet);
 }
 
+std::chrono::milliseconds DownloadTimeout(const DownloadOptions& options) {
+  if (options.timeoutOverride) return *options.timeoutOverride;
+  if (options.timeoutSeconds == 0) return kDefaultDownloadTimeout;
+  return std::chrono::seconds(options.timeoutSeconds);
+}
+
 TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   DownloadRequest req;
   req.address = options.address;
@@ -173,10 +178,7 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   // The call's own cancel, tied to the outside stop.
   auto cancel = std::make_shared<TransferCancel>();
   if (options.stop && !options.stop->attach(cancel)) return TransferOutcome::Failure(TransferFailure::Cancelled);
-  std::chrono::milliseconds timeout =
-      options.timeoutOverride
-          ? *options.timeoutOverride
-          : std::chrono::milliseconds((options.timeoutSeconds == 0 ? 90 : options.timeoutSeconds) * 1000LL);
+  const std::chrono::milliseconds timeout = DownloadTimeout(options);
   const auto start = std::chrono::steady_clock::now();
   // One deadline bounds the wait even under steady window traffic.
   DownloadExchange exchange;
@@ -196,6 +198,7 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   if (options.receivedCookies) *options.receivedCookies = result->receivedCookies;
   TransferOutcome outcome = TransferOutcome::Failure(result->failure);
   if (result->failure == TransferFailure::None) outcome = TransferOutcome::Success(std::move(result->responseBody));
+  outcome.httpStatus = result->httpStatus;
   if (options.responseHeaders) outcome.headers = std::move(result->responseHeaders);
   if (options.receivedCookies) outcome.cookies = std::move(result->receivedCookies);
   return outcome;

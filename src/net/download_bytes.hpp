@@ -26,7 +26,7 @@ struct DownloadOptions {
   std::string cookies;                     // value of the "Cookie: " header
   std::string* receivedCookies = nullptr;  // out: "name=value; name=value"; untouched unless given
   std::string proxy;                       // "host:port"; empty (spaces ignored): direct
-  int timeoutSeconds = 90;                 // 0 also means 90
+  int timeoutSeconds = 90;                 // 0 also means kDefaultDownloadTimeout
   bool processEvents = false;
   WindowThread* window = nullptr;  // see the note at the top of this file
   std::string extraHeaders;
@@ -41,6 +41,11 @@ struct DownloadOptions {
   // An outside stop (a run's): cancelling it ends this download at once.
   std::shared_ptr<TransferCancel> stop;
 };
+
+// How long a download may take: the override, else timeoutSeconds, 0
+// meaning the default of 90 seconds.
+inline constexpr std::chrono::seconds kDefaultDownloadTimeout{90};
+std::chrono::milliseconds DownloadTimeout(const DownloadOptions& options);
 
 // Ok with the whole body, or TimedOut/Failed with no body: a transfer that
 // failed, ended short of its announced length or went over its cap gives
@@ -73,6 +78,7 @@ struct DownloadResult {
   std::string responseHeaders;
   std::string receivedCookies;
   std::string responseBody;
+  int httpStatus = 0;  // of the final answer, 0 when none came
   std::shared_ptr<HttpRequest> request;
   std::shared_ptr<InternetConnection> connection;
   std::shared_ptr<InternetSession> internet;

@@ -190,6 +190,7 @@ TransferOutcome FetchPageOutcome(const FetchOptions& options) {
   outcome.status = r.failure == TransferFailure::None ? TransferStatus::Ok : TransferStatus::Failed;
   if (outcome.failure != TransferFailure::Cancelled)
     outcome.body = ConvertBody(std::move(r.responseBody), options.conversion);
+  outcome.httpStatus = HttpStatusOfHeaders(r.responseHeaders);
   if (options.responseHeaders) outcome.headers = std::move(r.responseHeaders);
   if (options.receivedCookies) outcome.cookies = std::move(r.receivedCookies);
   return outcome;

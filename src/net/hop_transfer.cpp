@@ -266,6 +266,8 @@ TransferFailure FailureOf(const HopResult& hop, bool closed) {
   switch (hop.code) {
     case CURLE_PARTIAL_FILE:
       return TransferFailure::Cut;
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return TransferFailure::Untrusted;
     case CURLE_OPERATION_TIMEDOUT:
       return TransferFailure::TimedOut;
     case CURLE_ABORTED_BY_CALLBACK:

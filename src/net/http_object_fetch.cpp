@@ -75,6 +75,7 @@ TransferOutcome HttpObjectOutcome(const HttpObjectOptions& options) {
   }
   TransferOutcome outcome = TransferOutcome::Failure(request->failure());
   if (request->failure() == TransferFailure::None) outcome = TransferOutcome::Success(std::move(body));
+  outcome.httpStatus = HttpStatusOfHeaders(request->rawHeaders(2048).value_or(std::string()));
 
   if (options.receivedCookies) {
     std::string all = AllResponseHeaders(request->rawHeaders(1u << 20).value_or(std::string()));

@@ -22,6 +22,10 @@ class PageBrowser {
   // The outer HTML of the document's root element as the browser holds it
   // now, converted to GBK; empty when there is no document.
   virtual std::string documentHtml() = 0;
+  // Why the last navigation did not load (GBK, in the web layer's words:
+  // "连接失败", "超时", "证书不受信任"), empty when it loaded or is loading. An
+  // answer with an error status is a page like any other.
+  virtual std::string loadFailure() { return {}; }
 };
 
 }  // namespace jhc

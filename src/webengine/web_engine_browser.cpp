@@ -3,10 +3,12 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <memory>
 
+#include "net/transfer_outcome.hpp"
 #include "text/codepage.hpp"
 #include "text/html_to_gbk.hpp"
 
@@ -28,6 +30,33 @@ std::string ToGbk(const QString& text) {
   return Utf8HtmlToGbk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
+// The web layer's words for a load that failed; empty for one that was
+// only stopped (a newer navigation took over) or that brought a page.
+std::string LoadFailureText(const QWebEngineLoadingInfo& info) {
+  // Chromium's net error numbers: ERR_ABORTED, ERR_TIMED_OUT, ERR_CONNECTION_TIMED_OUT.
+  constexpr int kAborted = -3;
+  constexpr int kTimedOut = -7;
+  constexpr int kConnectionTimedOut = -118;
+  if (info.errorCode() == kAborted) return {};
+  switch (info.errorDomain()) {
+    case QWebEngineLoadingInfo::NoErrorDomain:
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+      return {};
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+      return TransferFailureText(TransferFailure::Untrusted);
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+      if (info.errorCode() == kTimedOut || info.errorCode() == kConnectionTimedOut)
+        return TransferFailureText(TransferFailure::TimedOut);
+      return TransferFailureText(TransferFailure::Network);
+    case QWebEngineLoadingInfo::InternalErrorDomain:
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+    case QWebEngineLoadingInfo::FtpErrorDomain:
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+      return TransferFailureText(TransferFailure::Network);
+  }
+  return TransferFailureText(TransferFailure::Network);
+}
+
 }  // namespace
 
 WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, QObject* parent) : QObject(parent), m_page(page) {
@@ -37,6 +66,9 @@ WebEngineBrowser::WebEngineBrowser(QWebEnginePage* page, QObject* parent) : QObj
     m_titleStale = false;
   });
   connect(page, &QWebEnginePage::titleChanged, this, [this] { m_titleStale = false; });
+  connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) m_loadFailure = LoadFailureText(info);
+  });
 }
 
 void WebEngineBrowser::navigate(const std::string& address) {
@@ -46,6 +78,7 @@ void WebEngineBrowser::navigate(const std::string& address) {
   // loadStarted comes only after the next turn of the event loop.
   m_loading = true;
   m_titleStale = true;
+  m_loadFailure.clear();
   m_page->load(QUrl::fromUserInput(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
 }
 

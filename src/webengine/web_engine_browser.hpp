@@ -28,6 +28,7 @@ class WebEngineBrowser final : public QObject, public PageBrowser {
   int readyState() override;
   bool busy() override;
   std::string documentHtml() override;
+  std::string loadFailure() override { return m_loadFailure; }
 
   // How long a question to the page's script world may take before it counts
   // as unanswered (a page stuck in a script).
@@ -44,6 +45,7 @@ class WebEngineBrowser final : public QObject, public PageBrowser {
   // old page's, which must not pass for the new one's.
   bool m_titleStale = false;
   std::chrono::milliseconds m_scriptTimeout{2000};
+  std::string m_loadFailure;  // GBK; why the last navigation failed, empty otherwise
 };
 
 }  // namespace jhc

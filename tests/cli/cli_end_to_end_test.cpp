@@ -236,7 +236,7 @@ TEST_F(CliEndToEnd, FailedItemsAreNamedWithTheirStep) {
   WriteFileBytes(in, "雪纺连衣裙||520000000101||99.00||" + item("520000000101") + "\r\n无此宝贝||599999999999||||" +
                          item("599999999999"));
   CliProcessResult r = run({"-q", "-i", in, "-o", out("with-unknown.csv")});
-  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  ASSERT_EQ(r.exitCode, 5) << r.err << r.out;
   ExpectTotals(r, 2, 1, 1);
   EXPECT_TRUE(Has(r.out, "失败 第：2/2 个宝贝  ID：599999999999  失败步骤：")) << r.out;
   EXPECT_FALSE(Has(r.out, "ID：520000000101")) << r.out;
@@ -482,7 +482,8 @@ TEST(CliInterrupted, CtrlCWritesTheRowsGatheredSoFar) {
       return first != std::string::npos && out.find(done, first + done.size()) != std::string::npos;
     };
     CliProcessResult r = RunCliProcess(o);
-    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    // A stopped run leaves items uncollected: the package holds the rest.
+    ASSERT_EQ(r.exitCode, 5) << r.err << r.out;
     EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
     EXPECT_TRUE(Has(r.err, "是否将已完成的宝贝生成数据包！")) << r.err;
     ParsedCsv package = ReadPackageWithPython(csv);
@@ -576,7 +577,8 @@ TEST(CliResume, AStoppedRunResumedFromItsFailedListGivesTheRowsOfOneWholeRun) {
   CliProcessOptions stopped = options({"-m", "list", "-o", first, "--failed-list", rest, category});
   stopped.interruptWhen = [](const std::string& out) { return out.find(U8("个宝贝 下载完成！")) != std::string::npos; };
   r = RunCliProcess(stopped);
-  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  // The items the stop left are not collected: the package holds the rest.
+  ASSERT_EQ(r.exitCode, 5) << r.err << r.out;
   ASSERT_TRUE(fs::is_regular_file(rest)) << r.out;
 
   const std::string second = (dir / "second.csv").string();

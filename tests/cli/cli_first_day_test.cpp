@@ -8,6 +8,7 @@
 #include "cli_process.hpp"
 #include "support/market_sample_market.hpp"
 #include "support/market_suite.hpp"
+#include "support/net_test_server.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
 #include "text/codepage.hpp"
@@ -73,7 +74,56 @@ TEST_F(CliFirstDay, TheShippedExampleCollectsTheSampleShop) {
   const ParsedCsv package = ReadPackageWithPython(csv);
   ASSERT_TRUE(package.ok) << package.error;
   EXPECT_EQ(package.rows.size(), 3u + 32u);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  // Items failed, the package holds the rest.
+  EXPECT_EQ(r.exitCode, 5) << r.err;
+}
+
+// A script can trust the exit code: 1 when no item came (the marketplace is
+// down; the output says so with the first failure's reason), 5 when one item
+// failed and the package holds the others. (0 with partial items only:
+// CliFailedList.)
+TEST(CliExitCodes, NothingCollectedIsOneAndSomeFailedIsFive) {
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  const auto run = [&](const fs::path& config, const std::vector<std::string>& args) {
+    CliProcessOptions o;
+    o.arguments = {"-q", "-d", (dir / "data").string(), "-c", config.string()};
+    o.arguments.insert(o.arguments.end(), args.begin(), args.end());
+    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+    return RunCliProcess(o);
+  };
+  const fs::path list = dir / "list.txt";
+  const fs::path config = dir / "config" / "startup.ini";
+  {
+    SampleMarket market;
+    WriteFileBytes(list, "雪纺连衣裙||520000000101||99.00||" + market.baseUrl() + "/item.htm?id=520000000101\r\n" +
+                             "无此宝贝||599999999999||||" + market.baseUrl() + "/item.htm?id=599999999999");
+    // The configuration beside its CA file, which outlives the marketplace's folder.
+    fs::create_directories(dir / "config");
+    for (const char* name : {"credentials.txt", "market-ca.pem"})
+      fs::copy_file(market.folder() / name, dir / "config" / name);
+    WriteFileBytes(config,
+                   ReplaceMany(ReadFileBytes(market.startupIni()), {{market.caFile().string(), "market-ca.pem"}}));
+    const CliProcessResult some = run(config, {"-i", list.string(), "-o", (dir / "some.csv").string()});
+    EXPECT_EQ(some.exitCode, 5) << some.err << some.out;
+    EXPECT_TRUE(Has(some.out, "成功下载： 1")) << some.out;
+    EXPECT_TRUE(Has(some.out, "失败 第：2/2 个宝贝  ID：599999999999  失败步骤：")) << some.out;
+  }
+  // The marketplace has stopped: every item fails at its first request.
+  const CliProcessResult none = run(config, {"-i", list.string(), "-o", (dir / "none.csv").string()});
+  EXPECT_EQ(none.exitCode, 1) << none.err << none.out;
+  EXPECT_TRUE(Has(none.out, "没有采集到任何宝贝（连接失败）")) << none.out;
+  EXPECT_TRUE(Has(none.out, "失败 第：1/2 个宝贝  ID：520000000101  失败步骤：获取宝贝数据  原因：连接失败"))
+      << none.out;
+}
+
+// A shop page the web engine cannot load is named with why, not read as a
+// shop without items.
+TEST_F(CliFirstDay, AShopPageTheWebEngineCannotLoadSaysWhy) {
+  const std::string shop = "http://127.0.1.1:" + std::to_string(UnusedLoopbackPort()) + "/";
+  const CliProcessResult r = run({"-c", s_market->startupIni().string(), "-m", "shop", "--list-only", shop});
+  EXPECT_TRUE(Has(r.out, "读取页面失败，未加入列表：" + shop + "（连接失败）")) << r.out;
+  EXPECT_FALSE(Has(r.out, "未识别到宝贝")) << r.out;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // juhuocang-cli under the limits a seller's machine sets: a processor mask
 // (taskset) and a file-size limit (ulimit -f).
 #include <gtest/gtest.h>
+
 #include <sched.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -79,6 +81,11 @@ TEST(CliProcessors, EveryThreadOfARunStaysOnTheFirstProcessorOfItsMask) {
     if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) != fs::path(CliBinary())) return;
     const auto lists = ThreadProcessors(pid);
     if (lists.empty()) return;
+    // Until main binds the process, the loader is still mapping the
+    // program's libraries: no thread of a run exists yet.
+    if (std::none_of(lists.begin(), lists.end(),
+                     [&](const auto& entry) { return entry.second == std::to_string(mask.front()); }))
+      return;
     ++samples;
     for (const auto& [tid, list] : lists) {
       seenThreads.insert(tid);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -12,12 +13,14 @@
 #include "collect/batch_run.hpp"
 #include "collect/net_collect_network.hpp"
 #include "core/queue_window_thread.hpp"
+#include "io/read_limits.hpp"
 #include "net/net_config.hpp"
 #include "package/package_row.hpp"
 #include "settings/startup_config.hpp"
 #include "support/collect_fault_run_check.hpp"
 #include "support/core_scripted_dialogs.hpp"
 #include "support/market_sample_market.hpp"
+#include "support/net_test_server.hpp"
 #include "support/package_csv.hpp"
 #include "support/package_current_columns.hpp"
 #include "support/temp_dir.hpp"
@@ -84,11 +87,14 @@ class NotedNetwork final : public CollectNetwork {
 };
 
 struct MarketRunFixture {
-  explicit MarketRunFixture(std::vector<std::string> marketArguments = {}, CollectTimeouts timeouts = {})
+  // edit changes the marketplace's configuration before the run uses it.
+  explicit MarketRunFixture(std::vector<std::string> marketArguments = {}, CollectTimeouts timeouts = {},
+                            const std::function<void(StartupConfig&, const test::SampleMarket&)>& edit = {})
       : market(std::move(marketArguments)), network(timeouts) {
     StartupConfigLoad load = LoadStartupConfig(market.startupIni());
     if (!load.ok()) throw std::runtime_error(load.error.message);
     config = std::move(*load.config);
+    if (edit) edit(config, market);
     SetCaFile(config.caFile.string());
     settings.setPictureMode(PictureMode::All);
     settings.setPictureFailureMode(PictureFailureMode::RetryThenRemove);
@@ -600,6 +606,78 @@ TEST(MarketRunStop, AStopEndsTheTransfersUnderWay) {
   EXPECT_EQ(f.network.downloadsCancelled(), kRows);
   EXPECT_EQ(f.list.rowCount(), static_cast<std::size_t>(kRows));
   EXPECT_EQ(f.controls.state().pauseCaption, kPauseCaption);
+}
+
+// Every failed item's line and every 信息不全 line says why, as the web
+// layer saw it: one case per reason, each through real loopback transfers.
+TEST(MarketRunFailureReasons, EachLineNamesTheTransfersReason) {
+  using Edit = std::function<void(StartupConfig&, const test::SampleMarket&)>;
+  struct Case {
+    const char* name;
+    std::vector<std::string> knobs;
+    Edit edit;
+    std::string backEnd;
+    const char* expected;  // the end of the failed item's line, or the partial line's reasons
+  };
+  const int closedPort = test::UnusedLoopbackPort();
+  const auto rest = [](const char* knob) {
+    return std::vector<std::string>{knob, "1", "--fault-match", "/router/rest"};
+  };
+  const std::vector<Case> cases{
+      {"refused",
+       {},
+       [&](StartupConfig& c, const test::SampleMarket&) {
+         c.endpoints.openPlatformHost = "127.0.0.1:" + std::to_string(closedPort);
+       },
+       "12",
+       "失败步骤：获取宝贝数据  原因：连接失败"},
+      {"stalled", rest("--stall-share"), {}, "12", "失败步骤：获取宝贝数据  原因：超时"},
+      {"dropped mid-answer", rest("--drop-share"), {}, "12", "失败步骤：获取宝贝数据  原因：传输中断"},
+      {"garbage", rest("--garbage-share"), {}, "12", "失败步骤：读取宝贝标题  原因：应答不是宝贝数据"},
+      {"wrong path",
+       {},
+       [](StartupConfig& c, const test::SampleMarket& m) {
+         c.endpoints.directItemServiceBase = m.baseUrl() + "/direct/item?id=";
+       },
+       "88",
+       "失败步骤：读取宝贝标题  原因：HTTP 状态码 404"},
+      {"untrusted stock service",
+       {},
+       [](StartupConfig& c, const test::SampleMarket&) { c.caFile.clear(); },
+       "12",
+       "信息不全：库存  原因：库存 证书不受信任"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> knobs = c.knobs;
+    if (!knobs.empty() && knobs[0] == "--stall-share") knobs.insert(knobs.end(), {"--stall-seconds", "5"});
+    MarketRunFixture f(knobs, CollectTimeouts{std::chrono::milliseconds(500), std::chrono::milliseconds(500), {}},
+                       c.edit);
+    f.useBackEnd(c.backEnd);
+    f.list.append({"ordinary row", "", "", kOrdinaryId});
+    f.start();
+    ASSERT_TRUE(f.runToEnd());
+    const std::string log = f.log.text();
+    EXPECT_NE(log.find(std::string(c.expected) + "\r\n"), std::string::npos) << GbkToUtf8(log);
+  }
+  SetCaFile({});
+}
+
+// An answer over its cap says so in the failed item's line.
+TEST(MarketRunFailureReasons, AnAnswerOverItsCapIsNamed) {
+  const ReadLimits before = CurrentReadLimits();
+  ReadLimits small = before;
+  small.serviceBytes = 64;
+  SetReadLimits(small);
+  MarketRunFixture f;
+  f.useBackEnd("12");
+  f.list.append({"ordinary row", "", "", kOrdinaryId});
+  f.start();
+  const bool ended = f.runToEnd();
+  SetReadLimits(before);
+  ASSERT_TRUE(ended);
+  EXPECT_NE(f.log.text().find("失败步骤：获取宝贝数据  原因：应答超过大小上限\r\n"), std::string::npos)
+      << GbkToUtf8(f.log.text());
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ class FakeCollector final : public ItemCollector {
   void beginRun(const std::string& folder) override { picFolder = folder; }
 
   CollectedItem collect(const ItemJob& job, const CollectEnvironment::CheckPoint& proceed) override {
+    ++m_inside;
+    struct Leave {
+      std::atomic<int>& inside;
+      ~Leave() { --inside; }
+    } leave{m_inside};
     {
       std::unique_lock lock(m_mutex);
       m_seen.push_back(
@@ -58,9 +63,9 @@ class FakeCollector final : public ItemCollector {
     }
     if (checkFrom > 0 && job.position.itemNumber >= checkFrom && !proceed()) {
       if (onAbandon) onAbandon();
-      return {std::nullopt, FailedStep::Stopped};
+      return CollectedItem::Failed(FailedStep::Stopped);
     }
-    if (failing.count(job.itemId)) return {std::nullopt, FailedStep::Title};
+    if (failing.count(job.itemId)) return CollectedItem::Failed(FailedStep::Title);
     ItemRecord record;
     record.itemId = job.itemId;
     record.title = titleFor(job.itemId);
@@ -87,6 +92,8 @@ class FakeCollector final : public ItemCollector {
     return m_seen;
   }
   std::size_t seenCount() const { return seen().size(); }
+  // Workers inside collect() right now.
+  int inside() const { return m_inside; }
   void setDescription(std::string id, std::string description) {
     m_descriptions[std::move(id)] = std::move(description);
   }
@@ -104,6 +111,7 @@ class FakeCollector final : public ItemCollector {
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
   bool m_gateOpen = true;
+  std::atomic<int> m_inside{0};
   std::vector<Seen> m_seen;
   std::map<std::string, std::string> m_descriptions;
   std::map<std::string, std::string> m_titles;
@@ -735,7 +743,12 @@ TEST_F(RunFixture, DestroyingARunningRunStopsItsWorkers) {
   ASSERT_TRUE(window.runUntil([&] { return collector.seenCount() == 5; }));
   run->pauseResume();
   collector.openGate();
+  ASSERT_EQ(collector.inside(), 5) << "every worker waits at its check point";
   run.reset();
+  // The destructor returned only once every worker had left its item and
+  // none took another: nothing runs on against the run that is gone.
+  EXPECT_EQ(collector.inside(), 0);
+  EXPECT_EQ(collector.seenCount(), 5u);
   EXPECT_EQ(completion.timesOpened(), 0);
 }
 

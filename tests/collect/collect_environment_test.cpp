@@ -88,7 +88,7 @@ TEST(EnvironmentFailures, OnlyAPageTimeOutReadsAsTheTimeOutText) {
 
 TEST(EnvironmentAnswerKinds, PicturesAreAskedAsPicturesAndServicesAsServices) {
   FakeCollectNetwork network;
-  network.answer("http://img.example/m1.jpg", "picture");
+  network.answer("http://img.example/m1.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "picture");
   CollectEnvironment env(network, {}, [] { return true; });
   test::TempDir dir;
   FixedClock clock{{2015, 8, 13, 9, 5, 7, 250}};

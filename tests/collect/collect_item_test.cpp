@@ -391,27 +391,33 @@ TEST_F(WholeItem, APartWhoseRequestFailedIsNamedAndTheRowStillComes) {
   struct Case {
     const char* name;
     std::function<void(FakeCollectNetwork&)> fault;
-    std::string parts;  // empty: the item is whole
+    std::string parts;    // empty: the item is whole
+    std::string reasons;  // after the parts
   };
   const Case cases[] = {
-      {"whole", [](FakeCollectNetwork&) {}, ""},
-      {"stock cut", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::Cut); }, "库存"},
-      {"stock garbage", [](FakeCollectNetwork& n) { n.answerVia(Via::Page, kStock, "\x8b\x1fgarbage"); }, "库存"},
-      {"stock timed out", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::TimedOut); }, "库存"},
-      {"mobile detail dropped", [](FakeCollectNetwork& n) { n.fail(kDetail, TransferFailure::Network); }, "类目属性"},
-      {"definitions garbage", [](FakeCollectNetwork& n) { n.answer(kProps, "<html>busy</html>"); }, "类目属性"},
+      {"whole", [](FakeCollectNetwork&) {}, "", ""},
+      {"stock cut", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::Cut); }, "库存", "库存 传输中断"},
+      {"stock garbage", [](FakeCollectNetwork& n) { n.answerVia(Via::Page, kStock, "\x8b\x1fgarbage"); }, "库存",
+       "库存 应答不是宝贝数据"},
+      {"stock timed out", [](FakeCollectNetwork& n) { n.fail(kStock, TransferFailure::TimedOut); }, "库存",
+       "库存 超时"},
+      {"mobile detail dropped", [](FakeCollectNetwork& n) { n.fail(kDetail, TransferFailure::Network); }, "类目属性",
+       "类目属性 连接失败"},
+      {"definitions garbage", [](FakeCollectNetwork& n) { n.answer(kProps, "<html>busy</html>"); }, "类目属性",
+       "类目属性 应答不是宝贝数据"},
       {"description over its cap", [](FakeCollectNetwork& n) { n.fail(kDescription, TransferFailure::TooLarge); },
-       "描述"},
-      {"description without its markers", [](FakeCollectNetwork& n) { n.answer(kDescription, "var x = 1;"); }, "描述"},
+       "描述", "描述 应答超过大小上限"},
+      {"description without its markers", [](FakeCollectNetwork& n) { n.answer(kDescription, "var x = 1;"); }, "描述",
+       "描述 应答不是宝贝数据"},
       {"mobile description garbage", [](FakeCollectNetwork& n) { n.answer(kWireless, "{\"ret\":[\"FAIL\"]}"); },
-       "无线描述"},
+       "无线描述", "无线描述 应答不是宝贝数据"},
       {"pictures",
        [](FakeCollectNetwork& n) {
          n.fail("http://img.test/b.jpg", TransferFailure::Network);
          n.fail("http://img.test/d1.jpg", TransferFailure::TimedOut);
          n.answer("http://img.test/w1.jpg", "<html>404 Not Found</html>");
        },
-       "主图 1 张、描述图片 2 张"},
+       "主图 1 张、描述图片 2 张", ""},
       {"everything at once",
        [](FakeCollectNetwork& n) {
          n.fail(kStock, TransferFailure::Network);
@@ -420,7 +426,8 @@ TEST_F(WholeItem, APartWhoseRequestFailedIsNamedAndTheRowStillComes) {
          n.fail(kWireless, TransferFailure::Network);
          n.fail("http://img.test/a.jpg", TransferFailure::Network);
        },
-       "描述、无线描述、库存、类目属性、主图 1 张"},
+       "描述、无线描述、库存、类目属性、主图 1 张",
+       "描述 连接失败；无线描述 连接失败；库存 连接失败；类目属性 连接失败"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -435,8 +442,9 @@ TEST_F(WholeItem, APartWhoseRequestFailedIsNamedAndTheRowStillComes) {
     const CollectedItem item = CollectItem(job, setup, faultyEnv);
     ASSERT_TRUE(item.row.has_value());
     EXPECT_EQ(MissingPartsText(item.missing), c.parts);
-    EXPECT_EQ(partialLines(), c.parts.empty() ? std::vector<std::string>{}
-                                              : std::vector<std::string>{"  宝贝ID：42 信息不全：" + c.parts + "\r\n"});
+    const std::string line =
+        "  宝贝ID：42 信息不全：" + c.parts + (c.reasons.empty() ? "" : "  原因：" + c.reasons) + "\r\n";
+    EXPECT_EQ(partialLines(), c.parts.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
   }
 }
 

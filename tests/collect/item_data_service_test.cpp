@@ -5,7 +5,6 @@
 #include "collect/url_component.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/text_fixed_clock.hpp"
-#include "text/md5_hex.hpp"
 
 namespace jhc {
 namespace {
@@ -46,7 +45,7 @@ TEST(ItemDataService, KeyEndingIn99PostsToTheProxy) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].via, FakeCollectNetwork::Via::Download);
   EXPECT_EQ(requests[0].method, "POST");
-  EXPECT_EQ(requests[0].body, "_id=520000001&m=" + Md5Hex("520000001s3cret"));
+  EXPECT_EQ(requests[0].body, "_id=520000001&m=33e554bf1d1b00fe0646a31e68550cea");
   EXPECT_EQ(requests[0].body.size(), 16u + 32u);
 }
 
@@ -78,14 +77,11 @@ TEST(ItemDataService, OtherKeysSignAnOpenPlatformRequest) {
   EXPECT_EQ(r.address.find(' '), std::string::npos);
   EXPECT_EQ(r.address.find(','), std::string::npos);
 
-  // The signature recomputed from the query's own pairs.
-  std::string signed_ = "s3cret";
-  for (std::size_t i = 0; i + 1 < pairs.size(); ++i) signed_ += pairs[i].first + pairs[i].second;
-  signed_ += "s3cret";
-  std::string expected = Md5Hex(signed_);
-  for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(pairs.back().second, expected);
-  EXPECT_EQ(expected.size(), 32u);
+  // A known answer, worked out apart from this code (Python's hashlib over
+  // "s3cret" + each sorted name and value + "s3cret", upper-cased): a wrong
+  // order, a pair left in or out, the secret once or a lower-case digest all
+  // give another value.
+  EXPECT_EQ(pairs.back().second, "9D3CDC038F4E9252803880145B3A4E9D");
 }
 
 TEST(ItemDataService, SignatureChangesWithTheTimestamp) {

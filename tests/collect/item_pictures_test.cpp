@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "collect/picture_type.hpp"
+#include "support/collect_decoded_picture.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_fixed_clock.hpp"
@@ -15,6 +16,9 @@ namespace jhc {
 namespace {
 
 using test::FakeCollectNetwork;
+
+// Bytes the picture space takes as they are (they start as a JPEG does).
+std::string Jpeg(const char* tag) { return std::string("\xFF\xD8\xFF\xE0", 4) + tag; }
 
 const std::string kOrdinaryPage =
     "<img data-src=\"//img.alicdn.com/m1.jpg_50x50.jpg\"><img data-src=\"//img.alicdn.com/m2.jpg_50x50.jpg\">"
@@ -34,9 +38,9 @@ struct PicturesFixture : ::testing::Test {
 };
 
 TEST_F(PicturesFixture, FiveXCellWithTwoMainPicturesAndOneSwatch) {
-  network.answer("http://img.alicdn.com/m1.jpg", "one");
-  network.answer("http://img.alicdn.com/m2.jpg", "two");
-  network.answer("http://img.alicdn.com/s1.jpg", "swatch");
+  network.answer("http://img.alicdn.com/m1.jpg", Jpeg("one"));
+  network.answer("http://img.alicdn.com/m2.jpg", Jpeg("two"));
+  network.answer("http://img.alicdn.com/s1.jpg", Jpeg("swatch"));
   const PictureTarget target{picFolder, "42"};
   const std::string main = CollectMainPictures(kOrdinaryPage, false, PackageLayout::V5X, namer, target, position, env);
   const std::string sale = CollectSalePropertyPictures(kOrdinaryPage, false, namer, target, position, env);
@@ -44,17 +48,17 @@ TEST_F(PicturesFixture, FiveXCellWithTwoMainPicturesAndOneSwatch) {
   const std::string n2 = Md5Hex("1439427907251标题42");
   const std::string n3 = Md5Hex("1439427907252标题42");
   EXPECT_EQ(main + sale, n1 + ":1:0:|;" + n2 + ":1:1:|;" + n3 + ":2:0:1627207:28326|;");
-  EXPECT_EQ(test::ReadFileBytes(dir.path() / (n1 + ".tbi")), "one");
-  EXPECT_EQ(test::ReadFileBytes(dir.path() / (n2 + ".tbi")), "two");
-  EXPECT_EQ(test::ReadFileBytes(dir.path() / (n3 + ".tbi")), "swatch");
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / (n1 + ".tbi")), Jpeg("one"));
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / (n2 + ".tbi")), Jpeg("two"));
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / (n3 + ".tbi")), Jpeg("swatch"));
   EXPECT_EQ(log.front(), "  开始下载 第：2/9  个宝贝   宝贝主图数据！\r\n");
   EXPECT_EQ(log[1], "  正在下载 第：1/2  张 宝贝主图数据... \r\n");
   EXPECT_EQ(log.back(), "  下载完毕 第：2/9  个宝贝   销售属性图片数据！\r\n");
 }
 
 TEST_F(PicturesFixture, FourXCellAndMallMarkers) {
-  network.answer("http://img.alicdn.com/t1.jpg", "mall");
-  network.answer("http://img.alicdn.com/s1.jpg", "swatch");
+  network.answer("http://img.alicdn.com/t1.jpg", Jpeg("mall"));
+  network.answer("http://img.alicdn.com/s1.jpg", Jpeg("swatch"));
   const PictureTarget target{picFolder, "42"};
   const std::string main = CollectMainPictures(kMallPage, true, PackageLayout::V4X, namer, target, position, env);
   const std::string sale = CollectSalePropertyPictures(kOrdinaryPage, true, namer, target, position, env);
@@ -85,23 +89,30 @@ const std::string k404Page =
 
 TEST_F(PicturesFixture, EmptyPicturesAreFetchedAgainThenLeftOut) {
   const EmptyPictureCase cases[] = {
-      {"both fine at once", {"two"}, {"swatch"}, 1, 1, true, true},
-      {"main fine on the second try", {"", "two"}, {"swatch"}, 2, 1, true, true},
-      {"swatch fine on the second try", {"two"}, {"", "swatch"}, 1, 2, true, true},
-      {"main stays empty", {"", ""}, {"swatch"}, 2, 1, false, true},
-      {"swatch stays empty", {"two"}, {"", ""}, 1, 2, true, false},
+      {"both fine at once", {Jpeg("two")}, {Jpeg("swatch")}, 1, 1, true, true},
+      {"main fine on the second try", {"", Jpeg("two")}, {Jpeg("swatch")}, 2, 1, true, true},
+      {"swatch fine on the second try", {Jpeg("two")}, {"", Jpeg("swatch")}, 1, 2, true, true},
+      {"main stays empty", {"", ""}, {Jpeg("swatch")}, 2, 1, false, true},
+      {"swatch stays empty", {Jpeg("two")}, {"", ""}, 1, 2, true, false},
       {"both stay empty", {"", ""}, {"", ""}, 2, 2, false, false},
-      {"main stays an error page", {k404Page, k404Page}, {"swatch"}, 2, 1, false, true, "下载失败（重试后仍不是图片）"},
+      {"main stays an error page",
+       {k404Page, k404Page},
+       {Jpeg("swatch")},
+       2,
+       1,
+       false,
+       true,
+       "下载失败（重试后仍不是图片）"},
       {"swatch stays the placeholder",
-       {"two"},
+       {Jpeg("two")},
        {std::string(PlaceholderPicture()), std::string(PlaceholderPicture())},
        1,
        2,
        true,
        false,
        "下载失败（重试后仍不是图片）"},
-      {"main an error page, then fine", {k404Page, "two"}, {"swatch"}, 2, 1, true, true},
-      {"main an error page, then empty", {k404Page, ""}, {"swatch"}, 2, 1, false, true},
+      {"main an error page, then fine", {k404Page, Jpeg("two")}, {Jpeg("swatch")}, 2, 1, true, true},
+      {"main an error page, then empty", {k404Page, ""}, {Jpeg("swatch")}, 2, 1, false, true},
   };
   for (const EmptyPictureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +121,7 @@ TEST_F(PicturesFixture, EmptyPicturesAreFetchedAgainThenLeftOut) {
     std::vector<std::string> lines;
     CollectEnvironment e{net, [&](std::string_view m) { lines.emplace_back(m); }, [] { return true; }};
     PictureNamer names{"标题", "42", clock};
-    net.answer("http://img.alicdn.com/m1.jpg", "one");
+    net.answer("http://img.alicdn.com/m1.jpg", Jpeg("one"));
     std::size_t m2 = 0, s1 = 0;
     net.onRequest([&](const FakeCollectNetwork::Request& r) {
       if (r.address == "http://img.alicdn.com/m2.jpg")
@@ -150,14 +161,19 @@ TEST_F(PicturesFixture, EmptyPicturesAreFetchedAgainThenLeftOut) {
     EXPECT_EQ(
         logged("  宝贝ID：42 销售属性图片" + std::string(c.problem) + "，已略去：http://img.alicdn.com/s1.jpg\r\n"),
         !c.s1Kept);
-    // What was kept is the picture, never the page before it.
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-      EXPECT_FALSE(IsFailedPictureDownload(test::ReadFileBytes(entry.path()))) << entry.path();
+    // What was kept is the picture, never the page before it, in a format
+    // the picture space takes.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      const std::string bytes = test::ReadFileBytes(entry.path());
+      EXPECT_FALSE(IsFailedPictureDownload(bytes)) << entry.path();
+      EXPECT_TRUE(PictureType(bytes) == "jpg" || PictureType(bytes) == "png" || PictureType(bytes) == "gif")
+          << entry.path();
+    }
   }
 }
 
 TEST_F(PicturesFixture, PictureThatCannotBeSavedIsLeftOut) {
-  network.answer("http://img.alicdn.com/t1.jpg", "mall");
+  network.answer("http://img.alicdn.com/t1.jpg", Jpeg("mall"));
   const std::string missing = PathToGbk(dir.path() / "no-such-folder");
   const std::string cell =
       CollectMainPictures(kMallPage, true, PackageLayout::V5X, namer, {missing, "42"}, position, env);

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "collect/picture_conversion.hpp"
 #include "collect/picture_type.hpp"
 #include "market_fetch.hpp"
+#include "support/collect_decoded_picture.hpp"
 #include "support/market_sample_market.hpp"
 #include "support/market_suite.hpp"
 #include "text/gbk.hpp"
@@ -50,6 +52,67 @@ TEST_F(MarketPictures, EveryKindIsTypedByItsFirstBytes) {
   // Each address has bytes of its own, so two pictures never look the same.
   EXPECT_NE(MarketGet(s_market->marketHost(), "/taobao/pic/png/a.png").body,
             MarketGet(s_market->marketHost(), "/taobao/pic/png/b.png").body);
+}
+
+// Every kind is a real picture: the picture space's own formats are kept as
+// they came, every other one becomes a JPEG in sRGB without metadata, the
+// transparent pixel of the WebP on white; the unknown kind decodes as
+// nothing and stays a failed picture.
+TEST_F(MarketPictures, EveryKindIsARealPictureAndBecomesOneThePictureSpaceTakes) {
+  const struct {
+    const char* path;
+    PictureConversion conversion;
+    const char* loader;  // of the stored bytes
+    bool transparentCorner;
+  } cases[] = {
+      {"/taobao/pic/jpeg/a.jpg", PictureConversion::Kept, "jpegload_buffer", false},
+      {"/taobao/pic/png/a.png", PictureConversion::Kept, "pngload_buffer", false},
+      {"/taobao/pic/gif87/a.gif", PictureConversion::Kept, "gifload_buffer", false},
+      {"/taobao/pic/gif89/a.gif", PictureConversion::Kept, "gifload_buffer", false},
+      {"/taobao/pic/bmp/a.bmp", PictureConversion::Converted, "jpegload_buffer", false},
+      {"/taobao/pic/tiff-ii/a.tif", PictureConversion::Converted, "jpegload_buffer", false},
+      {"/taobao/pic/tiff-mm/a.tif", PictureConversion::Converted, "jpegload_buffer", false},
+      {"/taobao/pic/webp/a.webp", PictureConversion::Converted, "jpegload_buffer", true},
+      {"/taobao/pic/unknown/a.jpg", PictureConversion::Undecodable, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const MarketAnswer answer = MarketGet(s_market->marketHost(), c.path);
+    ASSERT_EQ(answer.status, 200);
+    if (c.loader) {
+      EXPECT_TRUE(DecodePicture(answer.body).ok) << "the marketplace's own bytes decode";
+    }
+    const StorablePicture stored = PictureForPictureSpace(answer.body);
+    EXPECT_EQ(stored.conversion, c.conversion);
+    if (!c.loader) {
+      EXPECT_TRUE(stored.bytes.empty());
+      continue;
+    }
+    if (c.conversion == PictureConversion::Kept) {
+      EXPECT_EQ(stored.bytes, answer.body);
+    }
+    const DecodedPicture picture = DecodePicture(stored.bytes);
+    ASSERT_TRUE(picture.ok);
+    EXPECT_EQ(picture.loader, c.loader);
+    if (c.conversion != PictureConversion::Converted) continue;
+    EXPECT_EQ(PictureType(stored.bytes), "jpg");
+    EXPECT_EQ(picture.bands, 3);
+    EXPECT_TRUE(picture.srgb);
+    EXPECT_FALSE(picture.metadata);
+    if (c.transparentCorner) {
+      for (int band : picture.lastPixel) EXPECT_GE(band, 245) << "transparency lies on white";
+    }
+  }
+}
+
+TEST(PictureForPictureSpace, BytesThatAreNoPictureAreUndecodable) {
+  const std::string cases[] = {"", "RIFF\x10\x00\x00\x00WEBPVP8 garbage", std::string("BM\x00\x00", 4),
+                               "II*\x00 not a directory", "<html>error</html>"};
+  for (const std::string& bytes : cases) {
+    const StorablePicture stored = PictureForPictureSpace(bytes);
+    EXPECT_EQ(stored.conversion, PictureConversion::Undecodable) << bytes;
+    EXPECT_TRUE(stored.bytes.empty());
+  }
 }
 
 TEST_F(MarketPictures, PlaceholderAndMissingPicturesCountAsFailedDownloads) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "core/queue_window_thread.hpp"
@@ -97,7 +98,32 @@ TEST_F(DownloadBytesTest, StalledServerTimesOutAndTheTransferIsStopped) {
   EXPECT_EQ(server.openConnections(), 0u);
 }
 
-TEST_F(DownloadBytesTest, ZeroTimeOutMeansTheDefaultWait) {
+// The wait a download is given, as the download computes it: 0 seconds is
+// the 90-second default, not "no wait" and not some other long wait.
+TEST(DownloadTimeout, ZeroSecondsIsTheDefaultAndTheOverrideWins) {
+  const struct {
+    const char* name;
+    int seconds;
+    std::optional<std::chrono::milliseconds> override;
+    std::chrono::milliseconds expected;
+  } cases[] = {
+      {"zero is the default", 0, std::nullopt, 90s},
+      {"seconds as given", 5, std::nullopt, 5s},
+      {"ninety-one is not the default", 91, std::nullopt, 91s},
+      {"the override wins over seconds", 5, 100ms, 100ms},
+      {"the override wins over zero", 0, 250ms, 250ms},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DownloadOptions o;
+    o.timeoutSeconds = c.seconds;
+    o.timeoutOverride = c.override;
+    EXPECT_EQ(DownloadTimeout(o), c.expected);
+  }
+}
+
+// A zero time-out does not give up at once: a slow answer still comes.
+TEST_F(DownloadBytesTest, ZeroTimeOutStillWaitsForASlowAnswer) {
   NetTestServer server([](const ReceivedRequest&) {
     Reply r{HttpResponse(200, "slow but here")};
     r.delay = 50ms;

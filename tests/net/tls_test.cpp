@@ -87,7 +87,7 @@ TEST_F(TlsTest, ACertificateForAnotherAddressIsRefused) {
   EXPECT_EQ(FetchPage(o), "");
   HttpObjectOptions h;
   h.address = other.url("/");
-  EXPECT_EQ(HttpObjectOutcome(h).failure, TransferFailure::Network);
+  EXPECT_EQ(HttpObjectOutcome(h).failure, TransferFailure::Untrusted);
   FetchOptions f;
   f.address = server.url("/right");
   EXPECT_EQ(FetchPage(f), "secure /right");

@@ -18,6 +18,7 @@
 #include "support/package_csv.hpp"
 #include "support/package_current_columns.hpp"
 #include "support/temp_dir.hpp"
+#include "text/carried_characters.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 
@@ -547,9 +548,9 @@ TEST(PackageRowTest, MobileDescriptionQuotesAreTheSellersText) {
 }
 
 // Characters GBK lacks arrive carried as references: the UTF-16 layout
-// writes them as themselves in every cell (the reader shows them as
-// <U+XXXX>), the GBK layouts keep them as references in their HTML cells and
-// leave them out of plain ones.
+// writes them as themselves in every cell (the reader shows them in the
+// carried form again: the file's bytes tell), the GBK layouts keep them as
+// references in their HTML cells and leave them out of plain ones.
 TEST(PackageRowTest, CharactersGbkLacksAreWrittenAsEachCellCanHoldThem) {
   struct Case {
     const char* name;
@@ -561,15 +562,15 @@ TEST(PackageRowTest, CharactersGbkLacksAreWrittenAsEachCellCanHoldThem) {
     int cell5;
   };
   const Case cases[] = {
-      {"title", &ItemRecord::title, "T恤&#8482;&#128512;", "T恤", "T恤<U+2122><U+1F600>", 0, 0},
-      {"yen sign of a title", &ItemRecord::title, "&yen;99", "99", "<U+00A5>99", 0, 0},
-      {"description", &ItemRecord::description, "<p>&#8482;</p>", "<p>&#8482;</p>", "<p><U+2122></p>", 24, 20},
+      {"title", &ItemRecord::title, "T恤&#8482;&#128512;", "T恤", "T恤&#8482;&#128512;", 0, 0},
+      {"yen sign of a title", &ItemRecord::title, "&yen;99", "99", "&#165;99", 0, 0},
+      {"description", &ItemRecord::description, "<p>&#8482;</p>", "<p>&#8482;</p>", "<p>&#8482;</p>", 24, 20},
       {"mobile description", &ItemRecord::wirelessDesc, "<wapDesc><txt>&#128512;</txt></wapDesc>",
-       "<wapDesc><txt>&#128512;</txt></wapDesc>", "<wapDesc><txt><U+1F600></txt></wapDesc>", -1, 47},
-      {"property value", &ItemRecord::inputValues, "牌&#8482;,", "牌,", "牌<U+2122>", 39, 32},
-      {"alias", &ItemRecord::propAlias, "1627207:28320:白&#128512;;", "1627207:28320:白;", "1627207:28320:白<U+1F600>;",
+       "<wapDesc><txt>&#128512;</txt></wapDesc>", "<wapDesc><txt>&#128512;</txt></wapDesc>", -1, 47},
+      {"property value", &ItemRecord::inputValues, "牌&#8482;,", "牌,", "牌&#8482;", 39, 32},
+      {"alias", &ItemRecord::propAlias, "1627207:28320:白&#128512;;", "1627207:28320:白;", "1627207:28320:白&#128512;;",
        -1, 34},
-      {"subtitle", &ItemRecord::subtitle, "好&#8482;", "好", "好<U+2122>", -1, 48},
+      {"subtitle", &ItemRecord::subtitle, "好&#8482;", "好", "好&#8482;", -1, 48},
       {"a reference to a GBK character is text", &ItemRecord::title, "&#20013;", "&#20013;", "&#20013;", 0, 0},
   };
   for (const Case& c : cases) {
@@ -587,6 +588,13 @@ TEST(PackageRowTest, CharactersGbkLacksAreWrittenAsEachCellCanHoldThem) {
       ASSERT_EQ(csv.rows.size(), header + 1);
       EXPECT_EQ(csv.rows[header].at(cell), version == PackageLayout::Current ? c.current : c.gbkLayouts)
           << "version " << static_cast<int>(version);
+      if (version != PackageLayout::Current) continue;
+      // The UTF-16 file holds each carried character itself, no reference to it.
+      const std::string bytes = PackageFileText(GatheredRow(r, version), version);
+      for (const char32_t ch : CarriedCharacters(c.value)) {
+        EXPECT_NE(bytes.find(GbkToUtf16LeResolved("&#" + std::to_string(ch) + ";")), std::string::npos);
+        EXPECT_EQ(bytes.find(GbkToUtf16Le("&#" + std::to_string(ch) + ";")), std::string::npos);
+      }
     }
   }
   ItemRecord r = FullRecord();

@@ -2,7 +2,8 @@
 """Reads a data package with Python's csv module and prints what it parsed,
 GBK encoded: one "ROW <cells>" line per record, then one "C <cell>" line per
 cell with backslash, CR and LF escaped. A character GBK lacks is printed as
-"<U+XXXX>".
+the decimal reference the core carries it as ("&#8482;"): whether the file
+holds the character itself is for the caller to see in its bytes.
 
 By default the file must be GBK, comma-separated, without a byte-order mark
 (the 4.X and 5.X layouts). With the second argument "current" it must be
@@ -33,7 +34,7 @@ def _named(error):
         c = error.object[error.start]
         if c == "\u20ac":
             return b"\x80", error.start + 1
-        return ("<U+%04X>" % ord(c)).encode("ascii"), error.start + 1
+        return ("&#%d;" % ord(c)).encode("ascii"), error.start + 1
     raise error
 
 

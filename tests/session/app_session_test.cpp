@@ -293,6 +293,8 @@ TEST_F(SessionOnMarket, ListAndSettingsCommandsReturnWhatHappened) {
   EXPECT_TRUE(session.copyItemName());
   EXPECT_EQ(m_desktop.clipboardTexts(), (std::vector<std::string>{"", "http://item.example/3", "title3"}));
   EXPECT_TRUE(session.openItemInBrowser());
+  EXPECT_EQ(m_desktop.openedAddresses(), std::vector<std::string>{"http://item.example/3"})
+      << "the current row's address";
 
   const std::string listFile = PathToGbk(m_dir.path() / "list.txt");
   m_dialogs.answerSave(listFile);
@@ -447,9 +449,6 @@ TEST_F(SessionOnMarket, AKeptListThatCannotBeSavedTellsOncePerStreak) {
   EXPECT_EQ(boxes(), 2u) << "a new streak";
 }
 
-// An options file over its read limit is not read: the page shows the
-// defaults and the seller is told, in a message box and the log, which file
-// was left out and why.
 // The start-up configuration's connection reuse and TLS groups are what the
 // web layer applies from the session on; a later session sets them anew.
 TEST_F(SessionOnMarket, TheNetworkKeysOfTheConfigurationTakeEffect) {
@@ -466,6 +465,9 @@ TEST_F(SessionOnMarket, TheNetworkKeysOfTheConfigurationTakeEffect) {
   EXPECT_EQ(CurrentNetConfig().tlsGroups, kDefaultTlsGroups);
 }
 
+// An options file over its read limit is not read: the page shows the
+// defaults and the seller is told, in a message box and the log, which file
+// was left out and why.
 TEST_F(SessionOnMarket, AnOptionsFileOverItsLimitGivesTheDefaultsAndSaysSo) {
   std::filesystem::create_directories(m_dir.path() / "options");
   const auto file = m_dir.path() / "options" / "options.ini";
@@ -494,9 +496,6 @@ TEST_F(SessionOnMarket, AnOptionsFileOverItsLimitGivesTheDefaultsAndSaysSo) {
   EXPECT_EQ(m_dialogs.messages().size(), 1u);
 }
 
-// One item run twice, once with the seller's options off and once with a
-// price rule, title rules, a portable folder and the zip: the second package
-// differs from the first exactly where the options say.
 // Installed, the program writes nothing into its own folder: the workbook
 // goes to the user's cache folder, through the seam both front ends give.
 TEST_F(SessionOnMarket, TheListWorkbookIsWrittenUnderTheCacheFolder) {
@@ -540,6 +539,9 @@ TEST_F(SessionOnMarket, PagesAreTheConfiguredOnesElseOurOwnFiles) {
   EXPECT_TRUE(m_desktop.openedAddresses().empty());
 }
 
+// One item run twice, once with the seller's options off and once with a
+// price rule, title rules, a portable folder and the zip: the second package
+// differs from the first exactly where the options say.
 TEST_F(SessionOnMarket, SellerOptionsChangeExactlyTheirCells) {
   std::filesystem::create_directories(m_dir.path() / "options");
   test::WriteFileBytes(m_dir.path() / "options" / "title-rules.txt", "修身显瘦\r\n2015夏季=>2027\r\n");

@@ -93,7 +93,10 @@ std::map<std::string, std::multiset<std::string>> PartialLines(const std::string
     const std::size_t m = log.find(mid, at);
     const std::size_t end = log.find("\r\n", at);
     if (m == std::string::npos || end == std::string::npos || m > end) continue;
-    lines[log.substr(at + head.size(), m - at - head.size())].insert(log.substr(m + mid.size(), end - m - mid.size()));
+    // The parts, without the reasons after them.
+    std::string parts = log.substr(m + mid.size(), end - m - mid.size());
+    parts = parts.substr(0, parts.find("  原因："));
+    lines[log.substr(at + head.size(), m - at - head.size())].insert(parts);
   }
   return lines;
 }

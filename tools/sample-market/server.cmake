@@ -10,6 +10,7 @@ add_executable(sample-market
   src/main.cpp
   src/market_server.cpp
   src/pages.cpp
+  src/pictures.cpp
   src/request_log.cpp
   src/routes.cpp
   src/secrets.cpp
@@ -17,7 +18,7 @@ add_executable(sample-market
   src/test_ca.cpp)
 target_compile_features(sample-market PRIVATE cxx_std_20)
 target_link_libraries(sample-market PRIVATE juhuocang-domains PkgConfig::CPP_HTTPLIB OpenSSL::SSL OpenSSL::Crypto
-  Threads::Threads)
+  PkgConfig::VIPS Threads::Threads)
 target_compile_definitions(sample-market PRIVATE
   JHC_SAMPLE_MARKET_CATALOGUE="${CMAKE_CURRENT_LIST_DIR}/catalogue"
   JHC_SAMPLE_MARKET_PAGES="${PROJECT_SOURCE_DIR}/share/pages")

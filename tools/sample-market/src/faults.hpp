@@ -22,6 +22,7 @@ struct Knobs {
   double stallShare = 0;     // share of requests that get no answer until stallSeconds pass
   double garbageShare = 0;   // share of requests answered with random bytes
   double securityShare = 0;  // share of shop result-page reads shown the security check
+  double webpShare = 0;      // share of jpeg-kind pictures served as WebP (by address)
   int stallSeconds = 60;     // how long a stalled request is held before its connection closes
   std::string faultMatch;    // faults touch only requests whose target contains this text
   std::uint64_t seed = 1;    // garbage bytes are reproducible

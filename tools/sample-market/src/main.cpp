@@ -32,6 +32,7 @@ const char* const kUsage =
     "  --stall-share F       share 0..1 of requests held without an answer\n"
     "  --stall-seconds N     how long a stalled request is held (default 60)\n"
     "  --garbage-share F     share 0..1 of requests answered with random bytes\n"
+    "  --webp-share F        share 0..1 of jpeg pictures (by address) served as WebP\n"
     "  --security-share F    share 0..1 of shop result-page reads shown the security check\n"
     "  --fault-match TEXT    drop, stall and garbage touch only targets containing TEXT\n"
     "  --seed N              seed of the garbage bytes\n"
@@ -104,6 +105,8 @@ market::Options ParseOptions(int argc, char** argv) {
       options.knobs.garbageShare = ShareArg(name, value);
     else if (name == "--security-share")
       options.knobs.securityShare = ShareArg(name, value);
+    else if (name == "--webp-share")
+      options.knobs.webpShare = ShareArg(name, value);
     else if (name == "--fault-match")
       options.knobs.faultMatch = value;
     else if (name == "--seed")

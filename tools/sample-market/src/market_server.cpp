@@ -30,7 +30,8 @@ MarketServer::MarketServer(Options options, Catalogue catalogue)
       m_catalogue(std::move(catalogue)),
       m_faults(m_options.knobs),
       m_log(m_options.requestLog),
-      m_routes(m_catalogue, m_hosts, m_port, m_credentials, m_options.pages, m_options.knobs.securityShare) {
+      m_routes(m_catalogue, m_hosts, m_port, m_credentials, m_options.pages, m_options.knobs.securityShare,
+               m_options.knobs.webpShare) {
   if (m_options.host.rfind("127.", 0) != 0)
     throw std::runtime_error("--host must be a loopback address (127.x.y.z): " + m_options.host);
   for (const char* reserved : {kMallAddress, kSecurityAddress})

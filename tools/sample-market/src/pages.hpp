@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue.hpp"
+#include "pictures.hpp"
 
 namespace market {
 
@@ -41,13 +42,5 @@ std::string PlainPage(const std::string& titleUtf8, const std::string& bodyUtf8)
 // Error documents of the item-data services.
 std::string ProxyError(const std::string& message);
 std::string OpenPlatformError(int code, const std::string& message, const std::string& subMessage);
-
-// Picture bytes for a picture kind (jpeg, png, gif87, gif89, bmp, tiff-ii,
-// tiff-mm, webp, unknown, placeholder); the seed makes each address's bytes
-// its own. Empty for an unknown kind.
-std::string PictureBytes(const std::string& kind, const std::string& seed);
-std::string PictureContentType(const std::string& kind);
-// The 49-byte placeholder picture the marketplace sends for a missing picture.
-const std::string& PlaceholderPicture();
 
 }  // namespace market

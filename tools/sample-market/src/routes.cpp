@@ -114,13 +114,15 @@ std::optional<std::string> FileInFolder(const std::filesystem::path& folder, con
 }  // namespace
 
 Routes::Routes(const Catalogue& catalogue, const Hosts& hosts, const int& port,
-               const std::vector<Credential>& credentials, std::filesystem::path pages, double securityShare)
+               const std::vector<Credential>& credentials, std::filesystem::path pages, double securityShare,
+               double webpShare)
     : m_catalogue(catalogue),
       m_hosts(hosts),
       m_port(port),
       m_credentials(credentials),
       m_pages(std::move(pages)),
-      m_securityShare(securityShare) {}
+      m_securityShare(securityShare),
+      m_webpShare(webpShare) {}
 
 const std::vector<Routes::Route>& Routes::table(Listener listener) {
   static const std::vector<Route> market = {
@@ -181,13 +183,17 @@ std::string Routes::picture(const httplib::Request& req, httplib::Response& res,
     fault = "stall";
     return {};
   }
-  const std::string bytes = PictureBytes(kind, path);
+  // A share of the JPEG pictures comes as WebP, as a real picture space
+  // serves them to some clients; by address, so every run gets the same.
+  const bool asWebp = kind == "jpeg" && m_webpShare > 0 &&
+                      std::stoul(jhc::Md5Hex(path).substr(0, 4), nullptr, 16) < m_webpShare * 65536;
+  const std::string bytes = PictureBytes(asWebp ? "webp" : kind, path);
   if (kind == "missing" || bytes.empty()) {
     res.status = 404;
     res.set_content(PlainPage("404 Not Found", "<h1>404 Not Found</h1>"), kGbkHtml);
     return {};
   }
-  res.set_content(bytes, PictureContentType(kind).c_str());
+  res.set_content(bytes, PictureContentType(asWebp ? "webp" : kind).c_str());
   return {};
 }
 

@@ -36,7 +36,7 @@ class Routes {
 
   // The hosts and port are read when a request comes, once binding has set them.
   Routes(const Catalogue& catalogue, const Hosts& hosts, const int& port, const std::vector<Credential>& credentials,
-         std::filesystem::path pages, double securityShare);
+         std::filesystem::path pages, double securityShare, double webpShare = 0);
 
   // The routes of a kind of listener; the last one matches every path.
   static const std::vector<Route>& table(Listener listener);
@@ -69,6 +69,7 @@ class Routes {
   const std::vector<Credential>& m_credentials;
   std::filesystem::path m_pages;
   double m_securityShare;
+  double m_webpShare;
   ShareCounter m_securityCounter;
 };
 
