@@ -12,7 +12,8 @@ foreach(program IN ITEMS juhuocang juhuocang-cli juhuocang-cli-web)
 endforeach()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/share/pages/ DESTINATION ${CMAKE_INSTALL_DATADIR}/juhuocang/pages)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/startup.example.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/juhuocang)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/startup.example.ini ${PROJECT_SOURCE_DIR}/docs/services.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/juhuocang)
 install(FILES ${PROJECT_SOURCE_DIR}/share/juhuocang.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 set(jhc_icon_svg ${PROJECT_SOURCE_DIR}/src/app/widgets/resources/program_icon.svg)

@@ -5,6 +5,7 @@
 
 #include "package/package_row.hpp"
 #include "support/fuzz_support.hpp"
+#include "text/carried_characters.hpp"
 #include "text/codepage.hpp"
 #include "text/gbk.hpp"
 
@@ -58,14 +59,46 @@ std::optional<std::string> Utf16LeToUtf8(std::string_view bytes) {
 
 // What a plain value reads back as; nothing for a value that the layout has
 // to mend (stray bytes, "|*|").
+// The UTF-16 layout writes each carried character as itself, which the
+// harness's GBK reading of the file carries again (the yen sign by number).
+std::string AsReadBack(std::string value, PackageLayout layout) {
+  if (layout != PackageLayout::Current) return value;
+  return Utf8ToGbk(Utf16LeToUtf8("\xFF\xFE" + GbkToUtf16LeResolved(value)).value_or(""));
+}
+
 std::optional<std::string> Expected(std::string_view value, PackageLayout layout) {
   if (!Plain(value, layout)) return std::nullopt;
+  return AsReadBack(std::string(value), layout);
+}
+
+// A plain-text cell: the GBK layouts have no place for a character GBK lacks
+// (carried as a reference) and leave it out; the UTF-16 layout holds it.
+std::optional<std::string> ExpectedText(std::string_view value, PackageLayout layout) {
+  return Expected(layout == PackageLayout::Current ? std::string(value) : WithoutCarriedCharacters(value), layout);
+}
+
+// Whether a food-safety text holds anything but empty values and the
+// stand-in dates of missing ones ("100-01-...").
+bool HasFoodSafetyData(std::string_view food) {
+  for (std::size_t at = 0; at < food.size();) {
+    std::size_t end = food.find(';', at);
+    if (end == std::string_view::npos) end = food.size();
+    const std::string_view entry = food.substr(at, end - at);
+    const std::size_t colon = entry.find(':');
+    const std::string_view value = colon == std::string_view::npos ? entry : entry.substr(colon + 1);
+    if (!value.empty() && !value.starts_with("100-01-")) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+std::string WithoutLast(std::string_view value, std::string_view closer) {
+  if (value.ends_with(closer)) value.remove_suffix(closer.size());
   return std::string(value);
 }
 
-// The description (and the mobile one, whose pages stand two quotes apart)
-// arrives with its double quotes doubled; it reads back with each pair as one
-// quote. A lone quote has no plain reading.
+// The description arrives with its double quotes doubled; it reads back
+// with each pair as one quote. A lone quote has no plain reading.
 std::optional<std::string> ExpectedPaired(std::string_view description, PackageLayout layout) {
   if (!Plain(description, layout)) return std::nullopt;
   std::string out;
@@ -75,7 +108,7 @@ std::optional<std::string> ExpectedPaired(std::string_view description, PackageL
     if (i + 1 >= description.size() || description[i + 1] != '"') return std::nullopt;
     ++i;
   }
-  return out;
+  return AsReadBack(std::move(out), layout);
 }
 
 struct Cell {
@@ -85,7 +118,7 @@ struct Cell {
 };
 
 std::vector<Cell> ExpectedCells(const ItemRecord& r, PackageLayout layout, DescriptionCell description) {
-  const auto expect = [layout](std::string_view value) { return Expected(value, layout); };
+  const auto expect = [layout](std::string_view value) { return ExpectedText(value, layout); };
   const auto expectPaired = [layout](std::string_view value) { return ExpectedPaired(value, layout); };
   const std::optional<std::string> desc =
       description == DescriptionCell::AsRecorded ? expectPaired(r.description) : std::nullopt;
@@ -107,6 +140,21 @@ std::vector<Cell> ExpectedCells(const ItemRecord& r, PackageLayout layout, Descr
             {44, "numeric id", expect(r.itemId)}};
   }
   const bool current = layout == PackageLayout::Current;
+  // The current export closes the SKU list with the last SKU's own ";",
+  // writes entry lists without a closing ",", and leaves the mobile and
+  // food-safety cells of an item without them empty.
+  std::string skus = r.skuProps;
+  std::string pids = r.inputPids;
+  std::string values = r.inputValues;
+  std::string food = r.foodParams;
+  std::string wireless = r.wirelessDesc;
+  if (current) {
+    skus = skus == ";" ? std::string() : skus.ends_with(";;") ? WithoutLast(skus, ";") : skus;
+    pids = WithoutLast(pids, ",");
+    values = WithoutLast(values, ",");
+    if (!HasFoodSafetyData(food)) food.clear();
+    if (wireless == "<wapDesc></wapDesc>") wireless.clear();
+  }
   return {{0, "title", expect(r.title)},
           {1, "cid", expect(r.cid)},
           {4, "province", expect(r.province)},
@@ -116,14 +164,15 @@ std::vector<Cell> ExpectedCells(const ItemRecord& r, PackageLayout layout, Descr
           {20, "description", desc},
           {21, "cateProps", expect(r.cateProps)},
           {28, "pictures", expect(r.pictureList)},
-          {30, "skuProps", expect(r.skuProps)},
-          {31, "inputPids", expect(r.inputPids)},
-          {32, "inputValues", expect(r.inputValues)},
+          {30, "skuProps", expect(skus)},
+          {31, "inputPids", expect(pids)},
+          {32, "inputValues", expect(values)},
           {34, "propAlias", expect(r.propAlias)},
           {36, "numeric id", expect(r.itemId)},
-          {43, "food safety", expect(r.foodParams)},
+          {43, "food safety", expect(food)},
           // The current layout keeps the 5.X columns in their order up to here.
-          {current ? 53u : 47u, "wireless description", expectPaired(r.wirelessDesc)},
+          // The mobile pages are joined as they are: their quotes are text.
+          {current ? 53u : 47u, "wireless description", Expected(wireless, layout)},
           {current ? 57u : 48u, "subtitle", expect(r.subtitle)}};
 }
 
@@ -132,7 +181,8 @@ std::vector<Cell> ExpectedCells(const ItemRecord& r, PackageLayout layout, Descr
 bool WellFormedGbk(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = GbkCharLength(text, i);
-    if (n == 1 && static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    // 0x80 is the euro sign of code page 936.
+    if (n == 1 && static_cast<unsigned char>(text[i]) > 0x80) return false;
     i += n;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "core/desktop.hpp"
 #include "qt/desktop_folder.hpp"
 #include "session/app_session.hpp"
+#include "session/service_check.hpp"
 #include "settings/data_folder.hpp"
 #include "settings/startup.hpp"
 #include "text/codepage.hpp"
@@ -165,6 +166,13 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   if (auto problem = ApplySellerArguments(options, session.sellerOptions())) {
     console.error(*problem);
     return kExitUsage;
+  }
+  if (options.checkServices) {
+    ServiceCheckOptions check;
+    if (options.checkItem) check.itemId = *options.checkItem;
+    const ServiceCheckReport report = CheckServices(session.config(), check);
+    for (const ServiceCheckLine& line : report.lines) console.result(ServiceCheckLineText(line));
+    return report.neededServicesAnswer() ? kExitPackageWritten : kExitUsage;
   }
   const Subscription echo = session.log().subscribe([&console](std::string_view line) { console.logLine(line); });
 

@@ -27,7 +27,7 @@ CliInterrupt::CliInterrupt(std::function<void()> onInterrupt) : m_onInterrupt(st
     gPipe[0] = gPipe[1] = -1;
     return;
   }
-  m_watcher = std::thread([this] {
+  m_watcher = std::jthread([this] {
     char byte = 0;
     for (;;) {
       const ssize_t n = read(gPipe[0], &byte, 1);

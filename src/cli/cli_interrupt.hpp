@@ -19,7 +19,7 @@ class CliInterrupt {
 
  private:
   std::function<void()> m_onInterrupt;
-  std::thread m_watcher;
+  std::jthread m_watcher;  // reads the signal pipe; ends at the quit byte
 };
 
 }  // namespace jhc

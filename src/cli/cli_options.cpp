@@ -98,6 +98,19 @@ std::vector<OptionRow> RunRows(CliOptions& o) {
               NoTr("check a Taobao Assistant package (any of the three layouts) for what would hurt its import, one "
                    "line per problem; exit 0 clean, 5 problems, 2 unreadable (--portable-folder: the Windows folder "
                    "it is made for)")),
+      FlagRow(0, "check", o.checkServices,
+              NoTr("ask every service of the start-up configuration once, as a run does, and print one line per "
+                   "service: its name, its address and what came (the reason when it fails); exit 0 when every "
+                   "service a run needs answers, 2 otherwise")),
+      {0, "check-item", OptionValue::Required, "ID",
+       [&o](const std::string& value) -> std::string {
+         if (value.empty() || !AllDigits(value)) return Tr("--check-item wants an item id in digits");
+         o.checkItem = value;
+         o.checkServices = true;
+         return {};
+       },
+       NoTr("with --check: ask for this known item and check each answer for what a run reads from it (without it "
+            "only that each service answers)")},
       FlagRow('q', "quiet", o.quiet, NoTr("nothing on standard output but errors and the final totals")),
   };
 }

@@ -60,6 +60,8 @@ struct CliOptions : StartupArguments {
   bool noReuse = false;                     // a new connection per request, over [Network] ReuseConnections
   bool noArguments = false;                 // the program was started without any argument
   std::optional<std::string> checkPackage;  // check this package instead of a run
+  bool checkServices = false;               // --check: ask every service once instead of a run
+  std::optional<std::string> checkItem;     // --check-item ID: the known item the check asks for
 };
 
 struct CliUsageError {

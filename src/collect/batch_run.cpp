@@ -176,7 +176,7 @@ std::string BatchRun::lastPackagePath() const {
 }
 
 void BatchRun::joinWorkers() {
-  for (std::thread& t : m_workers)
+  for (std::jthread& t : m_workers)
     if (t.joinable()) t.join();
   m_workers.clear();
 }

@@ -303,7 +303,7 @@ class BatchRun {
   std::mutex m_tellMutex;
   std::condition_variable m_wake;
   RunState m_state;
-  std::vector<std::thread> m_workers;
+  std::vector<std::jthread> m_workers;  // the five collection workers, joined at the end of the run
   int m_exitedWorkers = 0;
   bool m_running = false;
   bool m_finishing = false;

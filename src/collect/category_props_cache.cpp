@@ -1,5 +1,7 @@
 #include "collect/category_props_cache.hpp"
 
+#include "collect/pending_transfer.hpp"
+
 #include <cctype>
 #include <system_error>
 
@@ -187,6 +189,18 @@ bool CategoryPropsCache::write(std::string_view cid, std::string_view answer) co
   std::error_code ec;
   std::filesystem::create_directories(m_folder, ec);
   return WriteFileAtomically(*file, answer).ok();
+}
+
+std::shared_ptr<PendingTransfer> CategoryPropsCache::sharedFetch(
+    std::string_view cid, const std::function<std::shared_ptr<PendingTransfer>()>& start) const {
+  MutexLock lock(m_fetchesMutex);
+  auto it = m_fetches.find(cid);
+  // Shared while under way; once it has ended the answer is in the cache
+  // (or was no definitions, and is asked for again).
+  if (it != m_fetches.end() && !it->second->done()) return it->second;
+  std::shared_ptr<PendingTransfer> fetch = start();
+  m_fetches[std::string(cid)] = fetch;
+  return fetch;
 }
 
 }  // namespace jhc

@@ -5,11 +5,18 @@
 // answer cannot spoil every later run. Writes go through a temporary file, so
 // two workers caching the same category never leave half a file behind.
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/thread_annotations.hpp"
+
 namespace jhc {
+
+class PendingTransfer;
 
 class CategoryPropsCache {
  public:
@@ -36,8 +43,16 @@ class CategoryPropsCache {
 
   const std::filesystem::path& folder() const { return m_folder; }
 
+  // One request for a category's definitions however many workers need it
+  // at once: the fetch under way for the id, or a new one from `start`.
+  std::shared_ptr<PendingTransfer> sharedFetch(std::string_view cid,
+                                               const std::function<std::shared_ptr<PendingTransfer>()>& start) const
+      JHC_EXCLUDES(m_fetchesMutex);
+
  private:
   std::filesystem::path m_folder;
+  mutable Mutex m_fetchesMutex;
+  mutable std::map<std::string, std::shared_ptr<PendingTransfer>, std::less<>> m_fetches JHC_GUARDED_BY(m_fetchesMutex);
 };
 
 }  // namespace jhc

@@ -24,6 +24,8 @@ TransferOutcome CollectEnvironment::observe(TransferOutcome outcome, std::string
 TransferOutcome CollectEnvironment::download(std::string_view address, std::string_view method, std::string_view body,
                                              AnswerKind kind) {
   if (!proceed() || address.empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
+  // A picture sent again: the queue's next ones go out beside it.
+  if (kind == AnswerKind::Picture && m_pictures) m_pictures->startWaiting();
   return observe(route().download(address, method, body, kind), address);
 }
 
@@ -34,6 +36,7 @@ TransferOutcome CollectEnvironment::page(std::string_view address, std::string_v
 
 TransferOutcome CollectEnvironment::httpObject(std::string_view address) {
   if (!proceed() || address.empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
+  if (m_pictures) m_pictures->startWaiting();
   return observe(route().httpObject(address), address);
 }
 

@@ -81,12 +81,24 @@ ItemDataAnswered CollectItemRecord(const ItemJob& job, const CollectItemSetup& s
   record.title = ExtractTitle(answer);
   record.cid = ExtractCategoryId(answer);
   if (env.stopped()) return answered;
-  ItemPrefetch prefetch(env.network());
+  // The main pictures and the swatches are named by the answer: they go out
+  // now beside the requests the answer alone decides, behind one check point.
+  PictureQueue pictureQueue(env.network());
+  const bool picturesAhead = setup.pictureOverlap == RequestOverlap::Overlapped;
+  const PictureQueueRoute pictureRoute(env, picturesAhead ? &pictureQueue : nullptr);
+  ItemPrefetch prefetch(env.network(), setup.categoryCache);
   const PrefetchRoute route(env, prefetch);
-  if (setup.requestOverlap == RequestOverlap::Overlapped && env.proceed())
-    for (const ItemRequest& request :
-         AnswerDependentRequests({answer, record.isMall, record.cid, idInAddress}, hosts, setup.categoryCache))
-      prefetch.start(request);
+  const bool requestsAhead = setup.requestOverlap == RequestOverlap::Overlapped;
+  if ((requestsAhead || picturesAhead) && env.proceed()) {
+    if (picturesAhead) {
+      pictureQueue.add(ItemPictureRequests(answer, record.isMall));
+      pictureQueue.startWaiting();
+    }
+    if (requestsAhead)
+      for (const ItemRequest& request :
+           AnswerDependentRequests({answer, record.isMall, record.cid, idInAddress}, hosts, setup.categoryCache))
+        prefetch.start(request);
+  }
 
   const TransferOutcome mobileDetail =
       env.download(MobileDetailAddress(hosts.mobileDetailHost, idInAddress), {}, {}, AnswerKind::Service);
@@ -150,13 +162,9 @@ ItemDataAnswered CollectItemRecord(const ItemJob& job, const CollectItemSetup& s
   const AppliedSettings applied = Applied(setup);
   const DescriptionPictureOptions pictureOptions{applied.pictureMode, applied.pictureFailureMode,
                                                  setup.seller.portableFolder};
-  // Every picture address but the description backgrounds' is known now:
-  // they go out a few at a time as the steps take them, in the steps' order.
-  PictureQueue pictureQueue(env.network());
-  const PictureQueueRoute pictureRoute(env,
-                                       setup.pictureOverlap == RequestOverlap::Overlapped ? &pictureQueue : nullptr);
-  pictureQueue.add(DescriptionPictureRequests(texts, pictureOptions));
-  pictureQueue.add(ItemPictureRequests(answer, record.isMall));
+  // Every picture address but the description backgrounds' is known now;
+  // the description's are taken first, and go out as the first is taken.
+  pictureQueue.addNext(DescriptionPictureRequests(texts, pictureOptions));
   const int storedDescriptionPictures =
       LocalizeDescriptionPictures(texts, record.title, setup.picFolder, pictureOptions, at, env);
   localPictures = storedDescriptionPictures > 0 && pictureOptions.portableFolder.empty();

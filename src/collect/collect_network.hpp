@@ -2,6 +2,7 @@
 // The network as the collection sees it: the three web operations it calls,
 // with their default options, each ending in a TransferOutcome. The real one
 // goes through net/; tests give a scripted one.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,19 @@ namespace jhc {
 
 // What a download fetches, for its cap.
 enum class AnswerKind { Service, Picture };
+
+// One request as a step sends it: a plain GET download, a page fetch or a
+// request-object fetch.
+struct NetworkRequest {
+  enum class Via { Download, Page, HttpObject };
+  Via via = Via::Download;
+  std::string address;
+  std::string extraHeaders;               // page fetches only
+  AnswerKind kind = AnswerKind::Service;  // downloads only
+};
+
+// Told a started request's outcome, once, on whichever thread ended it.
+using TransferDone = std::function<void(TransferOutcome)>;
 
 class CollectNetwork {
  public:
@@ -22,6 +36,13 @@ class CollectNetwork {
   virtual TransferOutcome page(std::string_view address, std::string_view extraHeaders) = 0;
   // Fetch through an HTTP request object (the first try of a description picture).
   virtual TransferOutcome httpObject(std::string_view address) = 0;
+
+  // Starts the request and tells done its outcome when it ends (perhaps
+  // before start returns). The default sends it now and waits; the real
+  // network starts it on the transfer loop and returns at once.
+  virtual void start(const NetworkRequest& request, TransferDone done);
+  // Sends the request and waits for its outcome.
+  TransferOutcome send(const NetworkRequest& request);
 
   // A run's stop: every transfer under way ends at once, and later ones end
   // as soon as they start, until resumeTransfers.

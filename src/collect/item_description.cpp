@@ -4,11 +4,11 @@
 #include <system_error>
 #include <utility>
 
+#include "collect/item_pictures.hpp"
 #include "collect/local_references.hpp"
 #include "collect/mobile_description_pages.hpp"
 #include "collect/picture_conversion.hpp"
 #include "collect/picture_type.hpp"
-#include "io/file_io.hpp"
 #include "package/portable_package.hpp"
 #include "text/carried_characters.hpp"
 #include "text/codepage.hpp"
@@ -320,8 +320,7 @@ int LocalizeDescriptionPictures(DescriptionTexts& texts, std::string_view title,
         const std::string reference = PictureReference(fullPath, picFolder, options.portableFolder, pass.fileAddress);
         // A copy that could not be written is not pointed at: the text keeps
         // the marketplace address instead of naming a missing file.
-        // One flush for the whole package comes before the CSV is written.
-        if (!WriteFileAtomically(GbkToPath(fullPath), d.bytes, Durability::Deferred)) {
+        if (!SavePictureFile(GbkToPath(fullPath), d.bytes)) {
           ++env.missing().descriptionPictures;
           return;
         }

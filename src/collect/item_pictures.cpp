@@ -41,8 +41,7 @@ bool FetchAndSave(const std::string& address, std::string_view picFolder, const 
     problem = "下载失败（重试后仍不是图片）";
   else if (picture.conversion == PictureConversion::Undecodable)
     problem = "无法解码（重试后仍不是可以转换的图片）";
-  // One flush for the whole package comes before the CSV is written.
-  else if (!WriteFileAtomically(GbkToPath(JoinPath(picFolder, name + ".tbi")), picture.bytes, Durability::Deferred))
+  else if (!SavePictureFile(GbkToPath(JoinPath(picFolder, name + ".tbi")), picture.bytes))
     problem = "保存失败";
   if (problem.empty()) return true;
   ++leftOut;
@@ -51,6 +50,12 @@ bool FetchAndSave(const std::string& address, std::string_view picFolder, const 
 }
 
 }  // namespace
+
+FileOutcome SavePictureFile(const std::filesystem::path& path, std::string_view bytes) {
+  FileOutcome created = WriteNewFile(path, bytes);
+  if (created || created.error().code != std::errc::file_exists) return created;
+  return WriteFileAtomically(path, bytes, Durability::Deferred, TempFile::Named);
+}
 
 std::vector<std::string> MainPictureAddresses(std::string_view itemAnswer, bool isMall) {
   std::vector<std::string> addresses;

@@ -1,6 +1,7 @@
 #pragma once
 // The main pictures and the sale-property swatches of an item, saved as
 // ".tbi" files in the picture folder, and the picture cell that names them.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,9 +9,16 @@
 #include "collect/collect_environment.hpp"
 #include "collect/picture_namer.hpp"
 #include "collect/picture_queue.hpp"
+#include "io/file_error.hpp"
 #include "package/package_layout.hpp"
 
 namespace jhc {
+
+// Saves a picture file: created once when the name is new (the usual case),
+// put in place of the file through a temporary one when the name is taken
+// (the same picture of another item, an earlier run's file). No flush of its
+// own: one flush for the whole package comes before the CSV is written.
+FileOutcome SavePictureFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Where an item's pictures go, and whose they are (for the log).
 struct PictureTarget {

@@ -5,65 +5,62 @@
 #include "collect/item_basic_info.hpp"
 #include "collect/item_description.hpp"
 
-#include <system_error>
-
 namespace jhc {
 
 std::vector<ItemRequest> AnswerDependentRequests(const ItemAnswerFacts& facts, const EndpointSettings& hosts,
                                                  const CategoryPropsCache* cache) {
   using Via = ItemRequest::Via;
   std::vector<ItemRequest> out;
-  out.push_back({Via::Download, MobileDetailAddress(hosts.mobileDetailHost, facts.idInAddress), {}});
+  out.push_back({Via::Download, MobileDetailAddress(hosts.mobileDetailHost, facts.idInAddress), {}, {}});
   const std::string cid(facts.cid);
   if (CategoryPropsCache::IsCacheableId(cid) && (!cache || cache->read(cid).empty()))
-    out.push_back({Via::Download, CategoryPropsAddress(hosts.categoryPropsHost, cid), {}});
+    out.push_back({Via::Download, CategoryPropsAddress(hosts.categoryPropsHost, cid), {}, cid});
   if (!facts.isMall) {
     std::string stock = StockServiceAddress(facts.answer);
     if (!stock.empty())
-      out.push_back({Via::Page, std::move(stock),
-                     StockRequestHeaders(hosts.marketplaceItemHost, facts.idInAddress, hosts.skuStockHost)});
+      out.push_back({Via::Page,
+                     std::move(stock),
+                     StockRequestHeaders(hosts.marketplaceItemHost, facts.idInAddress, hosts.skuStockHost),
+                     {}});
   }
   std::string description =
       DescriptionSourceAddress(facts.answer, facts.isMall, hosts.mobileDetailHost, facts.idInAddress);
-  if (!description.empty()) out.push_back({Via::Download, std::move(description), {}});
-  out.push_back({Via::Download, MobileDescriptionAddress(hosts.descCdnHost, facts.idInAddress), {}});
+  if (!description.empty()) out.push_back({Via::Download, std::move(description), {}, {}});
+  out.push_back({Via::Download, MobileDescriptionAddress(hosts.descCdnHost, facts.idInAddress), {}, {}});
   return out;
 }
 
 ItemPrefetch::~ItemPrefetch() {
-  for (const auto& transfer : m_transfers)
-    if (transfer->thread.joinable()) transfer->thread.join();
+  for (const auto& transfer : m_transfers) transfer->pending->wait();
 }
 
 void ItemPrefetch::start(const ItemRequest& request) {
   if (request.address.empty()) return;
   auto transfer = std::make_unique<Transfer>();
   transfer->request = request;
-  Transfer* t = transfer.get();
-  // The thread writes only its own transfer's outcome; join() hands it over.
-  // Without a thread the step sends the request itself when it comes to it.
-  try {
-    t->thread = std::thread([this, t] {
-      try {
-        t->outcome = t->request.via == ItemRequest::Via::Page
-                         ? m_network.page(t->request.address, t->request.extraHeaders)
-                         : m_network.download(t->request.address, {}, {}, AnswerKind::Service);
-      } catch (...) {
-        t->outcome = TransferOutcome::Failure(TransferFailure::Network);
-      }
-    });
-  } catch (const std::system_error&) {
-    return;
+  NetworkRequest asked;
+  asked.via = request.via == ItemRequest::Via::Page ? NetworkRequest::Via::Page : NetworkRequest::Via::Download;
+  asked.address = request.address;
+  asked.extraHeaders = request.extraHeaders;
+  asked.kind = AnswerKind::Service;
+  if (m_shared && !request.category.empty()) {
+    transfer->shared = true;
+    transfer->pending =
+        m_shared->sharedFetch(request.category, [&] { return PendingTransfer::Start(m_network, asked); });
+  } else {
+    transfer->pending = PendingTransfer::Start(m_network, asked);
   }
   m_transfers.push_back(std::move(transfer));
 }
 
 bool ItemPrefetch::take(const ItemRequest& request, TransferOutcome& outcome) {
   for (const auto& transfer : m_transfers) {
-    if (transfer->taken || !(transfer->request == request)) continue;
-    transfer->thread.join();
+    const ItemRequest& r = transfer->request;
+    if (transfer->taken || r.via != request.via || r.address != request.address ||
+        r.extraHeaders != request.extraHeaders)
+      continue;
     transfer->taken = true;
-    outcome = std::move(transfer->outcome);
+    outcome = transfer->shared ? transfer->pending->copy() : transfer->pending->take();
     return true;
   }
   return false;
@@ -73,14 +70,14 @@ TransferOutcome ItemPrefetch::download(std::string_view address, std::string_vie
                                        AnswerKind kind) {
   TransferOutcome outcome;
   if (method.empty() && body.empty() && kind == AnswerKind::Service &&
-      take({ItemRequest::Via::Download, std::string(address), {}}, outcome))
+      take({ItemRequest::Via::Download, std::string(address), {}, {}}, outcome))
     return outcome;
   return m_network.download(address, method, body, kind);
 }
 
 TransferOutcome ItemPrefetch::page(std::string_view address, std::string_view extraHeaders) {
   TransferOutcome outcome;
-  if (take({ItemRequest::Via::Page, std::string(address), std::string(extraHeaders)}, outcome)) return outcome;
+  if (take({ItemRequest::Via::Page, std::string(address), std::string(extraHeaders), {}}, outcome)) return outcome;
   return m_network.page(address, extraHeaders);
 }
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "collect/collect_environment.hpp"
 #include "collect/collect_network.hpp"
+#include "collect/pending_transfer.hpp"
 #include "settings/startup_config.hpp"
 
 namespace jhc {
@@ -27,6 +27,9 @@ struct ItemRequest {
   Via via = Via::Download;
   std::string address;
   std::string extraHeaders;  // page fetches only
+  // The category whose definitions it asks for: one request serves every
+  // worker that needs them. Empty for any other request.
+  std::string category;
   bool operator==(const ItemRequest&) const = default;
 };
 
@@ -47,13 +50,16 @@ std::vector<ItemRequest> AnswerDependentRequests(const ItemAnswerFacts& facts, c
 
 class ItemPrefetch final : public CollectNetwork {
  public:
-  explicit ItemPrefetch(CollectNetwork& network) : m_network(network) {}
+  // shared: where the category definitions' one request is kept (null: each
+  // item asks for them itself).
+  explicit ItemPrefetch(CollectNetwork& network, const CategoryPropsCache* shared = nullptr)
+      : m_network(network), m_shared(shared) {}
   // Waits for the transfers still under way (a run's stop ends them early).
   ~ItemPrefetch() override;
   ItemPrefetch(const ItemPrefetch&) = delete;
   ItemPrefetch& operator=(const ItemPrefetch&) = delete;
 
-  // Sends the request now, on a thread of its own.
+  // Starts the request now on the network; no thread of its own.
   void start(const ItemRequest& request);
 
   TransferOutcome download(std::string_view address, std::string_view method, std::string_view body,
@@ -66,14 +72,15 @@ class ItemPrefetch final : public CollectNetwork {
  private:
   struct Transfer {
     ItemRequest request;
-    TransferOutcome outcome;
-    std::thread thread;
+    std::shared_ptr<PendingTransfer> pending;
+    bool shared = false;  // others take the same outcome
     bool taken = false;
   };
   // The started transfer's outcome (waiting for it), or nothing when none is left.
   bool take(const ItemRequest& request, TransferOutcome& outcome);
 
   CollectNetwork& m_network;
+  const CategoryPropsCache* m_shared;
   std::vector<std::unique_ptr<Transfer>> m_transfers;
 };
 

@@ -7,8 +7,8 @@
 
 namespace jhc {
 
-TransferOutcome NetCollectNetwork::download(std::string_view address, std::string_view method, std::string_view body,
-                                            AnswerKind kind) {
+DownloadOptions NetCollectNetwork::downloadOptions(std::string_view address, std::string_view method,
+                                                   std::string_view body, AnswerKind kind) const {
   DownloadOptions options;
   options.address = std::string(address);
   options.method = std::string(method);
@@ -17,24 +17,51 @@ TransferOutcome NetCollectNetwork::download(std::string_view address, std::strin
   const ReadLimits limits = CurrentReadLimits();
   options.maxBytes = kind == AnswerKind::Picture ? limits.pictureBytes : limits.serviceBytes;
   options.stop = currentStop();
-  return DownloadOutcome(options);
+  return options;
 }
 
-TransferOutcome NetCollectNetwork::page(std::string_view address, std::string_view extraHeaders) {
+FetchOptions NetCollectNetwork::pageOptions(std::string_view address, std::string_view extraHeaders) const {
   FetchOptions options;
   options.address = std::string(address);
   options.extraHeaders = std::string(extraHeaders);
   options.timeoutOverride = m_timeouts.page;
   options.stop = currentStop();
-  return FetchPageOutcome(options);
+  return options;
 }
 
-TransferOutcome NetCollectNetwork::httpObject(std::string_view address) {
+HttpObjectOptions NetCollectNetwork::objectOptions(std::string_view address) const {
   HttpObjectOptions options;
   options.address = std::string(address);
   options.timeoutOverride = m_timeouts.httpObject;
   options.stop = currentStop();
-  return HttpObjectOutcome(options);
+  return options;
+}
+
+TransferOutcome NetCollectNetwork::download(std::string_view address, std::string_view method, std::string_view body,
+                                            AnswerKind kind) {
+  return DownloadOutcome(downloadOptions(address, method, body, kind));
+}
+
+TransferOutcome NetCollectNetwork::page(std::string_view address, std::string_view extraHeaders) {
+  return FetchPageOutcome(pageOptions(address, extraHeaders));
+}
+
+TransferOutcome NetCollectNetwork::httpObject(std::string_view address) {
+  return HttpObjectOutcome(objectOptions(address));
+}
+
+void NetCollectNetwork::start(const NetworkRequest& request, TransferDone done) {
+  switch (request.via) {
+    case NetworkRequest::Via::Page:
+      StartFetchPage(pageOptions(request.address, request.extraHeaders), std::move(done));
+      return;
+    case NetworkRequest::Via::HttpObject:
+      StartHttpObject(objectOptions(request.address), std::move(done));
+      return;
+    case NetworkRequest::Via::Download:
+      StartDownload(downloadOptions(request.address, {}, {}, request.kind), std::move(done));
+      return;
+  }
 }
 
 void NetCollectNetwork::stopTransfers() { currentStop()->cancel(); }

@@ -9,6 +9,9 @@
 #include <optional>
 
 #include "collect/collect_network.hpp"
+#include "net/download_bytes.hpp"
+#include "net/fetch_page.hpp"
+#include "net/http_object_fetch.hpp"
 #include "net/http_session.hpp"
 
 namespace jhc {
@@ -26,11 +29,17 @@ class NetCollectNetwork final : public CollectNetwork {
                            AnswerKind kind) override;
   TransferOutcome page(std::string_view address, std::string_view extraHeaders) override;
   TransferOutcome httpObject(std::string_view address) override;
+  // On the transfer loop: no thread of its own, done runs on the loop's.
+  void start(const NetworkRequest& request, TransferDone done) override;
   void stopTransfers() override;
   void resumeTransfers() override;
 
  private:
   std::shared_ptr<TransferCancel> currentStop() const;
+  DownloadOptions downloadOptions(std::string_view address, std::string_view method, std::string_view body,
+                                  AnswerKind kind) const;
+  FetchOptions pageOptions(std::string_view address, std::string_view extraHeaders) const;
+  HttpObjectOptions objectOptions(std::string_view address) const;
 
   CollectTimeouts m_timeouts;
   mutable std::mutex m_stopMutex;

@@ -1,20 +1,22 @@
 #pragma once
-// The picture downloads of one item, sent a few at a time ahead of the
-// pipeline once their addresses are known, and handed out in the pipeline's
-// order: only the request the steps ask for next is taken from the queue, so
-// the steps write their lines, name their files and build their cells as
-// they would one picture after another. Nothing is started except while a
-// step takes a picture, behind that step's check point, so a pause holds
-// the pictures not yet started and a stop starts none; the run's stop
-// cancels those under way with every other transfer.
+// The picture downloads of one item, sent ahead of the pipeline as soon as
+// their addresses are known, a window of them under way at once, and handed
+// out in the pipeline's order: only the request the steps ask for next is
+// taken from the queue, so the steps write their lines, name their files and
+// build their cells as they would one picture after another. Pictures start
+// only when the caller says so behind a check point (startWaiting, and each
+// take), so a pause holds the pictures not yet started and a stop starts
+// none; the run's stop cancels those under way with every other transfer.
+// A picture that has come in leaves the window at once, so a retry the
+// steps send themselves never holds the others back.
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "collect/collect_network.hpp"
+#include "collect/pending_transfer.hpp"
 
 namespace jhc {
 
@@ -26,8 +28,9 @@ struct PictureRequest {
   bool operator==(const PictureRequest&) const = default;
 };
 
-// How many of an item's pictures are under way at once.
-inline constexpr std::size_t kPicturesAtOnce = 4;
+// How many of an item's pictures are under way at once: an item of up to
+// nine pictures needs two rounds of them.
+inline constexpr std::size_t kPicturesAtOnce = 5;
 
 class PictureQueue {
  public:
@@ -44,21 +47,25 @@ class PictureQueue {
   // only now, taken before those queued after it).
   void addNext(const std::vector<PictureRequest>& requests);
 
-  // When the request is the one the queue holds next: starts it and those
-  // after it up to the limit, waits for it and gives its outcome. Nothing
+  // Starts requests not yet started, in the steps' order, while fewer than
+  // the window are under way. Only behind a check point.
+  void startWaiting();
+
+  // When the request is the one the queue holds next: starts it (and those
+  // after it, as startWaiting), waits for it and gives its outcome. Nothing
   // otherwise (a retry, or a request the queue does not hold): the caller
   // sends it itself.
   std::optional<TransferOutcome> take(const PictureRequest& request);
 
   // Requests queued and not yet taken.
   std::size_t waiting() const { return m_entries.size() - m_next; }
+  // Requests started whose answer has not come.
+  std::size_t underWay() const;
 
  private:
   struct Entry {
     PictureRequest request;
-    TransferOutcome outcome;
-    std::thread thread;
-    bool started = false;
+    std::shared_ptr<PendingTransfer> pending;  // null until started
   };
   void start(Entry& entry);
 

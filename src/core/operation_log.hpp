@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/signal.hpp"
+#include "core/thread_annotations.hpp"
 #include "core/window_thread.hpp"
 #include "text/clock.hpp"
 
@@ -34,8 +35,9 @@ class OperationLog {
 
   WindowThread& m_window;
   const Clock& m_clock;
-  std::mutex m_pendingMutex;
-  std::vector<std::string> m_pending;
+  Mutex m_pendingMutex;
+  std::vector<std::string> m_pending JHC_GUARDED_BY(m_pendingMutex);
+  bool m_flushPosted JHC_GUARDED_BY(m_pendingMutex) = false;  // a flush is queued on the window thread
   std::string m_text;
   Signal<std::string_view> m_appended;
 };

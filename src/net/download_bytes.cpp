@@ -1,6 +1,7 @@
 #include "net/download_bytes.hpp"
 
 #include <array>
+#include <functional>
 
 #include "io/read_limits.hpp"
 #include "net/cookie_jar.hpp"
@@ -50,73 +51,79 @@ void RunDownloadRequest(const DownloadRequest& request, DownloadExchange& exchan
   RunDownloadRequest(request, exchange, cancel, TransferWait{});
 }
 
-void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
-                        const std::shared_ptr<TransferCancel>& cancel, const TransferWait& wait) {
+namespace {
+
+// The handles of one download and what goes out with it.
+struct PreparedDownload {
+  std::shared_ptr<HttpRequest> request;
+  std::shared_ptr<InternetConnection> connection;
+  std::shared_ptr<InternetSession> internet;
+  std::string host;
+  std::string headers;
+  bool sendable = true;  // GET or POST; anything else is never sent
+};
+
+// Opens the handles and writes the header text; nothing when a handle cannot
+// be opened (or the cancel has come).
+std::optional<PreparedDownload> PrepareDownload(const DownloadRequest& in,
+                                                const std::shared_ptr<TransferCancel>& cancel) {
   const std::string& address = in.address;
   std::size_t schemeAt = address.find("http://");
   std::size_t start = schemeAt == std::string::npos ? 0 : schemeAt + 7;
   std::size_t slash = address.find('/', start);
   std::string hostPort = address.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
   std::size_t colon = hostPort.find(':');
-  std::string host = AsciiLowerGbk(hostPort.substr(0, colon));
+  PreparedDownload p;
+  p.host = AsciiLowerGbk(hostPort.substr(0, colon));
   int port = colon == std::string::npos ? 80 : LeadingPortNumber(std::string_view(hostPort).substr(colon + 1));
-  std::size_t hostAt = FindGbk(address, host, 0, Case::Ignore);
+  std::size_t hostAt = FindGbk(address, p.host, 0, Case::Ignore);
   std::size_t pathAt = hostAt == std::string::npos ? std::string::npos : address.find('/', hostAt);
   std::string objectPath = pathAt == std::string::npos ? "/" : address.substr(pathAt);
 
   std::string proxy = WithoutSpaces(in.proxy);
-  auto internet = OpenInternetSession(std::string(kDownloadAgent), proxy.empty() ? std::string() : "http=" + proxy);
-  if (!internet || (cancel && !cancel->attach(internet))) return;
+  p.internet = OpenInternetSession(std::string(kDownloadAgent), proxy.empty() ? std::string() : "http=" + proxy);
+  if (!p.internet || (cancel && !cancel->attach(p.internet))) return std::nullopt;
   std::string user = WithoutSpaces(in.userName).empty() ? std::string() : in.userName;
   std::string password = WithoutSpaces(in.password).empty() ? std::string() : in.password;
-  auto connection = ConnectInternet(internet, host, port, user, password);
-  if (!connection) {
-    internet->close();
-    return;
+  p.connection = ConnectInternet(p.internet, p.host, port, user, password);
+  if (!p.connection) {
+    p.internet->close();
+    return std::nullopt;
   }
   bool explicitCookies = !Trim(in.cookies).empty();
   unsigned flags = kFlagReload;
   if (explicitCookies && !in.saveCookies) flags |= kFlagNoCookies;
   std::string method = in.method.empty() ? "GET" : in.method;
-  auto request = OpenHttpRequest(connection, method, objectPath, "HTTP/1.1", flags);
-  if (!request) {
-    CloseAll(nullptr, connection, internet);
-    return;
+  p.request = OpenHttpRequest(p.connection, method, objectPath, "HTTP/1.1", flags);
+  if (!p.request) {
+    CloseAll(nullptr, p.connection, p.internet);
+    return std::nullopt;
   }
 
-  std::string headers = in.extraHeaders;
-  if (!ContainsNoCase(headers, "Accept: ")) headers += kDownloadAccept;
-  if (!ContainsNoCase(headers, "Referer: ")) headers += "Referer: " + address + "\r\n";
-  if (!ContainsNoCase(headers, "Accept-Language: ")) headers += "Accept-Language: zh-cn\r\n";
-  if (explicitCookies) request->addHeaders("Cookie: " + in.cookies + "\r\n");
-
-  DownloadResult first;
-  first.request = request;
-  first.connection = connection;
-  first.internet = internet;
-  if (!exchange.publish(std::move(first))) {
-    CloseAll(request, connection, internet);
-    return;
-  }
-
-  DownloadResult result;
-  if (in.maxBytes > 0) request->setMaxBodyBytes(in.maxBytes);
-  request->setWait(wait);
+  p.headers = in.extraHeaders;
+  if (!ContainsNoCase(p.headers, "Accept: ")) p.headers += kDownloadAccept;
+  if (!ContainsNoCase(p.headers, "Referer: ")) p.headers += "Referer: " + address + "\r\n";
+  if (!ContainsNoCase(p.headers, "Accept-Language: ")) p.headers += "Accept-Language: zh-cn\r\n";
+  if (explicitCookies) p.request->addHeaders("Cookie: " + in.cookies + "\r\n");
   std::string upper = AsciiUpperGbk(in.method);
-  if (upper.empty() || upper == "GET") {
-    request->send(headers, {});
-  } else if (upper == "POST") {
-    if (!in.body.empty()) {
-      if (!ContainsNoCase(headers, "Content-Type: ")) headers += "Content-Type: application/x-www-form-urlencoded\r\n";
-      headers += "Content-Length: " + std::to_string(in.body.size()) + "\r\n";
-    }
-    request->send(headers, in.body);
-  } else {
-    // Nothing is sent; the caller is left nothing to close.
-    CloseAll(request, connection, internet);
-    exchange.publish(DownloadResult{});
-    return;
+  if (upper == "POST" && !in.body.empty()) {
+    if (!ContainsNoCase(p.headers, "Content-Type: "))
+      p.headers += "Content-Type: application/x-www-form-urlencoded\r\n";
+    p.headers += "Content-Length: " + std::to_string(in.body.size()) + "\r\n";
   }
+  p.sendable = upper.empty() || upper == "GET" || upper == "POST";
+  return p;
+}
+
+// The body to send: POST's only.
+std::string_view BodyToSend(const DownloadRequest& in) {
+  return AsciiUpperGbk(in.method) == "POST" ? std::string_view(in.body) : std::string_view();
+}
+
+// After the send: the body, how it ended, and the headers and cookies asked for.
+DownloadResult FinishDownload(const DownloadRequest& in, const PreparedDownload& p) {
+  DownloadResult result;
+  const std::shared_ptr<HttpRequest>& request = p.request;
   request->readRest(result.responseBody);
   result.failure = request->failure();
   // Part of a picture is worse than none: the retry and failure paths need
@@ -143,24 +150,18 @@ void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
       std::string rest = line.size() > 12 ? line.substr(12) : std::string();
       std::size_t eq = rest.find('=');
       if (eq != std::string::npos)
-        ProcessCookieJar().setCookie("http://" + host, rest.substr(0, eq), rest.substr(eq + 1));
+        ProcessCookieJar().setCookie("http://" + p.host, rest.substr(0, eq), rest.substr(eq + 1));
     });
   }
   if (in.wantHeaders) result.responseHeaders = block;
   result.completed = true;
   result.request = request;
-  result.connection = connection;
-  result.internet = internet;
-  if (!exchange.publish(std::move(result))) CloseAll(request, connection, internet);
+  result.connection = p.connection;
+  result.internet = p.internet;
+  return result;
 }
 
-std::chrono::milliseconds DownloadTimeout(const DownloadOptions& options) {
-  if (options.timeoutOverride) return *options.timeoutOverride;
-  if (options.timeoutSeconds == 0) return kDefaultDownloadTimeout;
-  return std::chrono::seconds(options.timeoutSeconds);
-}
-
-TransferOutcome DownloadOutcome(const DownloadOptions& options) {
+DownloadRequest RequestOf(const DownloadOptions& options) {
   DownloadRequest req;
   req.address = options.address;
   req.method = options.method;
@@ -174,20 +175,16 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   req.wantHeaders = options.responseHeaders != nullptr;
   req.saveCookies = options.saveCookies;
   req.maxBytes = options.maxBytes ? *options.maxBytes : CurrentReadLimits().serviceBytes;
+  return req;
+}
 
-  // The call's own cancel, tied to the outside stop.
-  auto cancel = std::make_shared<TransferCancel>();
-  if (options.stop && !options.stop->attach(cancel)) return TransferOutcome::Failure(TransferFailure::Cancelled);
-  const std::chrono::milliseconds timeout = DownloadTimeout(options);
-  const auto start = std::chrono::steady_clock::now();
-  // One deadline bounds the wait even under steady window traffic.
-  DownloadExchange exchange;
-  RunDownloadRequest(req, exchange, cancel,
-                     TransferWait{start + timeout, options.processEvents ? options.window : nullptr});
-  std::optional<DownloadResult> result = exchange.take();
+// What the caller is told, from the result the engine left (nothing when it
+// published none); the handles are closed.
+TransferOutcome OutcomeOf(const DownloadOptions& options, std::optional<DownloadResult> result,
+                          const TransferCancel& cancel) {
   if (result) CloseAll(result->request, result->connection, result->internet);
   // A stop that came before the engine got going still reads as the stop.
-  const bool cancelled = cancel->cancelled();
+  const bool cancelled = cancel.cancelled();
   if (cancelled && (!result || result->failure != TransferFailure::None))
     return TransferOutcome::Failure(TransferFailure::Cancelled);
   if (result && result->completed && result->failure == TransferFailure::TimedOut)
@@ -202,6 +199,92 @@ TransferOutcome DownloadOutcome(const DownloadOptions& options) {
   if (options.responseHeaders) outcome.headers = std::move(result->responseHeaders);
   if (options.receivedCookies) outcome.cookies = std::move(result->receivedCookies);
   return outcome;
+}
+
+}  // namespace
+
+std::chrono::milliseconds DownloadTimeout(const DownloadOptions& options) {
+  if (options.timeoutOverride) return *options.timeoutOverride;
+  if (options.timeoutSeconds == 0) return kDefaultDownloadTimeout;
+  return std::chrono::seconds(options.timeoutSeconds);
+}
+
+void RunDownloadRequest(const DownloadRequest& in, DownloadExchange& exchange,
+                        const std::shared_ptr<TransferCancel>& cancel, const TransferWait& wait) {
+  std::optional<PreparedDownload> p = PrepareDownload(in, cancel);
+  if (!p) return;
+  DownloadResult first;
+  first.request = p->request;
+  first.connection = p->connection;
+  first.internet = p->internet;
+  if (!exchange.publish(std::move(first))) {
+    CloseAll(p->request, p->connection, p->internet);
+    return;
+  }
+  if (!p->sendable) {
+    // Nothing is sent; the caller is left nothing to close.
+    CloseAll(p->request, p->connection, p->internet);
+    exchange.publish(DownloadResult{});
+    return;
+  }
+  if (in.maxBytes > 0) p->request->setMaxBodyBytes(in.maxBytes);
+  p->request->setWait(wait);
+  p->request->send(p->headers, BodyToSend(in));
+  if (!exchange.publish(FinishDownload(in, *p))) CloseAll(p->request, p->connection, p->internet);
+}
+
+TransferOutcome DownloadOutcome(const DownloadOptions& options) {
+  const DownloadRequest req = RequestOf(options);
+  // The call's own cancel, tied to the outside stop.
+  auto cancel = std::make_shared<TransferCancel>();
+  if (options.stop && !options.stop->attach(cancel)) return TransferOutcome::Failure(TransferFailure::Cancelled);
+  const auto start = std::chrono::steady_clock::now();
+  // One deadline bounds the wait even under steady window traffic.
+  DownloadExchange exchange;
+  RunDownloadRequest(req, exchange, cancel,
+                     TransferWait{start + DownloadTimeout(options), options.processEvents ? options.window : nullptr});
+  return OutcomeOf(options, exchange.take(), *cancel);
+}
+
+void StartDownload(const DownloadOptions& options, std::function<void(TransferOutcome)> done) {
+  struct Download {
+    DownloadOptions options;
+    DownloadRequest request;
+    std::shared_ptr<TransferCancel> cancel = std::make_shared<TransferCancel>();
+    PreparedDownload prepared;
+    std::function<void(TransferOutcome)> done;
+  };
+  auto d = std::make_shared<Download>();
+  d->options = options;
+  d->request = RequestOf(options);
+  d->done = std::move(done);
+  if (options.stop && !options.stop->attach(d->cancel)) {
+    d->done(TransferOutcome::Failure(TransferFailure::Cancelled));
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + DownloadTimeout(options);
+  std::optional<PreparedDownload> p = PrepareDownload(d->request, d->cancel);
+  if (!p) {
+    d->done(OutcomeOf(d->options, std::nullopt, *d->cancel));
+    return;
+  }
+  if (!p->sendable) {
+    CloseAll(p->request, p->connection, p->internet);
+    d->done(OutcomeOf(d->options, DownloadResult{}, *d->cancel));
+    return;
+  }
+  d->prepared = std::move(*p);
+  // Held here: an end reported at once drops the call's own handles.
+  const std::shared_ptr<HttpRequest> request = d->prepared.request;
+  if (d->request.maxBytes > 0) request->setMaxBodyBytes(d->request.maxBytes);
+  request->setWait(TransferWait{deadline, nullptr});
+  request->sendAsync(d->prepared.headers, BodyToSend(d->request), [d](bool) {
+    TransferOutcome outcome = OutcomeOf(d->options, FinishDownload(d->request, d->prepared), *d->cancel);
+    // The handles go with the call; its continuation runs once.
+    std::function<void(TransferOutcome)> tell = std::move(d->done);
+    d->prepared = PreparedDownload{};
+    tell(std::move(outcome));
+  });
 }
 
 std::string DownloadBytes(const DownloadOptions& options) { return std::move(DownloadOutcome(options).body); }

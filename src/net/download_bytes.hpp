@@ -8,6 +8,7 @@
 // keeps calling window->processPendingEvents(); otherwise it blocks. Either
 // way it ends within the time-out.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,12 @@ std::chrono::milliseconds DownloadTimeout(const DownloadOptions& options);
 // nothing, never part of an answer. headers and cookies are filled only when
 // the options ask for them; out options are written only on completion.
 TransferOutcome DownloadOutcome(const DownloadOptions& options);
+
+// The same download without waiting: done is told its outcome once, on the
+// transfer loop's thread (on the caller's when nothing could be sent). The
+// time-out ends the transfer; processEvents and window are not used. Out
+// options are written before done runs.
+void StartDownload(const DownloadOptions& options, std::function<void(TransferOutcome)> done);
 
 // The body, or empty bytes on a time-out, an incomplete transfer or nothing
 // received. Never throws.

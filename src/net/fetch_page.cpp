@@ -1,7 +1,9 @@
 #include "net/fetch_page.hpp"
 
 #include <array>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 #include "io/read_limits.hpp"
 #include "net/cookie_jar.hpp"
@@ -88,75 +90,94 @@ void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& 
   RunPageRequest(record, cancel, TransferWait{});
 }
 
-void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& cancel, const TransferWait& wait) {
+namespace {
+
+// The handles of one page fetch and what goes out with it.
+struct PreparedPage {
+  PageTarget target;
+  std::shared_ptr<InternetSession> session;
+  std::shared_ptr<InternetConnection> connection;
+  std::shared_ptr<HttpRequest> request;
+  std::string headers;
+  std::string body;
+  bool send = true;  // GET or POST; anything else is never sent
+};
+
+// Opens the handles and writes the header text; nothing (the record failed
+// as a network failure) when a handle cannot be opened.
+std::optional<PreparedPage> PreparePage(FetchRecord& record, const std::shared_ptr<TransferCancel>& cancel) {
   record.failure = TransferFailure::Network;
   record.responseBody.clear();
   record.responseHeaders.clear();
   record.receivedCookies.clear();
   const std::string& address = record.address;
-  PageTarget target = SplitPageAddress(address);
+  PreparedPage p;
+  p.target = SplitPageAddress(address);
 
   std::string agent(kPageAgent);
   if (ContainsNoCase(record.extraHeaders, "User-Agent:"))
     agent = Trim(TextBetween(record.extraHeaders, "User-Agent:", "\r\n"));
 
-  auto session = OpenInternetSession(agent, record.proxy.empty() ? std::string() : "http=" + record.proxy);
-  if (!session || (cancel && !cancel->attach(session))) return;
-  auto connection = ConnectInternet(session, target.host, target.port, "", "");
-  if (!connection) {
-    session->close();
-    return;
+  p.session = OpenInternetSession(agent, record.proxy.empty() ? std::string() : "http=" + record.proxy);
+  if (!p.session || (cancel && !cancel->attach(p.session))) return std::nullopt;
+  p.connection = ConnectInternet(p.session, p.target.host, p.target.port, "", "");
+  if (!p.connection) {
+    p.session->close();
+    return std::nullopt;
   }
   unsigned flags = kFlagReload | kFlagNeedFile;
   if (!Trim(record.cookies).empty()) flags |= kFlagNoCookies;
   if (!record.followRedirects) flags |= kFlagNoAutoRedirect;
-  flags |= target.secure ? kFlagSecure : kFlagIgnoreRedirectToHttps;
-  auto request = OpenHttpRequest(connection, record.method, target.objectPath, "HTTP/1.1", flags);
-  if (!request) {
-    connection->close();
-    session->close();
-    return;
+  flags |= p.target.secure ? kFlagSecure : kFlagIgnoreRedirectToHttps;
+  p.request = OpenHttpRequest(p.connection, record.method, p.target.objectPath, "HTTP/1.1", flags);
+  if (!p.request) {
+    p.connection->close();
+    p.session->close();
+    return std::nullopt;
   }
 
-  std::string headers = record.extraHeaders;
-  AppendDefaults(headers, address);
-  bool send = true;
-  std::string body;
+  p.headers = record.extraHeaders;
+  AppendDefaults(p.headers, address);
   if (record.method == "GET") {
-    if (!record.cookies.empty()) headers += "Cookie: " + record.cookies + "\r\n\r\n";
+    if (!record.cookies.empty()) p.headers += "Cookie: " + record.cookies + "\r\n\r\n";
   } else if (record.method == "POST") {
     if (!record.body.empty()) {
-      if (!ContainsNoCase(headers, "Content-Type")) headers += "Content-Type: application/x-www-form-urlencoded\r\n";
-      if (!ContainsNoCase(headers, "Content-Length"))
-        headers += "Content-Length: " + std::to_string(record.body.size()) + "\r\n";
-      if (!record.cookies.empty()) headers += "Cookie: " + record.cookies + "\r\n\r\n";
-      body = record.body;
+      if (!ContainsNoCase(p.headers, "Content-Type"))
+        p.headers += "Content-Type: application/x-www-form-urlencoded\r\n";
+      if (!ContainsNoCase(p.headers, "Content-Length"))
+        p.headers += "Content-Length: " + std::to_string(record.body.size()) + "\r\n";
+      if (!record.cookies.empty()) p.headers += "Cookie: " + record.cookies + "\r\n\r\n";
+      p.body = record.body;
     }
   } else {
-    send = false;
+    p.send = false;
   }
-  if (send) {
-    if (record.maxBytes > 0) request->setMaxBodyBytes(record.maxBytes);
-    request->setWait(wait);
-    request->send(headers, body);
-    request->readRest(record.responseBody);
-    record.failure = request->failure();
-    // An answer over its cap is no answer at all.
-    if (record.failure == TransferFailure::TooLarge) record.responseBody.clear();
-    std::optional<std::string> block = request->rawHeaders(2048);
-    if (block) record.responseHeaders = std::string(UpToFirstZero(*block));
-  }
-  request->close();
-  connection->close();
-  session->close();
-  TakeReceivedCookies(record, target.host);
+  if (p.send && record.maxBytes > 0) p.request->setMaxBodyBytes(record.maxBytes);
+  return p;
 }
 
-TransferOutcome FetchPageOutcome(const FetchOptions& options) {
-  if (Trim(options.address).empty()) return TransferOutcome::Failure(TransferFailure::NotSent);
+// After the send: the body, how it ended and the header block; the handles
+// are closed and the cookies taken.
+void FinishPage(FetchRecord& record, PreparedPage& p) {
+  if (p.send) {
+    p.request->readRest(record.responseBody);
+    record.failure = p.request->failure();
+    // An answer over its cap is no answer at all.
+    if (record.failure == TransferFailure::TooLarge) record.responseBody.clear();
+    std::optional<std::string> block = p.request->rawHeaders(2048);
+    if (block) record.responseHeaders = std::string(UpToFirstZero(*block));
+  }
+  p.request->close();
+  p.connection->close();
+  p.session->close();
+  TakeReceivedCookies(record, p.target.host);
+}
+
+// The record a fetch starts from; nothing for a blank address.
+std::optional<FetchRecord> RecordOf(const FetchOptions& options) {
+  if (Trim(options.address).empty()) return std::nullopt;
   std::string address = options.address;
   if (!address.starts_with("http://") && !address.starts_with("https://")) address = "http://" + address;
-
   FetchRecord r;
   r.address = address;
   r.method = RequestMethodName(options.method);
@@ -166,21 +187,25 @@ TransferOutcome FetchPageOutcome(const FetchOptions& options) {
   r.cookies = options.cookies;
   r.followRedirects = options.followRedirects;
   r.maxBytes = options.maxBytes ? *options.maxBytes : CurrentReadLimits().pageBytes;
+  return r;
+}
 
-  // The call's own cancel, tied to the outside stop.
-  auto cancel = std::make_shared<TransferCancel>();
-  if (options.stop && !options.stop->attach(cancel)) return TransferOutcome::Failure(TransferFailure::Cancelled);
-  auto start = std::chrono::steady_clock::now();
-  std::chrono::milliseconds timeout =
-      options.timeoutOverride ? *options.timeoutOverride : std::chrono::milliseconds(options.timeoutSeconds * 1000LL);
-  RunPageRequest(r, cancel, TransferWait{start + timeout, options.window});
-  if (r.failure == TransferFailure::Cancelled || (r.failure != TransferFailure::None && cancel->cancelled())) {
-    cancel->cancel();
+std::chrono::milliseconds TimeoutOf(const FetchOptions& options) {
+  return options.timeoutOverride ? *options.timeoutOverride
+                                 : std::chrono::milliseconds(options.timeoutSeconds * 1000LL);
+}
+
+// What the caller is told from the finished record.
+TransferOutcome OutcomeOf(const FetchOptions& options, FetchRecord& r, TransferCancel& cancel,
+                          std::chrono::steady_clock::time_point start) {
+  const std::chrono::milliseconds timeout = TimeoutOf(options);
+  if (r.failure == TransferFailure::Cancelled || (r.failure != TransferFailure::None && cancel.cancelled())) {
+    cancel.cancel();
     return TransferOutcome::Failure(TransferFailure::Cancelled);
   }
   // A request that ends just as the time runs out still counts as late.
   if (r.failure == TransferFailure::TimedOut || std::chrono::steady_clock::now() - start >= timeout) {
-    cancel->cancel();
+    cancel.cancel();
     return TransferOutcome::Failure(TransferFailure::TimedOut);
   }
   if (options.responseHeaders) *options.responseHeaders = r.responseHeaders;
@@ -194,6 +219,71 @@ TransferOutcome FetchPageOutcome(const FetchOptions& options) {
   if (options.responseHeaders) outcome.headers = std::move(r.responseHeaders);
   if (options.receivedCookies) outcome.cookies = std::move(r.receivedCookies);
   return outcome;
+}
+
+}  // namespace
+
+void RunPageRequest(FetchRecord& record, const std::shared_ptr<TransferCancel>& cancel, const TransferWait& wait) {
+  std::optional<PreparedPage> p = PreparePage(record, cancel);
+  if (!p) return;
+  if (p->send) {
+    p->request->setWait(wait);
+    p->request->send(p->headers, p->body);
+  }
+  FinishPage(record, *p);
+}
+
+TransferOutcome FetchPageOutcome(const FetchOptions& options) {
+  std::optional<FetchRecord> r = RecordOf(options);
+  if (!r) return TransferOutcome::Failure(TransferFailure::NotSent);
+  // The call's own cancel, tied to the outside stop.
+  auto cancel = std::make_shared<TransferCancel>();
+  if (options.stop && !options.stop->attach(cancel)) return TransferOutcome::Failure(TransferFailure::Cancelled);
+  auto start = std::chrono::steady_clock::now();
+  RunPageRequest(*r, cancel, TransferWait{start + TimeoutOf(options), options.window});
+  return OutcomeOf(options, *r, *cancel, start);
+}
+
+void StartFetchPage(const FetchOptions& options, std::function<void(TransferOutcome)> done) {
+  struct Fetch {
+    FetchOptions options;
+    FetchRecord record;
+    std::shared_ptr<TransferCancel> cancel = std::make_shared<TransferCancel>();
+    std::chrono::steady_clock::time_point start;
+    PreparedPage prepared;
+    std::function<void(TransferOutcome)> done;
+  };
+  std::optional<FetchRecord> r = RecordOf(options);
+  if (!r) {
+    done(TransferOutcome::Failure(TransferFailure::NotSent));
+    return;
+  }
+  auto f = std::make_shared<Fetch>();
+  f->options = options;
+  f->record = std::move(*r);
+  f->done = std::move(done);
+  if (options.stop && !options.stop->attach(f->cancel)) {
+    f->done(TransferOutcome::Failure(TransferFailure::Cancelled));
+    return;
+  }
+  f->start = std::chrono::steady_clock::now();
+  std::optional<PreparedPage> p = PreparePage(f->record, f->cancel);
+  if (!p || !p->send) {
+    if (p) FinishPage(f->record, *p);
+    f->done(OutcomeOf(f->options, f->record, *f->cancel, f->start));
+    return;
+  }
+  f->prepared = std::move(*p);
+  // Held here: an end reported at once drops the call's own handles.
+  const std::shared_ptr<HttpRequest> request = f->prepared.request;
+  request->setWait(TransferWait{f->start + TimeoutOf(options), nullptr});
+  request->sendAsync(f->prepared.headers, f->prepared.body, [f](bool) {
+    FinishPage(f->record, f->prepared);
+    TransferOutcome outcome = OutcomeOf(f->options, f->record, *f->cancel, f->start);
+    std::function<void(TransferOutcome)> tell = std::move(f->done);
+    f->prepared = PreparedPage{};
+    tell(std::move(outcome));
+  });
 }
 
 std::string PageText(TransferOutcome outcome) {

@@ -9,6 +9,7 @@
 // tolerate re-entry). On any other thread, or with no window, the wait simply
 // blocks. The item list passes its WindowThread; the batch workers pass none.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,11 @@ struct FetchOptions {
 // or was cancelled). headers and cookies are filled only when the options ask
 // for them. The out options are written only when the request ended in time.
 TransferOutcome FetchPageOutcome(const FetchOptions& options);
+// The same fetch without waiting: done is told its outcome once, on the
+// transfer loop's thread (on the caller's when nothing could be sent). The
+// time-out ends the transfer; window is not used. Out options are written
+// before done runs.
+void StartFetchPage(const FetchOptions& options, std::function<void(TransferOutcome)> done);
 
 // The body (converted as asked), kFetchTimeoutText on a time-out, or empty
 // bytes for a blank address or a failed request. Never throws.

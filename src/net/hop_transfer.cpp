@@ -3,6 +3,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "net/cookie_jar.hpp"
@@ -70,7 +71,8 @@ std::shared_ptr<HopTransfer> HopTransfer::Create(const HopSpec& spec, CURLcode& 
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 2048L);
+  // The body is handed out from memory, so the socket reads can be large.
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 64L * 1024);
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, spec.version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
   if (!spec.agent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, spec.agent.c_str());
   bool useProxy = !spec.proxy.empty() && (spec.proxyForAll || !secure);
@@ -120,6 +122,7 @@ std::shared_ptr<HopTransfer> HopTransfer::Create(const HopSpec& spec, CURLcode& 
   if (spec.connectLimit.count() > 0)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(spec.connectLimit.count()));
   hop->m_idleLimit = spec.idleLimit;
+  hop->m_deadline = spec.deadline;
   HopTransfer* self = hop.get();
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HopTransfer::onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, self);
@@ -171,12 +174,17 @@ void HopTransfer::finished(CURLcode code) {
   } else if (result.haveHeaders) {
     curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &result.status);
   }
-  signal.notify();
+  if (onEnded) {
+    // Dropped right after the call: it may hold the request that started the hop.
+    std::function<void()> ended = std::move(onEnded);
+    onEnded = nullptr;
+    ended();
+  }
 }
 
 Clock::time_point HopTransfer::idleDeadline() const {
-  if (m_idleLimit.count() <= 0 || !m_connected) return Clock::time_point::max();
-  return m_lastProgress + m_idleLimit;
+  if (m_idleLimit.count() <= 0 || !m_connected) return m_deadline;
+  return std::min(m_deadline, m_lastProgress + m_idleLimit);
 }
 
 size_t HopTransfer::onBody(char* data, size_t size, size_t count, void* self) {

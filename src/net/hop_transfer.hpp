@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +15,6 @@
 
 #include "net/transfer_loop.hpp"
 #include "net/transfer_outcome.hpp"
-#include "net/transfer_wait.hpp"
 #include "net/trust_store.hpp"
 
 namespace jhc {
@@ -54,6 +54,8 @@ struct HopSpec {
   std::size_t maxBody = 0;  // 0: no cap
   std::chrono::milliseconds connectLimit{0};
   std::chrono::milliseconds idleLimit{0};
+  // The loop ends the hop as timed out when it is still under way by then.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 struct SlistDeleter {
@@ -69,7 +71,9 @@ class HopTransfer final : public LoopTransfer {
   static std::shared_ptr<HopTransfer> Create(const HopSpec& spec, CURLcode& error);
 
   HopResult result;
-  TransferSignal signal;
+  // Called once on the loop thread when the hop has ended and result is
+  // complete; it may start the next hop.
+  std::function<void()> onEnded;
 
   void finished(CURLcode code) override;
   std::chrono::steady_clock::time_point idleDeadline() const override;
@@ -86,6 +90,7 @@ class HopTransfer final : public LoopTransfer {
   SharedX509Store m_trust;    // what the handshake verifies against, held for the transfer's length
   std::size_t m_maxBody = 0;  // 0: no cap
   std::chrono::milliseconds m_idleLimit{0};
+  std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
 
   std::string m_block;
   std::chrono::steady_clock::time_point m_lastProgress = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 // request object does it: each phase (resolve, connect, send, receive)
 // bounded by its own time-out. Used for description pictures.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ struct HttpObjectOptions {
 // otherwise. A failed or cut transfer gives no body, never part of one.
 // cookies holds what was appended to receivedCookies, when asked for.
 TransferOutcome HttpObjectOutcome(const HttpObjectOptions& options);
+// The same fetch without waiting: done is told its outcome once, on the
+// transfer loop's thread (on the caller's when nothing could be sent). Out
+// options are written before done runs.
+void StartHttpObject(const HttpObjectOptions& options, std::function<void(TransferOutcome)> done);
 
 // The response body, empty bytes when nothing whole was received. Never throws.
 std::string FetchWithHttpObject(const HttpObjectOptions& options);

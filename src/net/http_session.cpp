@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 
 #include "net/cookie_jar.hpp"
 #include "net/hop_transfer.hpp"
@@ -98,7 +99,7 @@ class ConnectionImpl final : public InternetConnection {
   ChildList m_children;
 };
 
-class RequestImpl final : public HttpRequest {
+class RequestImpl final : public HttpRequest, public std::enable_shared_from_this<RequestImpl> {
  public:
   RequestImpl(std::shared_ptr<ConnectionImpl> connection, std::string method, std::string objectPath,
               std::string version, unsigned flags)
@@ -111,14 +112,14 @@ class RequestImpl final : public HttpRequest {
   void close() override {
     m_closed = true;
     std::shared_ptr<HopTransfer> hop;
+    std::shared_ptr<TransferSignal> wait;
     {
       std::lock_guard lock(m_hopMutex);
       hop = m_hop;
+      wait = m_sendSignal;
     }
-    if (hop) {
-      hop->signal.abandon();
-      TransferLoop::Process().abort(hop);
-    }
+    if (wait) wait->abandon();
+    if (hop) TransferLoop::Process().abort(hop);
   }
   bool closed() const override { return m_closed || m_connection->closed(); }
 
@@ -146,6 +147,7 @@ class RequestImpl final : public HttpRequest {
   TransferFailure failure() const override { return m_failure; }
 
   bool send(std::string_view headerText, std::string_view body) override;
+  void sendAsync(std::string_view headerText, std::string_view body, std::function<void(bool)> done) override;
 
   bool read(char* buffer, std::size_t capacity, std::size_t& bytesRead) override {
     bytesRead = 0;
@@ -178,8 +180,22 @@ class RequestImpl final : public HttpRequest {
   std::string finalUrl() const override { return m_url; }
 
  private:
-  HopResult runHop(const std::string& url, const std::string& method, std::string_view body,
-                   const std::vector<std::string>& headers, bool sameHost, bool freshConnection);
+  // A send under way: where its hops are and who is told at its end.
+  struct HopChain {
+    std::string url;
+    std::string method;
+    std::string body;
+    std::vector<std::string> headers;
+    int hopIndex = 0;
+    bool freshConnection = false;  // the hop under way is the one resend on a new connection
+    std::function<void(bool)> done;
+    bool completed = false;
+    bool answered = false;
+    bool abandoned = false;  // the blocking caller stopped waiting
+  };
+  void startHop(bool freshConnection);
+  void hopEnded(HopResult hop);
+  void complete(HopResult hop);
 
   std::shared_ptr<ConnectionImpl> m_connection;
   std::string m_method;
@@ -197,7 +213,9 @@ class RequestImpl final : public HttpRequest {
   TransferFailure m_failure = TransferFailure::NotSent;
 
   std::mutex m_hopMutex;
-  std::shared_ptr<HopTransfer> m_hop;  // the hop under way
+  std::shared_ptr<HopTransfer> m_hop;            // the hop under way
+  std::shared_ptr<TransferSignal> m_sendSignal;  // the blocking send's wait
+  std::unique_ptr<HopChain> m_chain;
 
   bool m_sent = false;
   bool m_haveResponse = false;
@@ -207,56 +225,6 @@ class RequestImpl final : public HttpRequest {
   std::size_t m_readPos = 0;
   std::string m_url;
 };
-
-HopResult RequestImpl::runHop(const std::string& url, const std::string& method, std::string_view body,
-                              const std::vector<std::string>& headers, bool sameHost, bool freshConnection) {
-  HopResult failed;
-  if (Clock::now() >= m_wait.deadline) {
-    failed.code = CURLE_OPERATION_TIMEDOUT;
-    return failed;
-  }
-  const SessionImpl& session = m_connection->session();
-  HopSpec spec;
-  spec.url = url;
-  spec.method = method;
-  spec.body = body;
-  spec.headers = headers;
-  spec.version = m_version;
-  spec.flags = m_flags;
-  spec.agent = session.agent();
-  spec.proxy = session.proxy();
-  spec.proxyForAll = session.proxyForAll();
-  spec.proxyUser = m_proxyUser;
-  spec.proxyPassword = m_proxyPassword;
-  spec.sameHost = sameHost;
-  spec.user = m_connection->user();
-  spec.password = m_connection->password();
-  spec.freshConnection = freshConnection;
-  spec.maxBody = m_maxBody;
-  spec.connectLimit = m_connectLimit;
-  spec.idleLimit = m_idleLimit;
-  std::shared_ptr<HopTransfer> hop = HopTransfer::Create(spec, failed.code);
-  if (!hop) return failed;
-  {
-    std::lock_guard lock(m_hopMutex);
-    if (closed()) {
-      failed.code = CURLE_ABORTED_BY_CALLBACK;
-      return failed;
-    }
-    m_hop = hop;
-  }
-  TransferLoop& loop = TransferLoop::Process();
-  WaitEnd end = loop.start(hop) ? hop->signal.waitUntil(m_wait.deadline, m_wait.window) : WaitEnd::Cancelled;
-  {
-    std::lock_guard lock(m_hopMutex);
-    m_hop.reset();
-  }
-  if (end == WaitEnd::Done) return std::move(hop->result);
-  // The loop ends the transfer; what it has received is not ours any more.
-  loop.abort(hop);
-  failed.code = end == WaitEnd::TimedOut ? CURLE_OPERATION_TIMEDOUT : CURLE_ABORTED_BY_CALLBACK;
-  return failed;
-}
 
 // Stores the cookies a response set, as the platform did for requests that
 // were not sent with explicit cookies.
@@ -269,55 +237,182 @@ void StoreResponseCookies(const std::string& url, const std::string& block) {
   });
 }
 
-bool RequestImpl::send(std::string_view headerText, std::string_view body) {
-  if (closed() || m_sent) return false;
-  std::vector<std::string> headers = m_added;
-  for (auto& l : SplitHeaderLines(headerText)) headers.push_back(std::move(l));
-  bool secure = (m_flags & kFlagSecure) != 0;
+void RequestImpl::sendAsync(std::string_view headerText, std::string_view body, std::function<void(bool)> done) {
+  bool accepted = false;
+  {
+    std::lock_guard lock(m_hopMutex);
+    accepted = !closed() && !m_sent && m_chain == nullptr;
+    if (accepted) m_chain = std::make_unique<HopChain>();
+  }
+  if (!accepted) {
+    // Refused: closed, sent already, or a send under way.
+    if (done) done(false);
+    return;
+  }
+  // Nothing reads the chain before its first hop starts.
+  HopChain& chain = *m_chain;
+  chain.done = std::move(done);
+  chain.headers = m_added;
+  for (auto& l : SplitHeaderLines(headerText)) chain.headers.push_back(std::move(l));
+  const bool secure = (m_flags & kFlagSecure) != 0;
   std::string host = m_connection->host();
   if (host.find(':') != std::string::npos) host = "[" + host + "]";
-  std::string url = std::string(secure ? "https://" : "http://") + host + ":" + std::to_string(m_connection->port()) +
-                    EscapeRequestTarget(m_objectPath);
-  std::string method = m_method;
-  std::string bodyText(body);
-  std::string firstHost = m_connection->host();
-  HopResult hop;
-  for (int hopIndex = 0;; ++hopIndex) {
-    m_url = url;
-    const bool sameHost = ParseUrl(url).host == firstHost;
-    hop = runHop(url, method, bodyText, headers, sameHost, false);
-    if (hop.retryOnFreshConnection && !closed()) hop = runHop(url, method, bodyText, headers, sameHost, true);
-    if (!hop.haveHeaders) {
-      m_sent = true;
-      m_haveResponse = false;
-      m_failure = FailureOf(hop, closed());
-      if (m_failure == TransferFailure::None) m_failure = TransferFailure::Network;
-      return false;
-    }
-    if (!(m_flags & kFlagNoCookies)) StoreResponseCookies(url, hop.headerBlock);
-    bool redirect =
-        hop.code == CURLE_OK && !hop.redirectUrl.empty() &&
-        (hop.status == 301 || hop.status == 302 || hop.status == 303 || hop.status == 307 || hop.status == 308);
-    if (!redirect || (m_flags & kFlagNoAutoRedirect) || hopIndex >= kMaxRedirects) break;
-    UrlParts next = ParseUrl(hop.redirectUrl);
-    if (!next.valid() || (next.scheme != "http" && next.scheme != "https")) break;
-    bool wasSecure = url.starts_with("https://");
-    // A secure request never falls back to plain text on a redirect.
-    if (wasSecure && next.scheme == "http") break;
-    if (!wasSecure && next.scheme == "https" && !(m_flags & kFlagIgnoreRedirectToHttps)) break;
-    if (hop.status == 303 || ((hop.status == 301 || hop.status == 302) && method == "POST")) {
-      method = "GET";
-      bodyText.clear();
-    }
-    url = hop.redirectUrl;
+  chain.url = std::string(secure ? "https://" : "http://") + host + ":" + std::to_string(m_connection->port()) +
+              EscapeRequestTarget(m_objectPath);
+  chain.method = m_method;
+  chain.body.assign(body);
+  startHop(false);
+}
+
+void RequestImpl::startHop(bool freshConnection) {
+  HopChain& chain = *m_chain;
+  HopResult failed;
+  if (Clock::now() >= m_wait.deadline) {
+    failed.code = CURLE_OPERATION_TIMEDOUT;
+    complete(std::move(failed));
+    return;
   }
-  m_sent = true;
-  m_haveResponse = true;
-  m_headers = std::move(hop.headerBlock);
-  m_body = std::move(hop.body);
-  m_failure = FailureOf(hop, closed());
-  m_bodyFailed = m_failure != TransferFailure::None;
-  return true;
+  const SessionImpl& session = m_connection->session();
+  HopSpec spec;
+  spec.url = chain.url;
+  spec.method = chain.method;
+  spec.body = chain.body;
+  spec.headers = chain.headers;
+  spec.version = m_version;
+  spec.flags = m_flags;
+  spec.agent = session.agent();
+  spec.proxy = session.proxy();
+  spec.proxyForAll = session.proxyForAll();
+  spec.proxyUser = m_proxyUser;
+  spec.proxyPassword = m_proxyPassword;
+  spec.sameHost = ParseUrl(chain.url).host == m_connection->host();
+  spec.user = m_connection->user();
+  spec.password = m_connection->password();
+  spec.freshConnection = freshConnection;
+  spec.maxBody = m_maxBody;
+  spec.connectLimit = m_connectLimit;
+  spec.idleLimit = m_idleLimit;
+  spec.deadline = m_wait.deadline;
+  std::shared_ptr<HopTransfer> hop = HopTransfer::Create(spec, failed.code);
+  if (!hop) {
+    complete(std::move(failed));
+    return;
+  }
+  chain.freshConnection = freshConnection;
+  hop->onEnded = [self = shared_from_this(), hop = hop.get()] { self->hopEnded(std::move(hop->result)); };
+  bool registered = false;
+  {
+    std::lock_guard lock(m_hopMutex);
+    m_url = chain.url;
+    registered = !closed() && !chain.abandoned;
+    if (registered) m_hop = hop;
+  }
+  if (!registered || !TransferLoop::Process().start(hop)) {
+    hop->onEnded = nullptr;
+    {
+      std::lock_guard lock(m_hopMutex);
+      m_hop.reset();
+    }
+    failed.code = CURLE_ABORTED_BY_CALLBACK;
+    complete(std::move(failed));
+  }
+}
+
+// On the loop thread: the hop has ended; the next one starts (a resend on a
+// new connection, a redirect) or the request is complete.
+void RequestImpl::hopEnded(HopResult hop) {
+  {
+    std::lock_guard lock(m_hopMutex);
+    m_hop.reset();
+    if (m_chain->abandoned) return;
+  }
+  HopChain& chain = *m_chain;
+  if (hop.retryOnFreshConnection && !chain.freshConnection && !closed()) {
+    startHop(true);
+    return;
+  }
+  if (!hop.haveHeaders) {
+    complete(std::move(hop));
+    return;
+  }
+  if (!(m_flags & kFlagNoCookies)) StoreResponseCookies(chain.url, hop.headerBlock);
+  const bool redirect =
+      hop.code == CURLE_OK && !hop.redirectUrl.empty() &&
+      (hop.status == 301 || hop.status == 302 || hop.status == 303 || hop.status == 307 || hop.status == 308);
+  if (!redirect || (m_flags & kFlagNoAutoRedirect) || chain.hopIndex >= kMaxRedirects) {
+    complete(std::move(hop));
+    return;
+  }
+  UrlParts next = ParseUrl(hop.redirectUrl);
+  const bool wasSecure = chain.url.starts_with("https://");
+  // A secure request never falls back to plain text on a redirect.
+  if (!next.valid() || (next.scheme != "http" && next.scheme != "https") || (wasSecure && next.scheme == "http") ||
+      (!wasSecure && next.scheme == "https" && !(m_flags & kFlagIgnoreRedirectToHttps))) {
+    complete(std::move(hop));
+    return;
+  }
+  if (hop.status == 303 || ((hop.status == 301 || hop.status == 302) && chain.method == "POST")) {
+    chain.method = "GET";
+    chain.body.clear();
+  }
+  chain.url = hop.redirectUrl;
+  ++chain.hopIndex;
+  startHop(false);
+}
+
+void RequestImpl::complete(HopResult hop) {
+  std::function<void(bool)> done;
+  bool answered = false;
+  {
+    std::lock_guard lock(m_hopMutex);
+    // A caller that stopped waiting has set the outcome itself.
+    if (m_chain->abandoned) return;
+    m_sent = true;
+    m_failure = FailureOf(hop, closed());
+    if (!hop.haveHeaders) {
+      m_haveResponse = false;
+      if (m_failure == TransferFailure::None) m_failure = TransferFailure::Network;
+    } else {
+      m_haveResponse = true;
+      m_headers = std::move(hop.headerBlock);
+      m_body = std::move(hop.body);
+      m_bodyFailed = m_failure != TransferFailure::None;
+      answered = true;
+    }
+    m_chain->completed = true;
+    m_chain->answered = answered;
+    done = std::move(m_chain->done);
+  }
+  if (done) done(answered);
+}
+
+bool RequestImpl::send(std::string_view headerText, std::string_view body) {
+  if (closed() || m_sent) return false;
+  auto signal = std::make_shared<TransferSignal>();
+  {
+    std::lock_guard lock(m_hopMutex);
+    m_sendSignal = signal;
+  }
+  bool started = false;
+  sendAsync(headerText, body, [signal](bool) { signal->notify(); });
+  WaitEnd end = signal->waitUntil(m_wait.deadline, m_wait.window);
+  std::shared_ptr<HopTransfer> hop;
+  {
+    std::lock_guard lock(m_hopMutex);
+    m_sendSignal.reset();
+    started = m_chain != nullptr;
+    if (!started || m_chain->completed) return started && m_chain->answered;
+    // The wait ended first: what the loop still receives is not ours any more.
+    m_chain->abandoned = true;
+    hop = m_hop;
+    m_sent = true;
+    m_haveResponse = false;
+    m_failure = end == WaitEnd::TimedOut ? TransferFailure::TimedOut
+                : closed()               ? TransferFailure::Cancelled
+                                         : TransferFailure::Network;
+  }
+  if (hop) TransferLoop::Process().abort(hop);
+  return false;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // raw headers) belongs to the one thread that runs the transfer.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -107,6 +108,11 @@ class HttpRequest : public HandleBase {
   // line) and every Set-Cookie of every hop is stored in the jar. False when
   // no response arrived or the handle was closed.
   virtual bool send(std::string_view headerText, std::string_view body) = 0;
+  // Sends as send() does without waiting: done is called once with send()'s
+  // result, on the transfer loop's thread (on the caller's when nothing could
+  // be started). The wait's deadline ends the transfer as timed out; its
+  // window is not used. The request stays alive until done has run.
+  virtual void sendAsync(std::string_view headerText, std::string_view body, std::function<void(bool)> done) = 0;
   // Up to `capacity` body bytes into buffer; false on failure or close; 0
   // bytes read with true means the end of the whole body. A body that ended
   // short of its announced length, or went over its cap, fails its last read.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/thread_annotations.hpp"
 #include "net/cookie_jar.hpp"
 #include "net/net_config.hpp"
 
@@ -42,10 +43,10 @@ Clock::time_point LoopTransfer::idleDeadline() const { return Clock::time_point:
 
 struct TransferLoop::Impl {
   // Shared with callers.
-  mutable std::mutex mutex;
-  std::vector<std::shared_ptr<LoopTransfer>> toStart;
-  std::vector<std::shared_ptr<LoopTransfer>> toAbort;
-  bool stopping = false;
+  mutable Mutex mutex;
+  std::vector<std::shared_ptr<LoopTransfer>> toStart JHC_GUARDED_BY(mutex);
+  std::vector<std::shared_ptr<LoopTransfer>> toAbort JHC_GUARDED_BY(mutex);
+  bool stopping JHC_GUARDED_BY(mutex) = false;
   std::atomic<std::size_t> active{0};
 
   // The loop thread's own.
@@ -53,7 +54,7 @@ struct TransferLoop::Impl {
   std::unordered_map<CURL*, std::shared_ptr<LoopTransfer>> running;
   std::unordered_map<CURL*, Pool*> poolOf;
   std::vector<std::unique_ptr<Pool>> pools;  // the last one is current
-  std::thread thread;
+  std::jthread thread;                       // the loop thread, ended by the destructor
 
   Pool* poolFor(const std::string& key) {
     if (!pools.empty() && pools.back()->key == key) return pools.back().get();
@@ -119,7 +120,7 @@ struct TransferLoop::Impl {
     for (;;) {
       std::vector<std::shared_ptr<LoopTransfer>> starting, aborting;
       {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         if (stopping) break;
         starting.swap(toStart);
         aborting.swap(toAbort);
@@ -151,7 +152,7 @@ struct TransferLoop::Impl {
     // The process is ending: every transfer still here ends as stopped.
     std::vector<std::shared_ptr<LoopTransfer>> left;
     {
-      std::lock_guard lock(mutex);
+      MutexLock lock(mutex);
       left.swap(toStart);
     }
     for (auto& t : left) {
@@ -173,12 +174,12 @@ TransferLoop::TransferLoop() : m_impl(std::make_unique<Impl>()) {
   (void)CurrentNetConfig();
   m_impl->multi = curl_multi_init();
   curl_multi_setopt(m_impl->multi, CURLMOPT_MAXCONNECTS, kMaxKeptConnections);
-  m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+  m_impl->thread = std::jthread([impl = m_impl.get()] { impl->run(); });
 }
 
 TransferLoop::~TransferLoop() {
   {
-    std::lock_guard lock(m_impl->mutex);
+    MutexLock lock(m_impl->mutex);
     m_impl->stopping = true;
   }
   curl_multi_wakeup(m_impl->multi);
@@ -195,7 +196,7 @@ TransferLoop& TransferLoop::Process() {
 bool TransferLoop::start(const std::shared_ptr<LoopTransfer>& transfer) {
   if (!transfer || !transfer->m_easy) return false;
   {
-    std::lock_guard lock(m_impl->mutex);
+    MutexLock lock(m_impl->mutex);
     if (m_impl->stopping) return false;
     m_impl->toStart.push_back(transfer);
     m_impl->active.fetch_add(1);
@@ -206,7 +207,7 @@ bool TransferLoop::start(const std::shared_ptr<LoopTransfer>& transfer) {
 
 void TransferLoop::abort(const std::shared_ptr<LoopTransfer>& transfer) {
   {
-    std::lock_guard lock(m_impl->mutex);
+    MutexLock lock(m_impl->mutex);
     if (m_impl->stopping) return;
     m_impl->toAbort.push_back(transfer);
   }

@@ -19,12 +19,29 @@ enum class EndpointForm {
   Base,  // a whole address the program appends to
 };
 
+// What the program asks of an endpoint, one role each.
+enum class EndpointRole {
+  ItemPage,            // marketplace item pages
+  MallItemPage,        // mall item pages
+  MobileDetail,        // the mobile detail and description services
+  MobileDescription,   // the mobile description
+  CategoryProperties,  // the category properties page
+  Stock,               // the SKU stock service
+  SecurityCheck,       // looked for in page titles only
+  OpenPlatform,        // item data: the open platform
+  ItemProxy,           // item data: the outside proxy
+  DirectItem,          // item data: the direct service
+  LoginPage,           // the desktop program's log-in window
+  VendorPages,         // the vendor's pages
+};
+
 // The scheme the program asks a host with (a base names its own).
 enum class EndpointScheme { Http, Https };
 
 struct ServiceEndpoint {
   std::string_view name;   // the [Endpoints] key
   std::string_view title;  // the service's name in the check's lines (GBK)
+  EndpointRole role;
   EndpointForm form;
   EndpointScheme scheme;
   std::string EndpointSettings::*field;

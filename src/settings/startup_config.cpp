@@ -345,6 +345,7 @@ StartupConfigLoad LoadStartupConfig(const std::filesystem::path& configFile) {
     return fail(Error(Kind::MissingCredentialsFile, configFile, 0,
                       "启动配置文件 " + PathToGbk(configFile) + " 缺少 [Credentials] File"));
   const std::filesystem::path credentials = Beside(configFile, credentialsFile->value);
+  config.credentialsFile = credentials;
 
   struct stat st {};
   if (::stat(credentials.c_str(), &st) != 0 || !S_ISREG(st.st_mode))

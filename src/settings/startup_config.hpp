@@ -68,6 +68,7 @@ struct StartupConfig {
   ConnectionReuse reuse = ConnectionReuse::Kept;  // [Network] ReuseConnections=
   std::string tlsGroups;                          // [Network] TlsGroups=; empty: the web layer's default
   std::filesystem::path configFile;               // the file it was loaded from
+  std::filesystem::path credentialsFile;          // the [Credentials] File it read
 };
 
 // Start-up refuses to go on with fewer than two pairs: this text goes into

@@ -133,31 +133,33 @@ std::string GbkToUtf16Le(std::string_view gbk) { return Encode(Decode(gbk, kGbk)
 
 std::wstring DecodeGbkLossless(std::string_view gbk, std::vector<std::size_t>& byteOffsets) {
   const GbkTables& t = Tables();
-  std::wstring out;
-  out.reserve(gbk.size());
-  byteOffsets.clear();
-  byteOffsets.reserve(gbk.size() + 1);
+  // Never more characters than bytes: both are sized once and cut to fit.
+  std::wstring out(gbk.size(), L'\0');
+  byteOffsets.resize(gbk.size() + 1);
+  std::size_t n = 0;
   std::size_t i = 0;
   while (i < gbk.size()) {
     auto b = static_cast<unsigned char>(gbk[i]);
-    byteOffsets.push_back(i);
+    byteOffsets[n] = i;
     if (b < 0x80) {
-      out.push_back(static_cast<wchar_t>(b));
+      out[n++] = static_cast<wchar_t>(b);
       ++i;
       continue;
     }
     if (i + 1 < gbk.size() && IsGbkLead(b) && IsGbkTrail(static_cast<unsigned char>(gbk[i + 1]))) {
       char32_t code = t.pairToCode[static_cast<std::size_t>(b << 8 | static_cast<unsigned char>(gbk[i + 1]))];
       if (code != 0) {
-        out.push_back(static_cast<wchar_t>(code));
+        out[n++] = static_cast<wchar_t>(code);
         i += 2;
         continue;
       }
     }
-    out.push_back(static_cast<wchar_t>(0xDC00 + b));
+    out[n++] = static_cast<wchar_t>(0xDC00 + b);
     ++i;
   }
-  byteOffsets.push_back(gbk.size());
+  byteOffsets[n] = gbk.size();
+  out.resize(n);
+  byteOffsets.resize(n + 1);
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "text/gbk.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace jhc {
@@ -30,6 +31,14 @@ bool MatchesAt(std::string_view text, std::size_t p, std::string_view needle, Ca
 
 std::size_t NextBoundary(std::string_view text, std::size_t boundary, std::size_t target) {
   std::size_t p = boundary;
+  // A byte below 0x40 is neither a lead nor a trail byte, so it is a
+  // character of its own: the walk starts at the last one before the target
+  // instead of at the boundary given.
+  for (std::size_t q = std::min(target, text.size()); q > p; --q)
+    if (static_cast<unsigned char>(text[q - 1]) < 0x40) {
+      p = q - 1;
+      break;
+    }
   while (p < target && p < text.size()) p += GbkCharLength(text, p);
   return p < target ? target : p;
 }

@@ -196,12 +196,29 @@ RunOutput RunPcre2(const pcre2_code* code, const std::wstring& wide, const Match
   return out;
 }
 
-RunOutput Run(const Compiled& compiled, std::string_view subject) {
+// The subject as the engines read it, with each character's byte offset.
+struct DecodedSubject {
+  std::string bytes;
+  std::wstring wide;
   std::vector<std::size_t> offsets;
-  const std::wstring wide = DecodeGbkLossless(subject, offsets);
-  const MatchBuilder build(offsets);
-  if (compiled.pcre) return RunPcre2(compiled.pcre.get(), wide, build, compiled.options.global);
-  return RunBoost(*compiled.boost, wide, build, compiled.options.global);
+};
+
+// The steps run several patterns over one text (an answer, a description),
+// so the last subject decoded on this thread is decoded once.
+const DecodedSubject& Decoded(std::string_view subject) {
+  thread_local DecodedSubject last;
+  if (last.wide.empty() || std::string_view(last.bytes) != subject) {
+    last.wide = DecodeGbkLossless(subject, last.offsets);
+    last.bytes.assign(subject);
+  }
+  return last;
+}
+
+RunOutput Run(const Compiled& compiled, std::string_view subject) {
+  const DecodedSubject& decoded = Decoded(subject);
+  const MatchBuilder build(decoded.offsets);
+  if (compiled.pcre) return RunPcre2(compiled.pcre.get(), decoded.wide, build, compiled.options.global);
+  return RunBoost(*compiled.boost, decoded.wide, build, compiled.options.global);
 }
 
 // Throws std::runtime_error with the engine's message when the pattern does not compile.

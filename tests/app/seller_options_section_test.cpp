@@ -49,6 +49,7 @@ void SellerOptionsSectionTest::modelShowsInTheControls() {
   SellerOptionValues v;
   v.price = PriceRule{true, "15", "2.5", PriceRounding::Point99, "9.9"};
   v.skipDuplicates = true;
+  v.cutLongTitles = true;
   v.portableFolder = "D:\\包\\";
   v.zipPackage = true;
   options.setValues(v);
@@ -59,6 +60,7 @@ void SellerOptionsSectionTest::modelShowsInTheControls() {
   QCOMPARE(Named<QLineEdit>(section, kPriceFloorName)->text(), u"9.9"_qs);
   QCOMPARE(Named<QComboBox>(section, kPriceRoundingName)->currentIndex(), 3);
   QVERIFY(Check(section, kSkipDuplicatesCaption)->isChecked());
+  QVERIFY(Check(section, kCutLongTitlesCaption)->isChecked());
   QVERIFY(!Check(section, kKeepListCaption)->isChecked());
   QCOMPARE(Named<QLineEdit>(section, kPortableFolderName)->text(), u"D:\\包\\"_qs);
   QVERIFY(Check(section, kZipPackageCaption)->isChecked());
@@ -81,6 +83,9 @@ void SellerOptionsSectionTest::userInputReachesTheModel() {
   QCOMPARE(options.values().price.rounding, PriceRounding::Point9);
   Check(section, kTitleRulesCaption)->click();
   Check(section, kKeepListCaption)->click();
+  QVERIFY(!options.values().cutLongTitles);
+  Check(section, kCutLongTitlesCaption)->click();
+  QVERIFY(options.values().cutLongTitles);
   QVERIFY(options.values().applyTitleRules);
   QVERIFY(options.values().keepListBetweenStarts);
   QTest::keyClicks(Named<QLineEdit>(section, kPortableFolderName), "E:\\pkg");

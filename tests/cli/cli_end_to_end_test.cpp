@@ -131,6 +131,29 @@ TEST_F(CliEndToEnd, SingleItemsIntoBothLayouts) {
   }
 }
 
+// A title over Taobao's 60 bytes is named and counted; --cut-long-titles cuts
+// it between characters for one run.
+TEST_F(CliEndToEnd, LongTitlesAreNamedAndCutOnlyWhenAsked) {
+  writeLayout(5);
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut);
+    const std::string csv = out(cut ? "cut.csv" : "whole.csv");
+    std::vector<std::string> args = {"-o", csv, item("520000000122")};
+    if (cut) args.insert(args.begin(), "--cut-long-titles");
+    CliProcessResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_TRUE(Has(r.out, "宝贝ID：520000000122 标题超过60字节（96 字节）")) << r.out;
+    EXPECT_TRUE(Has(r.out, "标题超过60字节： 1")) << r.out;
+    EXPECT_EQ(Has(r.out, "宝贝ID：520000000122 标题已截断为 60 字节"), cut) << r.out;
+    const ParsedCsv package = Package(csv);
+    ASSERT_EQ(package.rows.size(), 4u);
+    EXPECT_EQ(package.rows[3].at(0).size(), cut ? 60u : 96u);
+  }
+  CliProcessResult r = run({"--help"});
+  EXPECT_NE(r.out.find("--cut-long-titles"), std::string::npos);
+  EXPECT_NE(r.out.find("~/.config/juhuocang/options/title-rules.txt"), std::string::npos) << r.out;
+}
+
 TEST_F(CliEndToEnd, LayoutFlagIsOverOptionsIniForOneRun) {
   writeLayout(4);
   const std::string csv = out("new.csv");

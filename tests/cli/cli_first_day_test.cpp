@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "cli_process.hpp"
 #include "support/market_sample_market.hpp"
@@ -124,6 +125,85 @@ TEST_F(CliFirstDay, AShopPageTheWebEngineCannotLoadSaysWhy) {
   const CliProcessResult r = run({"-c", s_market->startupIni().string(), "-m", "shop", "--list-only", shop});
   EXPECT_TRUE(Has(r.out, "读取页面失败，未加入列表：" + shop + "（连接失败）")) << r.out;
   EXPECT_FALSE(Has(r.out, "未识别到宝贝")) << r.out;
+}
+
+// --check over broken configurations: each line's result, and exit 2 when
+// a service a run needs does not answer as the run needs.
+TEST_F(CliFirstDay, CheckNamesWhatIsWrongWithEachService) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> changes;  // to the marketplace's own configuration
+    std::vector<std::string> lines;                            // among the output's lines
+    int exitCode;
+  };
+  const std::string market = s_market->marketHost();
+  const std::string stock = s_market->stockHost();
+  const std::string wrongStock = "127.0.0.2" + stock.substr(stock.rfind(':'));
+  const std::string base = s_market->baseUrl();
+  const std::vector<Case> cases{
+      {"as written",
+       {},
+       {"宝贝页  " + market + "  可用", "库存服务  " + stock + "  可用",
+        "宝贝数据直连服务  " + base + "/direct/item.htm?id=  可用", "开放平台接口  " + market + "  可用"},
+       0},
+      {"stock service on a wrong address",
+       {{"SkuStockHost=" + stock, "SkuStockHost=" + wrongStock}},
+       {"库存服务  " + wrongStock + "  连接失败"},
+       2},
+      {"no CA file", {{"CaFile=", "#CaFile="}}, {"库存服务  " + stock + "  证书不受信任"}, 2},
+      {"direct service on a wrong path",
+       {{"/direct/item.htm?id=", "/direct/item?id="}},
+       {"宝贝数据直连服务  " + base + "/direct/item?id=  HTTP 404"},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = m_dir / "check";
+    fs::create_directories(folder);
+    const std::vector<ReplacePair> changes(c.changes.begin(), c.changes.end());
+    WriteFileBytes(folder / "startup.ini", ReplaceMany(ReadFileBytes(s_market->startupIni()), changes));
+    fs::copy_file(s_market->credentialsFile(), folder / "credentials.txt", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(::chmod((folder / "credentials.txt").c_str(), 0600), 0);
+    const CliProcessResult r =
+        run({"-c", (folder / "startup.ini").string(), "--check", "--check-item", "520000000101"});
+    for (const std::string& line : c.lines) EXPECT_TRUE(Has(r.out, line + "\n")) << line << "\n" << r.out;
+    EXPECT_TRUE(Has(r.out, "凭据文件  " + (folder / "credentials.txt").string() + "  权限 600，")) << r.out;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err << r.out;
+  }
+}
+
+// A marketplace answering garbage or not at all, checked as a seller would.
+TEST(CliCheck, AServiceAnsweringGarbageOrNotAtAll) {
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  const auto check = [&](const SampleMarket& market) {
+    CliProcessOptions o;
+    o.arguments = {"-d", (dir / "data").string(), "-c", market.startupIni().string(), "--check-item", "520000000101"};
+    o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+    return RunCliProcess(o);
+  };
+  {
+    SampleMarket garbage({"--garbage-share", "1", "--fault-match", "wdetail"});
+    const CliProcessResult r = check(garbage);
+    EXPECT_TRUE(Has(r.out, "手机详情服务  " + garbage.marketHost() + "  应答不是预期内容：")) << r.out;
+    EXPECT_TRUE(Has(r.out, "宝贝页  " + garbage.marketHost() + "  可用\n")) << r.out;
+    EXPECT_EQ(r.exitCode, 2) << r.err << r.out;
+  }
+  // Stopped: its configuration (and CA file) kept, nothing listening.
+  auto stopped = std::make_unique<SampleMarket>();
+  const fs::path config = dir / "stopped";
+  fs::copy(stopped->folder(), config);
+  WriteFileBytes(config / "startup.ini",
+                 ReplaceMany(ReadFileBytes(config / "startup.ini"), {{stopped->caFile().string(), "market-ca.pem"}}));
+  const std::string host = stopped->marketHost();
+  stopped.reset();
+  CliProcessOptions o;
+  o.arguments = {"-d", (dir / "data").string(), "-c", (config / "startup.ini").string(), "--check"};
+  o.environment = {{"HOME", (dir / "data").string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+  const CliProcessResult r = RunCliProcess(o);
+  EXPECT_TRUE(Has(r.out, "宝贝页  " + host + "  连接失败\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "手机详情服务  " + host + "  连接失败\n")) << r.out;
+  EXPECT_EQ(r.exitCode, 2) << r.err << r.out;
 }
 
 }  // namespace

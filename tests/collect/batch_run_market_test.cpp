@@ -49,14 +49,25 @@ class NotedNetwork final : public CollectNetwork {
   int downloadsCancelled() const { return m_downloadsCancelled; }
   TransferOutcome page(std::string_view a, std::string_view h) override {
     TransferOutcome answer = m_net.page(a, h);
-    {
-      std::lock_guard lock(m_mutex);
-      m_notes +=
-          std::string(a) + " -> " + std::to_string(answer.body.size()) + " bytes: " + answer.body.substr(0, 80) + "\n";
-    }
+    note(a, answer);
     return noteFailure(a, std::move(answer));
   }
+  void note(std::string_view a, const TransferOutcome& answer) {
+    std::lock_guard lock(m_mutex);
+    m_notes +=
+        std::string(a) + " -> " + std::to_string(answer.body.size()) + " bytes: " + answer.body.substr(0, 80) + "\n";
+  }
   TransferOutcome httpObject(std::string_view a) override { return noteFailure(a, m_net.httpObject(a)); }
+  // Started ones as the real network starts them, on its loop, noted the same way.
+  void start(const NetworkRequest& r, TransferDone done) override {
+    if (r.via == NetworkRequest::Via::Download) ++m_downloadsStarted;
+    m_net.start(r, [this, r, done = std::move(done)](TransferOutcome outcome) {
+      if (r.via == NetworkRequest::Via::Download && outcome.failure == TransferFailure::Cancelled)
+        ++m_downloadsCancelled;
+      if (r.via == NetworkRequest::Via::Page) note(r.address, outcome);
+      done(noteFailure(r.address, std::move(outcome)));
+    });
+  }
   // Every address whose transfer failed as this side saw it (also those the
   // marketplace did not fault: a time-out of a slow answer is a failure too).
   std::vector<std::string> failedAddresses() const {

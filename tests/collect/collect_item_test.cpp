@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "collect/item_pictures.hpp"
 #include "collect/package_cleaning.hpp"
 #include "package/package_row.hpp"
 #include "support/collect_fake_network.hpp"
@@ -230,12 +231,15 @@ TEST_F(ItemFixture, NonNumericCategoryIsNeitherFetchedNorCached) {
 TEST_F(ItemFixture, StopDuringTheItemAbandonsIt) {
   // Stopped after the category step: one after another, the item data, the
   // mobile detail and the category went out; sent ahead (behind a check
-  // point of their own), also the description and the mobile description.
+  // point of their own), also the description, the mobile description and
+  // the main pictures the answer names.
+  const std::size_t mainPictures = ItemPictureRequests(kMallAnswer, true).size();
+  ASSERT_GE(mainPictures, 1u);
   const struct {
     RequestOverlap overlap;
     int allowed;
     std::size_t requests;
-  } cases[] = {{RequestOverlap::Sequential, 3, 3u}, {RequestOverlap::Overlapped, 4, 5u}};
+  } cases[] = {{RequestOverlap::Sequential, 3, 3u}, {RequestOverlap::Overlapped, 4, 5u + mainPictures}};
   for (const auto& c : cases) {
     test::FakeCollectNetwork net;
     net.onRequest([&net](const FakeCollectNetwork::Request& r) {
@@ -244,6 +248,7 @@ TEST_F(ItemFixture, StopDuringTheItemAbandonsIt) {
     int allowed = c.allowed;
     CollectEnvironment stopping{net, [](std::string_view) {}, [&] { return allowed-- > 0; }, clock};
     setup.requestOverlap = c.overlap;
+    setup.pictureOverlap = c.overlap;
     job.itemId = "530000000201";
     const CollectedItem item = CollectItem(job, setup, stopping);
     EXPECT_FALSE(item.row.has_value());

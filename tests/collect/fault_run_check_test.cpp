@@ -156,6 +156,13 @@ TEST(NamedPartsFailedCheck, ANamedPartNeedsAFailedRequestOfItsKind) {
   EXPECT_EQ(test::CheckNamedPartsFailed(lines, {}, ids, reference).size(), 1u);
   const std::map<std::string, ReferenceItem> lostPictures = {{kId, {WholeRow(), Parts({}, 0, 2)}}};
   EXPECT_TRUE(test::CheckNamedPartsFailed(lines, {}, ids, lostPictures).empty());
+  // So is a part the reference run's own line names (an item whose category
+  // lacks some of its properties names them in every run).
+  lines[kId] = {MissingPartsText(Parts({MissingPart::CategoryProperties}))};
+  EXPECT_EQ(test::CheckNamedPartsFailed(lines, {}, ids, reference).size(), 1u);
+  const std::map<std::string, ReferenceItem> lostProperties = {
+      {kId, {WholeRow(), Parts({MissingPart::CategoryProperties})}}};
+  EXPECT_TRUE(test::CheckNamedPartsFailed(lines, {}, ids, lostProperties).empty());
 }
 
 TEST(FaultRunLog, PartialLinesAndTheirPartsReadBack) {

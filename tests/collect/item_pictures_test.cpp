@@ -182,5 +182,35 @@ TEST_F(PicturesFixture, PictureThatCannotBeSavedIsLeftOut) {
             log.end());
 }
 
+// A picture file is there whole with its bytes whether its name was new or
+// taken (by another item's same picture, or an earlier run's file), and
+// nothing is there when its folder is missing.
+TEST_F(PicturesFixture, PictureFilesAreWrittenWholeUnderNewAndTakenNames) {
+  const std::filesystem::path taken = dir.path() / "taken.tbi";
+  std::filesystem::create_directories(dir.path() / "folder-as-name.tbi");
+  test::WriteFileBytes(taken, "an earlier, longer file");
+  const struct {
+    const char* what;
+    std::filesystem::path path;
+    bool ok;
+  } cases[] = {{"new name", dir.path() / "new.tbi", true},
+               {"taken name", taken, true},
+               {"missing folder", dir.path() / "none" / "x.tbi", false},
+               {"a folder's name", dir.path() / "folder-as-name.tbi", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(SavePictureFile(c.path, "picture bytes").ok(), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(test::ReadFileBytes(c.path), "picture bytes");
+    } else {
+      EXPECT_FALSE(std::filesystem::is_regular_file(c.path));
+    }
+  }
+  // No temporary file is left beside them.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2u);
+}
+
 }  // namespace
 }  // namespace jhc

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ostream>
 #include <thread>
 
 #include "collect/collect_item.hpp"
 #include "collect/item_basic_info.hpp"
+#include "collect/item_pictures.hpp"
 #include "support/collect_fake_network.hpp"
 #include "support/collect_stalling_network.hpp"
 #include "support/collect_test_hosts.hpp"
@@ -96,6 +99,7 @@ class PrefetchFixture : public ::testing::TestWithParam<Item> {
       return AppliedSettings{PictureMode::All, PictureFailureMode::RetryThenRemove, PackageLayout::V5X};
     };
     setup.requestOverlap = overlap;
+    setup.pictureOverlap = overlap;
     const ServiceCredential credential{"key00012", SecretText("sec")};
     const ItemJob job{{2, 3, 7}, item.id, &credential};
     trace.gaveRow = CollectItem(job, setup, env).row.has_value();
@@ -135,7 +139,9 @@ TEST_P(PrefetchFixture, SameRequestsLinesAndCheckPointsAsOneAfterAnother) {
 }
 
 bool SentAhead(const std::string& address) {
-  for (const char* host : {"//detail.test/", "//props.test/", "//stock.test/", "//desc.test/", "//cdn.test/"})
+  // The main pictures and the swatches go out with the services.
+  for (const char* host :
+       {"//detail.test/", "//props.test/", "//stock.test/", "//desc.test/", "//cdn.test/", "//img.test/"})
     if (address.find(host) != std::string::npos) return true;
   return false;
 }
@@ -191,16 +197,19 @@ TEST_P(PrefetchFixture, StopEndsTheTransfersSentAhead) {
                               setup.endpoints, &cache)
           .size();
   ASSERT_GE(ahead, 3u);
+  // With the main pictures the answer names.
+  const std::size_t pictures = ItemPictureRequests(item.answer, IsMallAnswer(item.answer)).size();
+  ASSERT_GE(pictures, 1u);
   CollectedItem result;
   std::thread worker([&] { result = CollectItem(job, setup, env); });
-  network.waitForStalled(ahead);
+  network.waitForStalled(ahead + pictures);
   const std::size_t sentBeforeStop = network.started().size();
   network.stopTransfers();
   worker.join();
 
   EXPECT_FALSE(result.row.has_value());
   EXPECT_EQ(result.failedStep, FailedStep::Stopped);
-  EXPECT_EQ(sentBeforeStop, ahead + 1);  // the item data, then everything sent ahead
+  EXPECT_EQ(sentBeforeStop, ahead + pictures + 1);  // the item data, then everything sent ahead
   EXPECT_EQ(network.started().size(), sentBeforeStop);
   EXPECT_EQ(network.stalled(), 0u);
   EXPECT_EQ(log.size(), 1u);  // the item's first line only: no answer was used
@@ -225,13 +234,13 @@ TEST(AnswerDependentRequests, FollowTheAnswerAndTheCache) {
   const std::vector<ItemRequest> ordinary =
       AnswerDependentRequests({stockAnswer, false, "50000671", "42"}, hosts, &cache);
   ASSERT_EQ(ordinary.size(), 5u);
-  EXPECT_EQ(ordinary[0], (ItemRequest{V::Download, mobile, {}}));
-  EXPECT_EQ(ordinary[1], (ItemRequest{V::Download, props, {}}));
+  EXPECT_EQ(ordinary[0], (ItemRequest{V::Download, mobile, {}, {}}));
+  EXPECT_EQ(ordinary[1], (ItemRequest{V::Download, props, {}, "50000671"}));
   EXPECT_EQ(ordinary[2].via, V::Page);
   EXPECT_EQ(ordinary[2].address, "https://stock.test/sib.htm?itemId=42");
   EXPECT_NE(ordinary[2].extraHeaders.find("Host: stock.test\r\n"), std::string::npos);
-  EXPECT_EQ(ordinary[3], (ItemRequest{V::Download, wdesc, {}}));
-  EXPECT_EQ(ordinary[4], (ItemRequest{V::Download, cdn, {}}));
+  EXPECT_EQ(ordinary[3], (ItemRequest{V::Download, wdesc, {}, {}}));
+  EXPECT_EQ(ordinary[4], (ItemRequest{V::Download, cdn, {}, {}}));
 
   // A cached category, a category id that is not one, a mall item without
   // a description address and without stock.
@@ -241,6 +250,55 @@ TEST(AnswerDependentRequests, FollowTheAnswerAndTheCache) {
   ASSERT_EQ(mall.size(), 2u);
   EXPECT_EQ(mall[0].address, mobile);
   EXPECT_EQ(mall[1].address, cdn);
+}
+
+// Workers that need the same category's definitions at once share one
+// request and each get its answer; a request that failed is made again by
+// the next item that needs them, and another category has its own.
+TEST(ItemPrefetch, OneRequestForACategoryHoweverManyItemsNeedIt) {
+  test::TempDir dir;
+  CategoryPropsCache cache{dir.path() / "options"};
+  FakeCollectNetwork network;
+  const std::string props = "http://props.test/apitools/ajax_props.do?act=props&cid=";
+  const std::string definitions = R"({"props":[],"values":[]})";
+  network.answer(props + "1", definitions);
+  network.fail(props + "2", TransferFailure::Network);
+  network.answer(props + "3", definitions);
+  // The answers wait until every item has started: the items need them at once.
+  std::atomic<bool> allStarted{false};
+  network.onRequest([&allStarted](const FakeCollectNetwork::Request&) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!allStarted && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  });
+  const struct {
+    const char* cid;
+    int items;
+    int requests;  // made for that category
+    bool ok;
+  } cases[] = {{"1", 5, 1, true}, {"2", 3, 3, false}, {"3", 2, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("category ") + c.cid);
+    const ItemRequest request{ItemRequest::Via::Download, props + c.cid, {}, c.cid};
+    std::vector<std::unique_ptr<ItemPrefetch>> items;
+    allStarted = !c.ok;
+    for (int i = 0; i < c.items; ++i) {
+      items.push_back(std::make_unique<ItemPrefetch>(network, &cache));
+      items.back()->start(request);
+      // A failed request is over before the next item asks.
+      if (!c.ok) {
+        EXPECT_FALSE(items.back()->download(request.address, {}, {}, AnswerKind::Service).ok());
+      }
+    }
+    allStarted = true;
+    if (c.ok) {
+      for (auto& item : items) {
+        const TransferOutcome outcome = item->download(request.address, {}, {}, AnswerKind::Service);
+        EXPECT_TRUE(outcome.ok());
+        EXPECT_EQ(outcome.body, definitions);
+      }
+    }
+    EXPECT_EQ(network.count(request.address), c.requests);
+  }
 }
 
 }  // namespace

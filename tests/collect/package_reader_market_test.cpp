@@ -17,7 +17,9 @@ namespace jhc {
 namespace {
 
 TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
-  test::SampleMarket market;
+  // Listener threads enough for five workers' requests and pictures under
+  // way together, so the marketplace is never what the run waits for.
+  test::SampleMarket market({"--threads", "64"});
   for (PackageLayout layout : {PackageLayout::V4X, PackageLayout::V5X, PackageLayout::Current}) {
     SCOPED_TRACE(static_cast<int>(layout));
     test::TempDir dir;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "collect/collect_item.hpp"
+#include "collect/item_pictures.hpp"
 #include "collect/picture_type.hpp"
 #include "support/collect_counting_network.hpp"
 #include "support/collect_fake_network.hpp"
@@ -223,7 +224,9 @@ TEST(PictureQueue, StopEndsThePicturesUnderWayAndStartsNoMore) {
 
   CollectedItem result;
   std::thread worker([&] { result = CollectItem(job, setup, env); });
-  network.waitForStalled(kPicturesAtOnce);
+  // A window of main pictures and swatches from the answer, then the first
+  // description picture the step waits for.
+  network.waitForStalled(kPicturesAtOnce + 1);
   const std::vector<std::string> startedBeforeStop = network.started();
   network.stopTransfers();
   worker.join();
@@ -236,16 +239,22 @@ TEST(PictureQueue, StopEndsThePicturesUnderWayAndStartsNoMore) {
   for (const std::string& address : startedBeforeStop)
     if (address.find("img.taobao.test") != std::string::npos || address.find("other.test") != std::string::npos)
       pictures.push_back(address);
-  // The first four in the steps' order, under way together.
+  // The first window of the answer's pictures in the steps' order, and the
+  // description picture taken first; nothing after them.
+  std::vector<std::string> expected;
+  for (const PictureRequest& r : ItemPictureRequests(answer, false))
+    if (expected.size() < kPicturesAtOnce) expected.push_back(r.address);
+  expected.push_back("http://img.taobao.test/d1.jpg");
   std::sort(pictures.begin(), pictures.end());
-  EXPECT_EQ(pictures, (std::vector<std::string>{"http://img.taobao.test/d1.jpg", "http://img.taobao.test/d3.png",
-                                                "http://img.taobao.test/gone.gif", "http://other.test/d2.jpg"}));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(pictures, expected);
 }
 
 // The steps' check point is where a pause holds the worker: the queue starts
-// pictures only when a step takes one, so while the worker waits there the
-// pictures under way come in and no further one goes out; a stop given
-// there starts none.
+// pictures only behind one (the answer's window with the services, more
+// when a step takes one), so while the worker waits there the pictures
+// under way come in and no further one goes out; a stop given there starts
+// none.
 TEST(PictureQueue, CheckPointHoldsThePicturesNotYetStarted) {
   FakeCollectNetwork fake;
   test::CountingCollectNetwork network(fake);
@@ -272,7 +281,7 @@ TEST(PictureQueue, CheckPointHoldsThePicturesNotYetStarted) {
         if (!inPictures) return true;
         // A thread of the queue may not have reached the network yet: wait
         // for those it should have started, then until nothing is under way.
-        const std::size_t expected = askedAtCheckPoints.empty() ? 0 : kPicturesAtOnce;
+        const std::size_t expected = askedAtCheckPoints.empty() ? kPicturesAtOnce : 2 * kPicturesAtOnce;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (picturesAsked() < expected && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
         EXPECT_TRUE(network.waitUntilIdle(std::chrono::seconds(5)));
@@ -293,11 +302,12 @@ TEST(PictureQueue, CheckPointHoldsThePicturesNotYetStarted) {
   const CollectedItem result = CollectItem(job, setup, env);
 
   EXPECT_EQ(result.failedStep, FailedStep::Stopped);
-  // The first picture's own check point comes before anything is sent; taking
-  // it started four; the next picture's check points found those four in and
-  // nothing more; the stop at the third started none.
-  EXPECT_EQ(askedAtCheckPoints, (std::vector<std::size_t>{0, kPicturesAtOnce, kPicturesAtOnce}));
-  EXPECT_EQ(picturesAsked(), kPicturesAtOnce);
+  // By the first description picture's own check point the answer's window
+  // had gone out; taking it started a new window with it (those in had left
+  // the old one); the next picture's check points found those in and nothing
+  // more; the stop at the third started none.
+  EXPECT_EQ(askedAtCheckPoints, (std::vector<std::size_t>{kPicturesAtOnce, 2 * kPicturesAtOnce, 2 * kPicturesAtOnce}));
+  EXPECT_EQ(picturesAsked(), 2 * kPicturesAtOnce);
 }
 
 // The queue alone: only the request it holds next is taken; anything else
@@ -327,6 +337,54 @@ TEST(PictureQueue, HandsOutOnlyTheRequestItHoldsNext) {
   EXPECT_EQ(queue.take({V::Download, "http://p/3"})->body, "three");
   EXPECT_EQ(queue.waiting(), 0u);
   EXPECT_EQ(network.requests().size(), 4u);
+}
+
+// A picture sent again by the step does not hold the queue: the window the
+// answered ones left goes out beside the retry, behind its check point.
+TEST(PictureQueue, ARetryStartsTheNextOnesBesideIt) {
+  FakeCollectNetwork fake;
+  test::CountingCollectNetwork network(fake);
+  for (const char* p : {"http://p/1", "http://p/2", "http://p/3", "http://p/4", "http://p/5"}) fake.answer(p, p);
+  // The first answers only once the second is asked for: both are under way
+  // when the window is filled.
+  fake.onRequest([&fake](const FakeCollectNetwork::Request& r) {
+    if (r.address != "http://p/1") return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (fake.requests().size() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  });
+  using V = PictureRequest::Via;
+  PictureQueue queue(network, 2);
+  queue.add({{V::Download, "http://p/1"},
+             {V::Download, "http://p/2"},
+             {V::Download, "http://p/3"},
+             {V::Download, "http://p/4"},
+             {V::Download, "http://p/5"}});
+  int checkPoints = 0;
+  CollectEnvironment env(
+      network, [](std::string_view) {}, [&] { return ++checkPoints > 0; });
+  const PictureQueueRoute route(env, &queue);
+  const auto asked = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : fake.requests()) out.push_back(r.address);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+
+  EXPECT_EQ(env.picture({V::Download, "http://p/1"}).body, "http://p/1");
+  ASSERT_TRUE(network.waitUntilIdle(std::chrono::seconds(5)));
+  EXPECT_EQ(asked(), (std::vector<std::string>{"http://p/1", "http://p/2"}));
+  // The retry's own check point, then the next window with it.
+  const int before = checkPoints;
+  EXPECT_EQ(env.download("http://p/1", {}, {}, AnswerKind::Picture).body, "http://p/1");
+  EXPECT_EQ(checkPoints, before + 1);
+  ASSERT_TRUE(network.waitUntilIdle(std::chrono::seconds(5)));
+  EXPECT_EQ(asked(), (std::vector<std::string>{"http://p/1", "http://p/1", "http://p/2", "http://p/3", "http://p/4"}));
+  EXPECT_EQ(queue.underWay(), 0u);
+  // Those come from the queue in order, each asked once.
+  for (const char* p : {"http://p/2", "http://p/3", "http://p/4", "http://p/5"})
+    EXPECT_EQ(env.picture({V::Download, p}).body, p);
+  EXPECT_EQ(fake.count("http://p/3"), 1);
+  EXPECT_EQ(fake.count("http://p/5"), 1);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ for f in ./usr/bin/juhuocang ./usr/bin/juhuocang-cli ./usr/bin/juhuocang-cli-web
   ./usr/share/icons/hicolor/48x48/apps/juhuocang.png \
   ./usr/share/icons/hicolor/128x128/apps/juhuocang.png \
   ./usr/share/juhuocang/pages/help.htm ./usr/share/juhuocang/pages/juhuocang.css \
-  ./usr/share/juhuocang/startup.example.ini \
+  ./usr/share/juhuocang/startup.example.ini ./usr/share/juhuocang/services.md \
   ./usr/share/man/man1/juhuocang.1.gz ./usr/share/man/man1/juhuocang-cli.1.gz \
   ./usr/share/man/zh_CN/man1/juhuocang.1.gz ./usr/share/man/zh_CN/man1/juhuocang-cli.1.gz \
   ./usr/share/doc/juhuocang/copyright ./usr/share/doc/juhuocang/changelog.gz ./usr/share/doc/juhuocang/README.md \

@@ -4,6 +4,7 @@
 // more were started meanwhile.
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "collect/collect_network.hpp"
@@ -26,6 +27,13 @@ class CountingCollectNetwork final : public CollectNetwork {
   TransferOutcome httpObject(std::string_view address) override {
     const Count count(*this);
     return m_inner.httpObject(address);
+  }
+  void start(const NetworkRequest& request, TransferDone done) override {
+    auto count = std::make_shared<Count>(*this);
+    m_inner.start(request, [count, done = std::move(done)](TransferOutcome outcome) mutable {
+      done(std::move(outcome));
+      count.reset();
+    });
   }
   void stopTransfers() override { m_inner.stopTransfers(); }
   void resumeTransfers() override { m_inner.resumeTransfers(); }

@@ -9,15 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "collect/collect_network.hpp"
+#include "support/collect_threaded_starts.hpp"
 
 namespace jhc::test {
 
 // UTF-8 fixtures: the tests' narrow literals are GBK, u8 literals stay UTF-8.
 inline std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
-class FakeCollectNetwork final : public CollectNetwork {
+class FakeCollectNetwork final : public ThreadedStartNetwork {
  public:
+  ~FakeCollectNetwork() override { joinStarts(); }
   enum class Via { Download, Page, HttpObject };
   struct Request {
     Via via;

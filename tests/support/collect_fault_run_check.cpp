@@ -210,23 +210,27 @@ std::vector<std::string> CheckNamedPartsFailed(const std::map<std::string, std::
       if (m.has(MissingPart::CategoryProperties)) ++namedKinds["类目属性"];
       namedKinds["图片"] += m.mainPictures + m.salePropertyPictures + m.descriptionPictures;
     }
-    const auto ref = reference.find(id);
+    // What the whole run's own line names is missing without a fault, once
+    // for every line of the item here.
+    std::map<std::string, int> missingAnyway;
+    if (const auto ref = reference.find(id); ref != reference.end()) {
+      const MissingParts& m = ref->second.missing;
+      const int times = static_cast<int>(lines.size());
+      if (m.has(MissingPart::Description)) missingAnyway["描述"] = times;
+      if (m.has(MissingPart::WirelessDescription)) missingAnyway["无线描述"] = times;
+      if (m.has(MissingPart::Stock)) missingAnyway["库存"] = times;
+      if (m.has(MissingPart::CategoryProperties)) missingAnyway["类目属性"] = times;
+      missingAnyway["图片"] = times * (m.mainPictures + m.salePropertyPictures + m.descriptionPictures);
+    }
     for (const auto& [kind, count] : namedKinds) {
       // The category's definitions are asked by category, not by item.
       const int extra = kind == std::string("类目属性") ? propsFaults : 0;
-      // Pictures of the whole run's own line are missing without a fault.
-      int wholeMissingPictures = 0;
-      if (kind == std::string("图片") && ref != reference.end()) {
-        const MissingParts& m = ref->second.missing;
-        wholeMissingPictures =
-            static_cast<int>(lines.size()) * (m.mainPictures + m.salePropertyPictures + m.descriptionPictures);
-      }
       const int failed = faultedByItem[id][kind];
-      if (count > failed + extra + wholeMissingPictures)
-        problems.push_back(
-            "item " + id + ": " + GbkToUtf8(kind) + " named " + std::to_string(count) + " times, failed requests " +
-            std::to_string(failed + extra) +
-            (wholeMissingPictures ? " (+" + std::to_string(wholeMissingPictures) + " missing anyway)" : ""));
+      const int anyway = missingAnyway[kind];
+      if (count > failed + extra + anyway)
+        problems.push_back("item " + id + ": " + GbkToUtf8(kind) + " named " + std::to_string(count) +
+                           " times, failed requests " + std::to_string(failed + extra) +
+                           (anyway ? " (+" + std::to_string(anyway) + " missing anyway)" : ""));
     }
   }
   return problems;

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "collect/collect_network.hpp"
+#include "support/collect_threaded_starts.hpp"
 
 namespace jhc::test {
 
-class StallingCollectNetwork final : public CollectNetwork {
+class StallingCollectNetwork final : public ThreadedStartNetwork {
  public:
+  ~StallingCollectNetwork() override { joinStarts(); }
   // Transfers in the order they started; `answered` are answered at once.
   explicit StallingCollectNetwork(std::vector<std::pair<std::string, std::string>> answered = {})
       : m_answered(std::move(answered)) {}

@@ -1,6 +1,9 @@
 // Marker extractors and GBK-aware searching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "text/gbk.hpp"
 #include "text/replace_many.hpp"
 #include "text/text_between.hpp"
@@ -30,6 +33,33 @@ TEST(FindGbk, FromABoundaryAndNextBoundary) {
   EXPECT_EQ(FindGbk(text, "A", 1), 2u);
   EXPECT_EQ(FindLastGbk(text, "A"), 5u);
   EXPECT_EQ(FindLastGbk(kHiddenA, "A"), std::string::npos);
+}
+
+// The boundary at or after every offset, from every boundary before it, is
+// the one a walk over the characters from the start reaches: in runs of
+// double-byte characters whose trail bytes look like ASCII, after bytes
+// below 0x40 (which no character shares) and around lone lead bytes.
+TEST(FindGbk, NextBoundaryIsTheWalkFromTheStart) {
+  const std::string texts[] = {
+      "中A" + kHiddenA + "A",
+      kHiddenA + kHiddenA + kHiddenLowerA + kHiddenA,
+      "<p>" + kHiddenA + "=" + kHiddenA + kHiddenA + " x" + kHiddenLowerA,
+      "\x81 \x81\x81\x41\x20\xfe\xfe\x40\x3f\x81",
+      "\x81\x81\x81\x81\x81\x81\x41",
+      "plain ascii, no GBK at all",
+  };
+  for (const std::string& text : texts) {
+    std::vector<std::size_t> boundaries;
+    for (std::size_t p = 0; p < text.size(); p += GbkCharLength(text, p)) boundaries.push_back(p);
+    boundaries.push_back(text.size());
+    for (std::size_t target = 0; target <= text.size(); ++target) {
+      const std::size_t expected = *std::lower_bound(boundaries.begin(), boundaries.end(), target);
+      for (std::size_t from : boundaries) {
+        if (from > target) break;
+        EXPECT_EQ(NextBoundary(text, from, target), expected) << "target " << target << " from " << from;
+      }
+    }
+  }
 }
 
 TEST(FindGbk, IgnoringCaseFoldsOnlyStandaloneAsciiLetters) {

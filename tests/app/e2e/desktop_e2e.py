@@ -138,10 +138,14 @@ def case_tray(app_binary, market, folder):
             raise Failure("the close box ended the program")
         double_click(display, icon)
         wait_for("the window to come back", lambda: showing(main), 10)
-        time.sleep(0.5)
-        back = frame_place(display, TITLE)
-        if back != moved:
-            raise Failure("the window left at %r came back from the tray at %r" % (moved, back))
+        try:
+            wait_for("the window in its place", lambda: frame_place(display, TITLE) == moved, 5)
+            # And there it stays once the window manager has placed it.
+            time.sleep(0.5)
+            if frame_place(display, TITLE) != moved:
+                raise Failure("moved on")
+        except Failure:
+            raise Failure("the window left at %r came back from the tray at %r" % (moved, frame_place(display, TITLE)))
 
         # Hidden again, a second start on the same data folder brings it
         # forward, in its place, and is refused with exit code 2.
@@ -154,7 +158,12 @@ def case_tray(app_binary, market, folder):
         code = second.process.wait(30)
         if code != 2:
             raise Failure("the refused second start ended with exit code %s" % code)
-        if frame_place(display, TITLE) != moved:
+        try:
+            wait_for("the raised window in its place", lambda: frame_place(display, TITLE) == moved, 5)
+            time.sleep(0.5)
+            if frame_place(display, TITLE) != moved:
+                raise Failure("moved on")
+        except Failure:
             raise Failure("the raised window is at %r, not at %r" % (frame_place(display, TITLE), moved))
 
         # A restarted tray gets the icon again.
