@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "text/carried_characters.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
 #include "text/seller_texts.hpp"
@@ -145,12 +146,11 @@ bool HasWindowsReference(const PackageFile& file) {
   return false;
 }
 
-// A numeric reference to a character GBK lacks, as the core carries them.
-std::optional<std::string> FirstCharacterReference(std::string_view text) {
-  for (std::size_t at = FindGbk(text, "&#"); at != std::string::npos; at = FindGbk(text, "&#", at + 2)) {
-    std::size_t end = at + 2;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    if (end > at + 2 && end < text.size() && text[end] == ';') return std::string(text.substr(at, end - at + 1));
+// The first reference to a character GBK lacks, as the core carries them.
+std::optional<std::string> FirstCarriedCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (const CarriedCharacter c = CarriedAt(text, i); c.length > 0) return std::string(text.substr(i, c.length));
+    i += GbkCharLength(text, i);
   }
   return std::nullopt;
 }
@@ -212,7 +212,7 @@ class RowCheck {
       add(PackageProblemKind::TitleEmpty, "标题为空");
       return;
     }
-    const std::size_t bytes = m_file.layout == PackageLayout::Current ? TitleBytes(title) : title.size();
+    const std::size_t bytes = TitleBytes(title, m_file.layout);
     if (bytes > kTitleMaxBytes)
       add(PackageProblemKind::TitleTooLong, "标题超过60字节（" + std::to_string(bytes) + " 字节）");
   }
@@ -336,7 +336,7 @@ class RowCheck {
     for (std::string_view key : {"title", "subtitle", "inputValues", "propAlias"}) {
       const std::optional<std::size_t> column = m_file.column(key);
       if (!column) continue;
-      if (auto ref = FirstCharacterReference(cell(key)))
+      if (auto ref = FirstCarriedCharacter(cell(key)))
         add(PackageProblemKind::Unencodable,
             "“" + ColumnName(*column) + "”含有GBK没有的字符（" + *ref + "），淘宝助理会照原样显示");
     }
@@ -367,23 +367,8 @@ PackagePlace::PackagePlace(std::filesystem::path csvFile) : csv(std::move(csvFil
   pictureFolder.replace_extension();
 }
 
-std::size_t TitleBytes(std::string_view title) {
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < title.size();) {
-    if (title.compare(i, 2, "&#") == 0) {
-      std::size_t end = i + 2;
-      while (end < title.size() && title[end] >= '0' && title[end] <= '9') ++end;
-      if (end > i + 2 && end < title.size() && title[end] == ';') {
-        bytes += 2;
-        i = end + 1;
-        continue;
-      }
-    }
-    const std::size_t n = GbkCharLength(title, i);
-    bytes += n;
-    i += n;
-  }
-  return bytes;
+std::size_t TitleBytes(std::string_view title, PackageLayout layout) {
+  return layout == PackageLayout::Current ? GbkTitleBytes(title) : title.size();
 }
 
 std::vector<PackagePicture> PackagePictures(std::string_view pictureCell) {

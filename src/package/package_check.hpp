@@ -80,9 +80,10 @@ PackageCheck CheckPackage(const PackageFile& file, const PackagePlace& place, co
 // "共 N 行，没有发现问题".
 std::string PackageCheckSummary(const PackageCheck& check);
 
-// The length of a title as Taobao counts it: GBK bytes, a character GBK
-// lacks (carried as "&#N;") counted as two.
-std::size_t TitleBytes(std::string_view title);
+// The length of a title as Taobao counts it, in GBK bytes: in the current
+// layout a character GBK lacks (carried as "&#N;") counts as two; in the GBK
+// layouts such a reference is text as it stands.
+std::size_t TitleBytes(std::string_view title, PackageLayout layout);
 
 // The main pictures and sale-property pictures a picture cell names.
 struct PackagePicture {

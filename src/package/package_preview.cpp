@@ -110,13 +110,12 @@ PackagePreview PackagePreview::Open(const std::filesystem::path& csv, const Pack
   }
   PackagePreview preview(std::move(*read.file), PackagePlace(csv), options);
   const PackageFile& file = preview.m_file;
-  const bool current = file.layout == PackageLayout::Current;
   preview.m_rows.reserve(file.rows.size());
   for (const PackageFileRow& row : file.rows) {
     PreviewRow r;
     r.itemId = std::string(file.cell(row, "num_id"));
     r.title = std::string(file.cell(row, "title"));
-    r.titleBytes = current ? TitleBytes(r.title) : r.title.size();
+    r.titleBytes = TitleBytes(r.title, file.layout);
     r.price = std::string(file.cell(row, "price"));
     r.quantity = std::string(file.cell(row, "num"));
     r.skuCount = PackageSkus(file.cell(row, "skuProps")).size();

@@ -15,6 +15,7 @@ namespace {
 // Where UTF-16 decoding met a unit that stands for no character.
 constexpr char32_t kNoCharacter = 0xFFFFFFFF;
 constexpr char32_t kEuro = 0x20AC;
+constexpr char32_t kYen = 0xA5;
 
 template <class Char>
 struct RawRecord {
@@ -146,6 +147,8 @@ bool Utf32CellToGbk(std::u32string_view cell, std::string& out) {
       out += static_cast<char>(c);
     } else if (c == kEuro) {
       out += '\x80';
+    } else if (c == kYen) {
+      out += "&yen;";  // as the marketplace's pages and the core carry it
     } else {
       const wchar_t wide = static_cast<wchar_t>(c);
       std::string gbk = EncodeGbkLossless(std::wstring_view(&wide, 1));

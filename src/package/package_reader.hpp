@@ -9,8 +9,9 @@
 // quote runs to the next lone double quote, a doubled one inside standing for
 // one, line breaks inside belonging to the cell; any other cell runs to the
 // separator or the line end as it is. Cells come back as GBK text; from the
-// current layout a character GBK lacks comes back as "&#N;", the form the
-// core carries such characters in, and the euro sign as the byte 0x80.
+// current layout a character GBK lacks comes back as "&#N;" (the yen sign as
+// "&yen;"), the form the core carries such characters in
+// (text/carried_characters.hpp), and the euro sign as the byte 0x80.
 #include <cstddef>
 #include <filesystem>
 #include <optional>

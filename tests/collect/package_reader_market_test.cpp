@@ -2,7 +2,9 @@
 // back by our reader and by Python's csv module: the same cells, every row.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <set>
+#include <vector>
 
 #include "package/package_check.hpp"
 #include "package/package_reader.hpp"
@@ -10,20 +12,49 @@
 #include "support/collect_catalogue_package.hpp"
 #include "support/package_csv.hpp"
 #include "support/temp_dir.hpp"
+#include "text/carried_characters.hpp"
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
+#include "text/gbk.hpp"
 
 namespace jhc {
 namespace {
 
+// A cell with every carried character in one form ("&#N;"): our reader
+// gives the yen sign as "&yen;", as the core carries it; the independent
+// reader prints every character GBK lacks by its number.
+std::string OneForm(std::string_view cell) {
+  std::string out;
+  for (std::size_t i = 0; i < cell.size();) {
+    if (const CarriedCharacter c = CarriedAt(cell, i); c.length > 0) {
+      out += "&#" + std::to_string(static_cast<unsigned long>(c.codePoint)) + ";";
+      i += c.length;
+      continue;
+    }
+    const std::size_t n = GbkCharLength(cell, i);
+    out.append(cell.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
   // Listener threads enough for five workers' requests and pictures under
-  // way together, so the marketplace is never what the run waits for.
-  test::SampleMarket market({"--threads", "64"});
-  for (PackageLayout layout : {PackageLayout::V4X, PackageLayout::V5X, PackageLayout::Current}) {
+  // way together in each of the three runs, so the marketplace is never what
+  // a run waits for.
+  test::SampleMarket market({"--threads", "192"});
+  constexpr PackageLayout kLayouts[] = {PackageLayout::V4X, PackageLayout::V5X, PackageLayout::Current};
+  // The three runs go at once: each waits mostly for the catalogue's slow answers.
+  test::TempDir dirs[3];
+  std::vector<std::future<test::CataloguePackage>> runs;
+  for (int i = 0; i < 3; ++i)
+    runs.push_back(std::async(std::launch::async, [&market, &dirs, &kLayouts, i] {
+      return test::CollectCataloguePackage(market, kLayouts[i], dirs[i].path());
+    }));
+  for (int i = 0; i < 3; ++i) {
+    const PackageLayout layout = kLayouts[i];
     SCOPED_TRACE(static_cast<int>(layout));
-    test::TempDir dir;
-    const test::CataloguePackage package = test::CollectCataloguePackage(market, layout, dir.path());
+    const test::CataloguePackage package = runs[static_cast<std::size_t>(i)].get();
     ASSERT_GT(package.doneItems, 20) << GbkToUtf8(package.log);
     EXPECT_EQ(GbkToPath(package.packageFile), package.csv);
 
@@ -49,7 +80,13 @@ TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
     std::set<std::string> seen;
     for (std::size_t r = 0; r < file.rows.size(); ++r) {
       const PackageFileRow& row = file.rows[r];
-      EXPECT_EQ(row.cells, python.rows[header + r]) << "row " << r;
+      std::vector<std::string> cells = row.cells;
+      std::vector<std::string> printed = python.rows[header + r];
+      if (layout == PackageLayout::Current) {
+        for (std::string& cell : cells) cell = OneForm(cell);
+        for (std::string& cell : printed) cell = OneForm(cell);
+      }
+      EXPECT_EQ(cells, printed) << "row " << r;
       EXPECT_FALSE(row.flaws.any()) << "row " << r;
       const std::string id(file.cell(row, "num_id"));
       EXPECT_EQ(ids.count(id), 1u) << id;

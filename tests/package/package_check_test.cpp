@@ -323,10 +323,20 @@ TEST(PackageCheckTest, AFileThatIsNoPackageIsUnreadable) {
 }
 
 TEST(PackageCheckTest, TitlesCountCharactersGbkLacksAsTwoBytes) {
-  EXPECT_EQ(TitleBytes("abc"), 3u);
-  EXPECT_EQ(TitleBytes("中文"), 4u);
-  EXPECT_EQ(TitleBytes("a&#8482;b"), 4u);
-  EXPECT_EQ(TitleBytes("a&#;b&#12"), 9u);  // no references: as written
+  struct Case {
+    const char* title;
+    PackageLayout layout;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {"abc", PackageLayout::V5X, 3},
+      {"中文", PackageLayout::Current, 4},
+      {"a&#8482;b", PackageLayout::Current, 4},
+      {"a&#8482;b", PackageLayout::V5X, 9},        // shown as it is written
+      {"a&#20013;b", PackageLayout::Current, 10},  // GBK has the character: text of its own
+      {"a&yen;", PackageLayout::Current, 3},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TitleBytes(c.title, c.layout), c.bytes) << c.title;
 }
 
 TEST(PackageCheckTest, PictureAndSkuCellsAreTakenApart) {

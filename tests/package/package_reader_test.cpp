@@ -144,6 +144,25 @@ TEST(PackageReaderTest, ReadsBackTheCellsTheWriterWroteInEveryLayout) {
   }
 }
 
+TEST(PackageReaderTest, CarriedCharactersComeBackAsTheWriterCarriedThem) {
+  // The current layout holds them: written as the characters, read back as
+  // the references they were carried as. The GBK layouts keep them as
+  // references in the description and leave them out of the title.
+  for (PackageLayout layout : kLayouts) {
+    SCOPED_TRACE(LayoutName(layout));
+    TempDir dir;
+    ItemRecord r = PlainRecord();
+    r.title = "标&#8482;题&yen;";
+    r.description = "<p>&#128512;</p>";
+    const PackageRead read = ReadPackageFile(WritePackage(dir, {r}, layout));
+    ASSERT_TRUE(read.ok());
+    const PackageFileRow& row = read.file->rows.at(0);
+    EXPECT_FALSE(row.flaws.any());
+    EXPECT_EQ(read.file->cell(row, "title"), layout == PackageLayout::Current ? r.title : "标题");
+    EXPECT_EQ(read.file->cell(row, "description"), "<p>&#128512;</p>");
+  }
+}
+
 TEST(PackageReaderTest, RowsKnowTheLineTheyStartOn) {
   TempDir dir;
   ItemRecord first = PlainRecord();
@@ -192,14 +211,14 @@ const std::string k5Head = "version 1.00,\r\ntitle,num_id\r\n宝贝名称,数字
 TEST(PackageReaderTest, CharactersOfTheCurrentLayoutThatGbkLacksComeBackAsReferences) {
   // "™" (U+2122), an emoji (a surrogate pair), the euro sign, then a lone
   // surrogate and a zero character, which stand for nothing.
-  const std::string bytes = Utf16(kCurrentHead) + Utf16Units({'a', 0x2122, 0xD83D, 0xDE00, 0x20AC, '\t', '1'}) +
+  const std::string bytes = Utf16(kCurrentHead) + Utf16Units({'a', 0x2122, 0xD83D, 0xDE00, 0x20AC, 0xA5, '\t', '1'}) +
                             Utf16Units({'\r', '\n', 'b', 0xDC00, 0, 'c', '\t', '2', '\r', '\n'});
   const PackageRead read = ParsePackageBytes(bytes);
   ASSERT_TRUE(read.ok()) << GbkToUtf8(read.error);
   const PackageFile& file = *read.file;
   EXPECT_EQ(file.layout, PackageLayout::Current);
   ASSERT_EQ(file.rows.size(), 2u);
-  EXPECT_EQ(file.cell(file.rows[0], "title"), "a&#8482;&#128512;\x80");
+  EXPECT_EQ(file.cell(file.rows[0], "title"), "a&#8482;&#128512;\x80&yen;");
   EXPECT_TRUE(file.rows[0].flaws.unencodableCells.empty());
   EXPECT_EQ(file.cell(file.rows[1], "title"), "bc");
   EXPECT_EQ(file.rows[1].flaws.unencodableCells, std::vector<std::size_t>{0});
