@@ -16,6 +16,7 @@ enum class FileOperation {
   Rename,  // putting the finished file in place of the target
   Link,    // naming an unnamed temporary file
   Close,
+  Lock,  // an exclusive lock on an open file
 };
 
 struct FileError {
@@ -24,6 +25,8 @@ struct FileError {
   // The system's code; std::errc::file_too_large for a read past its limit.
   std::error_code code;
 
+  // Another holder has the lock asked for.
+  bool heldElsewhere() const { return operation == FileOperation::Lock && code == std::errc::operation_would_block; }
   // A read stopped at its limit rather than failed by the system.
   bool tooLarge() const { return operation == FileOperation::Read && code == std::errc::file_too_large; }
   // The system's text for the code (UTF-8).

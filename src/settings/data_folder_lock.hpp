@@ -4,6 +4,8 @@
 // released when the holder ends, however it ends.
 #include <filesystem>
 
+#include "io/file_lock.hpp"
+
 namespace jhc {
 
 inline constexpr const char* kDataFolderLockFileName = "juhuocang.lock";
@@ -18,16 +20,11 @@ enum class DataFolderLockResult {
 
 class DataFolderLock {
  public:
-  DataFolderLock() = default;
-  ~DataFolderLock();
-  DataFolderLock(const DataFolderLock&) = delete;
-  DataFolderLock& operator=(const DataFolderLock&) = delete;
-
   DataFolderLockResult take(const std::filesystem::path& folder);
-  bool held() const { return m_fd >= 0; }
+  bool held() const { return m_lock.held(); }
 
  private:
-  int m_fd = -1;
+  FileLock m_lock;
 };
 
 }  // namespace jhc
