@@ -29,6 +29,7 @@
 #include "app/widgets/pictures.hpp"
 #include "app/widgets/qt_desktop.hpp"
 #include "app/widgets/qt_dialogs.hpp"
+#include "app/widgets/service_check_window.hpp"
 #include "app/widgets/splash_window.hpp"
 #include "collect/pin_first_processor.hpp"
 #include "qt/desktop_folder.hpp"
@@ -127,6 +128,7 @@ struct DesktopApp::Parts final : public StartupWindow {
   std::unique_ptr<NavigationBarWidget> navigationBar;
   std::unique_ptr<TrayIcon> tray;
   std::unique_ptr<CompletionWindowWidget> completion;
+  std::unique_ptr<ServiceCheckWindow> serviceCheck;
   RunStatus runStatus{SystemClock()};
   std::vector<Subscription> subscriptions;
 
@@ -140,6 +142,7 @@ struct DesktopApp::Parts final : public StartupWindow {
 
   ~Parts() override {
     // The windows go before the session whose models they show.
+    serviceCheck.reset();
     completion.reset();
     tray.reset();
     navigationBar.reset();
@@ -160,7 +163,8 @@ struct DesktopApp::Parts final : public StartupWindow {
         SessionSeams{window, dialogs, desktop, SystemClock(), pageBrowser.get(), BrowserStepOverride(window),
                      DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder,
                      startup.ownPagesFolder,
-                     [this](std::function<void()> task) { QTimer::singleShot(1000, &quitSignals, std::move(task)); }},
+                     [this](std::function<void()> task) { QTimer::singleShot(1000, &quitSignals, std::move(task)); },
+                     startup.places},
         config);
     AppSession& s = *session;
     // The embedded browsers take the same proxy as the requests.
@@ -260,6 +264,12 @@ struct DesktopApp::Parts final : public StartupWindow {
       // After a refusal's message the seller is taken to the field it names.
       if (const auto field = RefusedField(s.saveSettings(), s.sellerOptions().values()))
         w->settingsPage()->showField(*field);
+    });
+    QObject::connect(w->settingsPage(), &SettingsPage::checkServicesRequested, w, [this, &s] {
+      if (!serviceCheck)
+        serviceCheck = std::make_unique<ServiceCheckWindow>(
+            [config = s.config()] { return CheckServices(config, ServiceCheckOptions{}); }, main.get());
+      serviceCheck->start();
     });
     QObject::connect(w, &MainWindow::chatRequested, w, [&s] { s.openPage(OwnPage::Chat); });
     QObject::connect(w, &MainWindow::loginRequested, w, [this, &s] {

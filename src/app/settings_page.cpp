@@ -128,6 +128,8 @@ void SettingsPage::build() {
   bar->setFrameShape(QFrame::StyledPanel);
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(7, 4, 7, 4);
+  m_checkServices = new QPushButton(QtText(kServiceCheckCaption), bar);
+  barRow->addWidget(m_checkServices);
   barRow->addStretch();
   m_save = new QPushButton(QtText(kSaveSettingsCaption), bar);
   barRow->addWidget(m_save);
@@ -181,6 +183,7 @@ void SettingsPage::connectControls() {
   chooses(m_layout5x, PackageLayout::V5X);
   chooses(m_layoutCurrent, PackageLayout::Current);
   connect(m_save, &QPushButton::clicked, this, &SettingsPage::saveRequested);
+  connect(m_checkServices, &QPushButton::clicked, this, &SettingsPage::checkServicesRequested);
 }
 
 void SettingsPage::showAll() {

@@ -36,6 +36,7 @@ class SettingsPage final : public QWidget {
 
  signals:
   void saveRequested();
+  void checkServicesRequested();
 
  private:
   void build();
@@ -60,6 +61,7 @@ class SettingsPage final : public QWidget {
   QRadioButton* m_layoutCurrent = nullptr;
   QRadioButton* m_layout5x = nullptr;
   QPushButton* m_save = nullptr;
+  QPushButton* m_checkServices = nullptr;
   QScrollArea* m_scroll = nullptr;
   QVBoxLayout* m_sections = nullptr;
   Subscription m_subscription;

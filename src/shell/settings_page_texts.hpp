@@ -32,6 +32,13 @@ inline constexpr const char* kLayout5xCaption = "生成淘宝助理5.X数据";
 inline constexpr const char* kLayoutCurrentCaption = "生成淘宝助理新版数据";
 inline constexpr const char* kSaveSettingsCaption = "保存配置";
 
+// The service check's button and window.
+inline constexpr const char* kServiceCheckCaption = "检查服务";
+inline constexpr const char* kServiceCheckTitle = "检查服务";
+inline constexpr const char* kServiceCheckRunning = "正在检查启动配置中的每个服务……";
+inline constexpr const char* kServiceCheckPassed = "采集需要的服务都有应答";
+inline constexpr const char* kServiceCheckFailed = "有采集需要的服务没有正确应答，原因见下表";
+
 // The collect page's output location row.
 inline constexpr const char* kOutputPathLabel = "保存路径：";
 inline constexpr const char* kChangeOutputCaption = "更改";
