@@ -163,7 +163,8 @@ struct DesktopApp::Parts final : public StartupWindow {
         SessionSeams{window, dialogs, desktop, SystemClock(), pageBrowser.get(), BrowserStepOverride(window),
                      DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder,
                      startup.ownPagesFolder,
-                     [this](std::function<void()> task) { QTimer::singleShot(1000, &quitSignals, std::move(task)); }},
+                     [this](std::function<void()> task) { QTimer::singleShot(1000, &quitSignals, std::move(task)); },
+                     startup.places},
         config);
     AppSession& s = *session;
     // The embedded browsers take the same proxy as the requests.

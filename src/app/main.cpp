@@ -10,7 +10,9 @@
 #include "app/desktop_app.hpp"
 #include "app/qt_translations.hpp"
 #include "collect/pin_first_processor.hpp"
+#include "settings/program_language.hpp"
 #include "settings/startup_arguments.hpp"
+#include "text/message_catalog.hpp"
 #include "webengine/web_engine_setup.hpp"
 
 namespace {
@@ -28,22 +30,23 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 // An exception escaping the event loop is a fault; the runtime's abort with its
 // text is the report.
 int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
+  jhc::UseEnvironmentLanguage();
   // Before Qt, the web engine or the accessibility bridge start a thread, so
   // every one inherits the mask; the end of start-up binds again any thread
   // a library started before main.
   if (!jhc::PinProcessToFirstProcessor())
-    std::fprintf(stderr, "juhuocang: the program could not be bound to one processor\n");
+    std::fprintf(stderr, "juhuocang: %s\n", jhc::Tr("the program could not be bound to one processor"));
   // Under a file-size limit a write past it fails with EFBIG and takes the
   // rescue path, instead of the signal ending the program with every row.
   std::signal(SIGXFSZ, SIG_IGN);
   const jhc::StartupArgumentsParse parsed = jhc::ParseStartupArguments(argc, argv);
   if (const auto* error = std::get_if<jhc::StartupArgumentsError>(&parsed)) {
-    std::fprintf(stderr, "juhuocang: %s\nTry 'juhuocang --help'.\n", error->message.c_str());
+    std::fprintf(stderr, "juhuocang: %s\n%s\n", error->message.c_str(), jhc::Tr("Try 'juhuocang --help'."));
     return 2;
   }
   const jhc::StartupArguments& arguments = std::get<jhc::StartupArguments>(parsed);
   if (arguments.help) {
-    std::fputs(jhc::DesktopUsageText().c_str(), stdout);
+    std::fputs(jhc::DesktopUsageText(jhc::HelpWidth()).c_str(), stdout);
     return 0;
   }
   if (arguments.version) {

@@ -16,6 +16,7 @@
 #include "text/codepage.hpp"
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
+#include "text/message_catalog.hpp"
 
 namespace jhc {
 namespace {
@@ -84,13 +85,13 @@ bool OutputPathUsable(CliConsole& console, const std::string& option, const std:
     case OutputPathProblem::None:
       return true;
     case OutputPathProblem::IsFolder:
-      console.error(option + ": " + path + " is a folder, not a file");
+      console.error(TrGbk("%1: %2 is a folder, not a file", {option, path}));
       break;
     case OutputPathProblem::NoFolder:
-      console.error(option + ": the folder of " + path + " does not exist");
+      console.error(TrGbk("%1: the folder of %2 does not exist", {option, path}));
       break;
     case OutputPathProblem::FolderNotWritable:
-      console.error(option + ": the folder of " + path + " cannot be written");
+      console.error(TrGbk("%1: the folder of %2 cannot be written", {option, path}));
       break;
   }
   return false;
@@ -121,15 +122,17 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
 
   const Startup startup = LoadStartup(options);
   if (startup.dataFolderCreated)
-    console.error("--data-dir: created " + startup.dataFolderGbk +
-                  " for options.ini, the category cache and startup.ini");
+    console.error(
+        TrGbk("--data-dir: created %1 for options.ini, the category cache and startup.ini", {startup.dataFolderGbk}));
   if (startup.refusal != StartupRefusal::None) {
     console.error(startup.load.error.message);
     if (startup.refusal == StartupRefusal::DefaultConfig) {
-      console.error("give the start-up configuration with --config FILE, or put startup.ini into the data folder " +
-                    startup.dataFolderGbk + " (--data-dir DIR)");
+      console.error(
+          TrGbk("give the start-up configuration with --config FILE, or put startup.ini into the data "
+                "folder %1 (--data-dir DIR)",
+                {startup.dataFolderGbk}));
       if (const std::filesystem::path example = FindStartupExample(); !example.empty())
-        console.error("a documented example: " + PathToGbk(example));
+        console.error(TrGbk("a documented example: %1", {PathToGbk(example)}));
     }
     if (startup.refusal != StartupRefusal::DataDir && options.noArguments) console.errorText(CliUsageText());
     return kExitUsage;
@@ -140,8 +143,18 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   if (env.useBrowserProxy && !config.proxy.empty()) env.useBrowserProxy(config.proxy);
   CliDialogs dialogs(console, options.pages);
   NoDesktop desktop;
-  AppSession session(SessionSeams{window, dialogs, desktop, SystemClock(), env.browser, env.browserWaitStep,
-                                  DesktopFolderGbk, [] { return PathToGbk(CacheFolder()); }, startup.dataFolder},
+  AppSession session(SessionSeams{window,
+                                  dialogs,
+                                  desktop,
+                                  SystemClock(),
+                                  env.browser,
+                                  env.browserWaitStep,
+                                  DesktopFolderGbk,
+                                  [] { return PathToGbk(CacheFolder()); },
+                                  startup.dataFolder,
+                                  {},
+                                  {},
+                                  startup.places},
                      std::move(config));
   session.loadSettings();
   if (options.layout) {
@@ -183,7 +196,7 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     const std::string fileGbk = PathToGbk(file);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-      console.error("--import: no list file " + fileGbk);
+      console.error(TrGbk("--import: no list file %1", {fileGbk}));
       return kExitUsage;
     }
     dialogs.answerNextFile(fileGbk);
@@ -196,14 +209,14 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
   for (const std::string& address : options.addresses) {
     const AddToListOutcome added = session.addToList(Utf8ToGbk(address), mode);
     if (added.result == AddToListResult::PageRangeNotTaken) return kExitUsage;
-    if (added.rowsAdded == 0) console.error("no item was added from " + Utf8ToGbk(address));
+    if (added.rowsAdded == 0) console.error(TrGbk("no item was added from %1", {Utf8ToGbk(address)}));
   }
 
   if (options.exportFile) {
     dialogs.answerNextFile(ArgPathGbk(*options.exportFile));
     switch (session.exportList().result) {
       case ListFileResult::EmptyList:
-        console.error("--export: the item list is empty, nothing was exported");
+        console.error(TrGbk("--export: the item list is empty, nothing was exported"));
         break;
       case ListFileResult::Done:
         break;
@@ -224,11 +237,11 @@ int RunCli(const CliOptions& options, CliEnvironment& env) {
     const ListFileOutcome saved = session.saveFailedListTo(
         ArgPathGbk(*options.failedList), options.withPartial ? PartialItems::Include : PartialItems::Leave);
     if (saved.result != ListFileResult::Done) {
-      console.error("--failed-list: could not write " + saved.path + " (" + saved.reason + ")");
+      console.error(TrGbk("--failed-list: could not write %1 (%2)", {saved.path, saved.reason}));
       // The package itself may have been written: that is said apart.
       return code == kExitNotWritten || code == kExitUsage ? code : kExitIncomplete;
     }
-    console.result("未完成宝贝列表：" + saved.path + "（" + std::to_string(saved.rows) + " 个）");
+    console.result(TrGbk("Failed list: %1 (%2 items)", {saved.path, std::to_string(saved.rows)}));
   }
   return code;
 }

@@ -1,6 +1,7 @@
 #include "cli/cli_console.hpp"
 
 #include "text/codepage.hpp"
+#include "text/message_catalog.hpp"
 
 namespace jhc {
 
@@ -32,8 +33,8 @@ std::string CliConsole::BarText(long finished, long total, long failed) {
   std::string bar = "[";
   bar.append(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(kWidth - filled), '.');
-  bar += "] " + std::to_string(finished) + "/" + std::to_string(total) + " items";
-  if (failed > 0) bar += ", " + std::to_string(failed) + " failed";
+  bar += "] " + TrArgs("%1/%2 items", {std::to_string(finished), std::to_string(total)});
+  if (failed > 0) bar += TrArgs(", %1 failed", {std::to_string(failed)});
   return bar;
 }
 

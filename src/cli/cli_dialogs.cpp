@@ -1,5 +1,7 @@
 #include "cli/cli_dialogs.hpp"
 
+#include "text/message_catalog.hpp"
+
 namespace jhc {
 
 CliDialogs::CliDialogs(CliConsole& console, std::optional<CliPageRange> pages)
@@ -29,10 +31,11 @@ std::optional<std::string> CliDialogs::chooseSaveFile(const FileChoice&) { retur
 bool CliDialogs::askPageRange(const PageRangeQuestion& question) {
   m_refusedPageCount = question.pageCount;
   if (!m_pages) {
-    m_pageRangeRefusal = "this listing has " + std::to_string(question.pageCount) +
-                         " result pages, more than 35: give the pages to read with --pages START-END "
-                         "(at most 36 pages, START below " +
-                         std::to_string(question.pageCount) + ")";
+    const std::string pages = std::to_string(question.pageCount);
+    m_pageRangeRefusal = TrGbk(
+        "this listing has %1 result pages, more than 35: give the pages to read with --pages START-END (at most 36 "
+        "pages, START below %1)",
+        {pages});
     m_console.error(m_pageRangeRefusal);
     return false;
   }
@@ -43,8 +46,8 @@ bool CliDialogs::askPageRange(const PageRangeQuestion& question) {
     return true;
   }
   m_pageRangeRefusal = *refusal;
-  m_console.error("--pages " + m_pages->start + "-" + m_pages->end + " refused for a listing of " +
-                  std::to_string(question.pageCount) + " pages: " + *refusal);
+  m_console.error(TrGbk("--pages %1-%2 refused for a listing of %3 pages: %4",
+                        {m_pages->start, m_pages->end, std::to_string(question.pageCount), *refusal}));
   return false;
 }
 

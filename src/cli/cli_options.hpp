@@ -2,6 +2,7 @@
 // The command line of juhuocang-cli. Scripts depend on it: options are only
 // ever added, never renamed. Texts are kept as the terminal gave them (UTF-8);
 // the program converts them to GBK where they enter the core.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,8 @@ using CliParseResult = std::variant<CliOptions, CliUsageError>;
 CliParseResult ParseCliArguments(const std::vector<std::string>& arguments);
 CliParseResult ParseCliArguments(int argc, const char* const* argv);
 
-// The --help text.
-std::string CliUsageText();
+// The --help text (translated), wrapped by words for a terminal of width
+// columns.
+std::string CliUsageText(std::size_t width = 80);
 
 }  // namespace jhc

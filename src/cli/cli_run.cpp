@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/cli_interrupt.hpp"
+#include "text/message_catalog.hpp"
 
 namespace jhc {
 
@@ -24,7 +25,7 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
     case GenerateResult::Started:
       break;
     case GenerateResult::EmptyList:
-      console.error("the item list is empty: nothing to collect (give ADDRESS arguments or --import FILE)");
+      console.error(TrGbk("the item list is empty: nothing to collect (give ADDRESS arguments or --import FILE)"));
       return kExitNothingRun;
     case GenerateResult::TooManyItems:
     case GenerateResult::NoPictureFolder:
@@ -43,7 +44,7 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
       if (interrupted.exchange(true)) return;
       // "停止" is a click on the window thread; the question is answered "是".
       window.post([&session, &console] {
-        console.error("interrupted: stopping the run and writing the items collected so far");
+        console.error(TrGbk("interrupted: stopping the run and writing the items collected so far"));
         session.stopRun();
       });
     });
@@ -64,18 +65,19 @@ int RunBatch(AppSession& session, CliDialogs& dialogs, CliEnvironment& env) {
     for (const FailedItem& f : outcome->failures) console.result(FailedItemLine(f, outcome->totalItems));
   const bool written = outcome && outcome->written;
   if (written)
-    console.result("数据包存放位置：" + outcome->csvPath);
+    console.result(TrGbk("Package: %1", {outcome->csvPath}));
   else
-    console.error("the package could not be written to " + (outcome ? outcome->csvPath : std::string()));
+    console.error(TrGbk("the package could not be written to %1", {outcome ? outcome->csvPath : std::string()}));
   if (outcome && !outcome->rescuePath.empty()) {
-    console.error("its rows are in " + outcome->rescuePath);
-    console.result("数据包另存位置：" + outcome->rescuePath);
+    console.error(TrGbk("its rows are in %1", {outcome->rescuePath}));
+    console.result(TrGbk("Rescue copy: %1", {outcome->rescuePath}));
   }
-  if (outcome && !outcome->rescueError.empty()) console.error("the rows could not be rescued: " + outcome->rescueError);
+  if (outcome && !outcome->rescueError.empty())
+    console.error(TrGbk("the rows could not be rescued: %1", {outcome->rescueError}));
   // The run's log file, with the package, for the seller to keep or send.
-  if (outcome && !outcome->logPath.empty()) console.result("运行日志：" + outcome->logPath);
+  if (outcome && !outcome->logPath.empty()) console.result(TrGbk("Run log: %1", {outcome->logPath}));
   if (outcome && !outcome->logError.empty())
-    console.error("the run's log file could not be written: " + outcome->logError);
+    console.error(TrGbk("the run's log file could not be written: %1", {outcome->logError}));
   if (outcome && !outcome->zipError.empty()) console.error("--zip: " + outcome->zipError);
   if (!written) return outcome && !outcome->csvPath.empty() ? kExitNotWritten : kExitNothingRun;
   const RunCollected collected = CollectedOf(*outcome);

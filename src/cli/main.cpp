@@ -36,6 +36,8 @@
 #include "cli/cli_options.hpp"
 #include "collect/pin_first_processor.hpp"
 #include "core/queue_window_thread.hpp"
+#include "settings/program_language.hpp"
+#include "text/message_catalog.hpp"
 
 namespace {
 
@@ -97,10 +99,11 @@ int HandOverToWebEngine(char** argv) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::filesystem::path web = self.parent_path() / "juhuocang-cli-web";
   if (!ec) ::execv(web.c_str(), argv);
-  std::fprintf(stderr,
-               "juhuocang-cli: shop and list pages need the web engine program %s, which cannot be started; "
-               "read them with --browser fetch instead\n",
-               web.c_str());
+  const std::string text = jhc::TrArgs(
+      "shop and list pages need the web engine program %1, which cannot be started; read them with --browser "
+      "fetch instead",
+      {web.string()});
+  std::fprintf(stderr, "juhuocang-cli: %s\n", text.c_str());
   return jhc::kExitUsage;
 }
 #endif
@@ -110,12 +113,12 @@ int HandOverToWebEngine(char** argv) {
 static int RunMain(int argc, char** argv) {
   const jhc::CliParseResult parsed = jhc::ParseCliArguments(argc, argv);
   if (const auto* error = std::get_if<jhc::CliUsageError>(&parsed)) {
-    std::fprintf(stderr, "juhuocang-cli: %s\nTry 'juhuocang-cli --help'.\n", error->message.c_str());
+    std::fprintf(stderr, "juhuocang-cli: %s\n%s\n", error->message.c_str(), jhc::Tr("Try 'juhuocang-cli --help'."));
     return jhc::kExitUsage;
   }
   const jhc::CliOptions& options = std::get<jhc::CliOptions>(parsed);
   if (options.help) {
-    std::fputs(jhc::CliUsageText().c_str(), stdout);
+    std::fputs(jhc::CliUsageText(jhc::HelpWidth()).c_str(), stdout);
     return 0;
   }
   if (options.version) {
@@ -147,10 +150,11 @@ static int RunMain(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  jhc::UseEnvironmentLanguage();
   // Before any thread starts, so every one inherits the mask; a hand-over to
   // the web-engine program keeps it across exec.
   if (!jhc::PinProcessToFirstProcessor())
-    std::fprintf(stderr, "juhuocang-cli: the program could not be bound to one processor\n");
+    std::fprintf(stderr, "juhuocang-cli: %s\n", jhc::Tr("the program could not be bound to one processor"));
   // Under a file-size limit a write past it fails with EFBIG and takes the
   // rescue path, instead of the signal ending the program with every row.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -159,7 +163,7 @@ int main(int argc, char** argv) {
   try {
     return RunMain(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "juhuocang-cli: internal error: %s\n", e.what());
+    std::fprintf(stderr, "juhuocang-cli: %s\n", jhc::TrArgs("internal error: %1", {e.what()}).c_str());
     return jhc::kExitNothingRun;
   }
 }

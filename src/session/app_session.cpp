@@ -26,7 +26,7 @@ AppSession::AppSession(SessionSeams seams, StartupConfig config)
           m_seams.dialogs, [this] { return m_output.outputFolder(); }, m_seams.desktopFolder),
       m_listing(m_list, m_log, m_seams.window, m_seams.dialogs, makePageSources(),
                 ItemListingHosts{m_config.endpoints.marketplaceItemHost, m_config.endpoints.mallItemHost}),
-      m_categoryCache(m_seams.dataFolder),
+      m_categoryCache(m_seams.places.categoryCache.empty() ? m_seams.dataFolder : m_seams.places.categoryCache),
       m_collector(m_network, m_log, makeCollectSetup(), m_seams.clock),
       m_run(BatchRunParts{m_seams.window, m_list, m_log, m_seams.dialogs, m_settings, m_output, m_controls,
                           m_completion, m_config.credentials, m_collector, m_seams.desktopFolder, m_seams.clock,
@@ -258,7 +258,7 @@ void AppSession::writeRunLog(RunOutcome& outcome) {
   // posts came before the end of the run.
   m_runLineFeed.reset();
   m_recordingRun = false;
-  const RunLogWrite log = WriteRunLog(m_seams.dataFolder / kRunLogFolder, m_runStart, m_runLines);
+  const RunLogWrite log = WriteRunLog(runLogFolder(), m_runStart, m_runLines);
   m_runLines.clear();
   if (log.written) {
     outcome.logPath = PathToGbk(log.file);
@@ -290,5 +290,9 @@ GenerateResult AppSession::generatePackage() {
 void AppSession::pauseResume() { m_run.pauseResume(); }
 
 void AppSession::stopRun() { m_run.stopRun(); }
+
+std::filesystem::path AppSession::runLogFolder() const {
+  return m_seams.places.runLogs.empty() ? m_seams.dataFolder / kRunLogFolder : m_seams.places.runLogs;
+}
 
 }  // namespace jhc

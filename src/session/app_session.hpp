@@ -35,6 +35,7 @@
 #include "session/failed_list.hpp"
 #include "session/file_dialog_folders.hpp"
 #include "settings/collection_settings.hpp"
+#include "settings/data_folder.hpp"
 #include "settings/output_location.hpp"
 #include "settings/own_pages.hpp"
 #include "settings/seller_options.hpp"
@@ -59,7 +60,7 @@ struct SessionSeams {
   std::function<std::string()> desktopFolder;
   // The user's cache folder (GBK), where the list workbook is written.
   std::function<std::string()> cacheFolder;
-  // Holds options.ini and the category cache.
+  // Holds options.ini, the kept list, the seller's rules and rescued rows.
   std::filesystem::path dataFolder;
   // Our own pages, shown where the start-up configuration names none; empty
   // when the program has none.
@@ -68,6 +69,9 @@ struct SessionSeams {
   // saved through it whenever the list changes, at most once per call. Empty
   // (the CLI): the kept list is never written.
   std::function<void(std::function<void()>)> keptListTimer = {};
+  // Where the category cache and the run logs go (Startup::places); empty:
+  // the data folder and its "logs".
+  DataFolderPlaces places = {};
 };
 
 // The message box (and log line) of a kept list that could not be saved,
@@ -175,6 +179,7 @@ class AppSession {
   }
 
  private:
+  std::filesystem::path runLogFolder() const;
   ItemPageSources makePageSources();
   CollectItemSetup makeCollectSetup();
   void finishOutcome(RunOutcome outcome);

@@ -37,6 +37,28 @@ std::filesystem::path ResolveDataFolder(const std::filesystem::path& programFold
   return XdgBase(xdgConfigHome, home, ".config") / "juhuocang" / "options";
 }
 
+DataFolderKind CurrentDataFolderKind() {
+  {
+    std::lock_guard lock(OverrideMutex());
+    if (Override()) return DataFolderKind::Named;
+  }
+  std::error_code ec;
+  const std::filesystem::path program = ProgramFolder();
+  if (!program.empty() && std::filesystem::is_directory(program / "options", ec)) return DataFolderKind::BesideProgram;
+  return DataFolderKind::UserConfig;
+}
+
+DataFolderPlaces ResolveDataFolderPlaces(const std::filesystem::path& dataFolder, DataFolderKind kind,
+                                         const char* xdgCacheHome, const char* xdgStateHome, const char* home) {
+  if (kind != DataFolderKind::UserConfig) return {dataFolder, dataFolder / "logs"};
+  return {ResolveCacheFolder(xdgCacheHome, home), XdgBase(xdgStateHome, home, ".local/state") / "juhuocang" / "logs"};
+}
+
+DataFolderPlaces CurrentDataFolderPlaces(const std::filesystem::path& dataFolder) {
+  return ResolveDataFolderPlaces(dataFolder, CurrentDataFolderKind(), std::getenv("XDG_CACHE_HOME"),
+                                 std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
 std::filesystem::path ResolveCacheFolder(const char* xdgCacheHome, const char* home) {
   return XdgBase(xdgCacheHome, home, ".cache") / "juhuocang";
 }

@@ -47,6 +47,30 @@ std::filesystem::path ResolveDataFolder(const std::filesystem::path& programFold
 // when it cannot be told.
 std::filesystem::path ProgramFolder();
 
+// How the data folder was chosen: the user's configuration folder (an
+// installed program), the "options" folder beside the program (a portable
+// install) or a folder named by -d (or a test's override).
+enum class DataFolderKind { UserConfig, BesideProgram, Named };
+
+// The kind DataFolder() gives now, for this program and environment.
+DataFolderKind CurrentDataFolderKind();
+
+// Where the files the program makes for itself go. For the user's
+// configuration folder they follow the XDG rules: the category cache in
+// $XDG_CACHE_HOME/juhuocang, the run logs in $XDG_STATE_HOME/juhuocang/logs
+// ($HOME/.cache and $HOME/.local/state when unset or not absolute). A
+// portable or named data folder keeps everything: the cache in it, the logs
+// in its "logs". Settings, the start-up file, the kept list and rescued rows
+// are always in the data folder. Creates nothing.
+struct DataFolderPlaces {
+  std::filesystem::path categoryCache;
+  std::filesystem::path runLogs;
+};
+DataFolderPlaces ResolveDataFolderPlaces(const std::filesystem::path& dataFolder, DataFolderKind kind,
+                                         const char* xdgCacheHome, const char* xdgStateHome, const char* home);
+// The same for the running program's data folder and environment.
+DataFolderPlaces CurrentDataFolderPlaces(const std::filesystem::path& dataFolder);
+
 // The user's cache folder for files the program makes only to hand them on
 // (the list workbook): $XDG_CACHE_HOME/juhuocang ($HOME/.cache when
 // XDG_CACHE_HOME is unset or not absolute). An installed program writes

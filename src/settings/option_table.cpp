@@ -1,5 +1,13 @@
 #include "settings/option_table.hpp"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "text/message_catalog.hpp"
+#include "text/word_wrap.hpp"
+
 namespace jhc {
 namespace {
 
@@ -45,13 +53,13 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& argument
         body = body.substr(0, eq);
       }
       row = FindLong(table, body);
-      if (row == nullptr) return "unknown option --" + std::string(body) + " (see --help)";
-      if (row->value == OptionValue::None && inlineValue) return "option --" + std::string(body) + " takes no value";
+      if (row == nullptr) return TrArgs("unknown option --%1 (see --help)", {body});
+      if (row->value == OptionValue::None && inlineValue) return TrArgs("option --%1 takes no value", {body});
     } else {
       row = FindShort(table, arg[1]);
-      if (row == nullptr) return "unknown option " + arg.substr(0, 2) + " (see --help)";
+      if (row == nullptr) return TrArgs("unknown option %1 (see --help)", {arg.substr(0, 2)});
       if (arg.size() > 2) {
-        if (row->value == OptionValue::None) return "option -" + std::string(1, arg[1]) + " takes no value";
+        if (row->value == OptionValue::None) return TrArgs("option -%1 takes no value", {arg.substr(1, 1)});
         inlineValue = arg.substr(2);
       }
     }
@@ -62,9 +70,9 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& argument
       } else if (i + 1 < arguments.size()) {
         value = arguments[++i];
       } else {
-        return "option " + Shown(*row) + " needs a value";
+        return TrArgs("option %1 needs a value", {Shown(*row)});
       }
-      if (value.empty()) return "option " + Shown(*row) + " needs a non-empty value";
+      if (value.empty()) return TrArgs("option %1 needs a non-empty value", {Shown(*row)});
     }
     std::string refusal = row->take(value);
     if (!refusal.empty()) return refusal;
@@ -78,9 +86,38 @@ std::vector<std::string> ArgumentList(int argc, const char* const* argv) {
   return arguments;
 }
 
-std::string OptionHelp(std::span<const OptionRow> rows) {
+std::size_t HelpWidth() {
+  winsize size{};
+  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20)
+    return size.ws_col;
+  if (const char* columns = std::getenv("COLUMNS"); columns != nullptr && *columns != 0) {
+    char* end = nullptr;
+    const long n = std::strtol(columns, &end, 10);
+    if (*end == 0 && n >= 20 && n <= 1000) return static_cast<std::size_t>(n);
+  }
+  return 80;
+}
+
+std::string OptionSynopsis(const OptionRow& row) {
+  std::string text = row.shortName != 0 ? "-" + std::string(1, row.shortName) + ", " : "    ";
+  text += "--" + std::string(row.longName);
+  if (!row.valueName.empty()) text += " " + std::string(row.valueName);
+  return text;
+}
+
+std::string OptionHelp(std::span<const OptionRow> rows, std::size_t width) {
   std::string text;
-  for (const OptionRow& row : rows) text += row.help;
+  for (const OptionRow& row : rows) {
+    std::string line = "  " + OptionSynopsis(row);
+    // Two spaces at least between the names and the text, so that one
+    // could tell them apart.
+    if (line.size() + 2 > kOptionHelpColumn) {
+      text += line + "\n";
+      line.clear();
+    }
+    line.append(kOptionHelpColumn - line.size(), ' ');
+    text += line + WrapText(Tr(row.help), width, kOptionHelpColumn, kOptionHelpColumn);
+  }
   return text;
 }
 

@@ -74,10 +74,15 @@ Startup LoadStartup(const StartupArguments& arguments) {
   }
   startup.dataFolder = DataFolder();
   startup.dataFolderGbk = PathToGbk(startup.dataFolder);
+  startup.places = CurrentDataFolderPlaces(startup.dataFolder);
   startup.configFile = arguments.configFile ? AbsoluteArgumentPath(*arguments.configFile) : DefaultStartupConfigPath();
   startup.load = LoadStartupConfig(startup.configFile);
   if (!startup.load.ok())
-    startup.refusal = startup.load.error.kind == StartupConfigError::Kind::Unreadable && !arguments.configFile
+    // Only a missing or unreadable startup.ini itself is a start without a
+    // configuration; a file one of its lines names that cannot be read (the
+    // credentials, the CA file) is that line's fault.
+    startup.refusal = startup.load.error.kind == StartupConfigError::Kind::Unreadable && !arguments.configFile &&
+                              startup.load.error.file == startup.configFile && startup.load.error.line == 0
                           ? StartupRefusal::DefaultConfig
                           : StartupRefusal::Config;
   return startup;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "settings/data_folder.hpp"
 #include "settings/startup_arguments.hpp"
 #include "settings/startup_config.hpp"
 
@@ -22,6 +23,7 @@ struct Startup {
   std::filesystem::path dataFolder;      // absolute
   bool dataFolderCreated = false;        // --data-dir made DIR/options just now
   std::string dataFolderGbk;             // for messages
+  DataFolderPlaces places;               // the category cache and the run logs, by the data folder's kind
   std::filesystem::path ownPagesFolder;  // our pages, for those the configuration names none; may be empty
   std::filesystem::path configFile;      // absolute: --config FILE or the data folder's startup.ini
   StartupConfigLoad load;                // the configuration, or the refusal with its text

@@ -1,16 +1,18 @@
 #include "settings/startup_arguments.hpp"
 
+#include "text/word_wrap.hpp"
+
 namespace jhc {
 
 std::vector<OptionRow> StartupFolderRows(StartupArguments& arguments) {
   return {
-      {'c', "config", OptionValue::Required,
+      {'c', "config", OptionValue::Required, "FILE",
        [&arguments](const std::string& value) {
          arguments.configFile = value;
          return std::string();
        },
        kConfigOptionHelp},
-      {'d', "data-dir", OptionValue::Required,
+      {'d', "data-dir", OptionValue::Required, "DIR",
        [&arguments](const std::string& value) {
          arguments.dataDir = value;
          return std::string();
@@ -21,18 +23,24 @@ std::vector<OptionRow> StartupFolderRows(StartupArguments& arguments) {
 
 std::vector<OptionRow> HelpAndVersionRows(StartupArguments& arguments) {
   return {
-      {'h', "help", OptionValue::None,
+      {'h',
+       "help",
+       OptionValue::None,
+       {},
        [&arguments](const std::string&) {
          arguments.help = true;
          return std::string();
        },
-       "  -h, --help             this text\n"},
-      {0, "version", OptionValue::None,
+       NoTr("this text")},
+      {0,
+       "version",
+       OptionValue::None,
+       {},
        [&arguments](const std::string&) {
          arguments.version = true;
          return std::string();
        },
-       "      --version          the program's version\n"},
+       NoTr("the program's version")},
   };
 }
 
@@ -40,7 +48,7 @@ StartupArgumentsParse ParseStartupArguments(const std::vector<std::string>& argu
   StartupArguments parsed;
   OptionTable table{StartupFolderRows(parsed),
                     [](const std::string& argument) {
-                      return "unexpected argument '" + argument + "' (the desktop program takes only -c and -d)";
+                      return TrArgs("unexpected argument '%1' (the desktop program takes only -c and -d)", {argument});
                     },
                     DoubleDash::IsOperand};
   AppendRows(table.rows, HelpAndVersionRows(parsed));
@@ -52,12 +60,12 @@ StartupArgumentsParse ParseStartupArguments(int argc, const char* const* argv) {
   return ParseStartupArguments(ArgumentList(argc, argv));
 }
 
-std::string DesktopUsageText() {
+std::string DesktopUsageText(std::size_t width) {
   StartupArguments unused;
-  return "Usage: juhuocang [-c FILE] [-d DIR]\n"
-         "The desktop program: collects marketplace items into a Taobao Assistant data package.\n"
-         "\n" +
-         OptionHelp(StartupFolderRows(unused)) + OptionHelp(HelpAndVersionRows(unused));
+  return std::string(Tr("Usage: juhuocang [-c FILE] [-d DIR]")) + "\n" +
+         WrapText(Tr("The desktop program: collects marketplace items into a Taobao Assistant data package."), width,
+                  0) +
+         "\n" + OptionHelp(StartupFolderRows(unused), width) + OptionHelp(HelpAndVersionRows(unused), width);
 }
 
 }  // namespace jhc

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "settings/option_table.hpp"
+#include "text/message_catalog.hpp"
 
 namespace jhc {
 
-// The help lines of the two options, shared by both programs' --help.
+// What the two options do, shared by both programs' --help.
 inline constexpr const char* kConfigOptionHelp =
-    "  -c, --config FILE      start-up configuration (default: startup.ini in the data folder)\n";
-inline constexpr const char* kDataDirOptionHelp =
-    "  -d, --data-dir DIR     the folder that holds options/ (options.ini, category cache, the default\n"
-    "                         startup.ini); options/ is created when missing\n";
+    NoTr("start-up configuration (default: startup.ini in the data folder)");
+inline constexpr const char* kDataDirOptionHelp = NoTr(
+    "the folder that holds options/ (options.ini, the default startup.ini, and for this folder also the "
+    "category cache and the run logs); options/ is created when missing");
 
 struct StartupArguments {
   std::optional<std::string> configFile;
@@ -45,6 +46,6 @@ StartupArgumentsParse ParseStartupArguments(const std::vector<std::string>& argu
 StartupArgumentsParse ParseStartupArguments(int argc, const char* const* argv);
 
 // The --help text of the desktop program.
-std::string DesktopUsageText();
+std::string DesktopUsageText(std::size_t width = 80);
 
 }  // namespace jhc

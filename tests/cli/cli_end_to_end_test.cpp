@@ -33,6 +33,27 @@ bool Has(const std::string& text, const std::string& gbkPart) { return text.find
 
 class CliEndToEnd : public test::MarketSuite {
  protected:
+  // The category cache files (a category id and ".txt") in cache and the
+  // run logs in logs (the data folder's "logs" when not given).
+  struct CachedAndLogged {
+    std::vector<fs::path> cache;
+    std::vector<fs::path> logs;
+  };
+  static CachedAndLogged Places(const fs::path& cache, fs::path logs = {}) {
+    if (logs.empty()) logs = cache / "logs";
+    CachedAndLogged found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(cache, ec)) {
+      const std::string stem = entry.path().stem().string();
+      if (entry.path().extension() == ".txt" && !stem.empty() &&
+          std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        found.cache.push_back(entry.path());
+    }
+    for (const auto& entry : fs::directory_iterator(logs, ec))
+      if (entry.path().extension() == ".log") found.logs.push_back(entry.path());
+    return found;
+  }
+
   void SetUp() override {
     fs::create_directories(m_dir / "data" / "options");
     fs::create_directories(m_dir / "home");
@@ -92,14 +113,14 @@ TEST_F(CliEndToEnd, SingleItemsIntoBothLayouts) {
     CliProcessResult r = run({"-m", "single", "-o", csv, item("520000000101"), item("520000000102")});
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
     ExpectTotals(r, 2, 2, 0);
-    EXPECT_TRUE(Has(r.out, "数据包存放位置：" + csv)) << r.out;
+    EXPECT_TRUE(Has(r.out, "Package: " + csv)) << r.out;
     EXPECT_TRUE(Has(r.out, "开始下载")) << r.out;  // the log lines, as UTF-8
     // The run's log file is named after the package and holds the run's lines.
-    const std::string logLine = U8("运行日志：") + (m_dir / "data" / "options" / "logs").string() + "/";
-    const std::size_t named = r.out.find(logLine, r.out.find(U8("数据包存放位置：")));
+    const std::string logLine = U8("Run log: ") + (m_dir / "data" / "options" / "logs").string() + "/";
+    const std::size_t named = r.out.find(logLine, r.out.find(U8("Package: ")));
     ASSERT_NE(named, std::string::npos) << r.out;
     const fs::path logFile =
-        r.out.substr(named + U8("运行日志：").size(), r.out.find('\n', named) - named - U8("运行日志：").size());
+        r.out.substr(named + U8("Run log: ").size(), r.out.find('\n', named) - named - U8("Run log: ").size());
     ASSERT_TRUE(fs::is_regular_file(logFile)) << logFile;
     EXPECT_NE(ReadFileBytes(logFile).find(U8("文件写成功！")), std::string::npos);
     ParsedCsv package = Package(csv);
@@ -362,12 +383,22 @@ TEST_F(CliEndToEnd, DataFolderDefaultsToTheUsersConfigFolder) {
   o.arguments = {"-o", out("xdg.csv"), item("520000000101")};
   o.environment = environment();
   o.environment["XDG_CONFIG_HOME"] = (m_dir / "xdg").string();
+  o.environment["XDG_CACHE_HOME"] = (m_dir / "xdg-cache").string();
+  o.environment["XDG_STATE_HOME"] = (m_dir / "xdg-state").string();
   CliProcessResult r = RunCliProcess(o);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // options.ini of that folder chose the 4.X layout: one header line.
   ParsedCsv package = Package(out("xdg.csv"));
   ASSERT_EQ(package.rows.size(), 2u);
   EXPECT_EQ(package.rows[1].size(), 46u);
+  // The category cache and the run log went where XDG puts caches and logs.
+  const CachedAndLogged places = Places(options);
+  EXPECT_TRUE(places.cache.empty()) << places.cache.front();
+  EXPECT_TRUE(places.logs.empty()) << places.logs.front();
+  const CachedAndLogged xdg = Places(m_dir / "xdg-cache" / "juhuocang", m_dir / "xdg-state" / "juhuocang" / "logs");
+  EXPECT_FALSE(xdg.cache.empty());
+  ASSERT_EQ(xdg.logs.size(), 1u);
+  EXPECT_NE(r.out.find("Run log: " + xdg.logs.front().string()), std::string::npos) << r.out;
 }
 
 TEST_F(CliEndToEnd, DataDirHoldsTheOptionsFolder) {
@@ -386,6 +417,12 @@ TEST_F(CliEndToEnd, DataDirHoldsTheOptionsFolder) {
   ParsedCsv package = Package(out("mine.csv"));
   ASSERT_EQ(package.rows.size(), 2u) << "options.ini of DIR/options chose the 4.X layout";
   EXPECT_FALSE(fs::exists(dir / "options.ini"));
+  // A named data folder keeps its cache and its logs, nothing goes to XDG's.
+  const CachedAndLogged places = Places(dir / "options");
+  EXPECT_FALSE(places.cache.empty());
+  EXPECT_EQ(places.logs.size(), 1u);
+  EXPECT_FALSE(fs::exists(m_dir / "home" / ".cache" / "juhuocang" / "50000436.txt"));
+  EXPECT_FALSE(fs::exists(m_dir / "home" / ".local" / "state" / "juhuocang"));
 
   // A DIR without options/ gets one, and the program says so.
   const fs::path fresh = m_dir / "fresh";
@@ -432,7 +469,7 @@ TEST_F(CliEndToEnd, DefaultLocationAndQuietOutput) {
     if (entry.path().extension() == ".csv") {
       ++packages;
       EXPECT_EQ(entry.path().filename().string().rfind("csv", 0), 0u);
-      EXPECT_TRUE(Has(r.out, "数据包存放位置：" + PathToGbk(entry.path())));
+      EXPECT_TRUE(Has(r.out, "Package: " + PathToGbk(entry.path())));
     }
   EXPECT_EQ(packages, 1u);
 }

@@ -169,5 +169,31 @@ TEST(CliOptions, UsageNamesEveryLongOption) {
     for (char c : text) ASSERT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << text;
 }
 
+TEST(CliOptions, EveryHelpIsOneParagraphThatTheUsageWrapsToTheWidth) {
+  // The catalogue and the wrapping take a description as one paragraph:
+  // spaces or line breaks laid out by hand would show as gaps in its column.
+  for (const std::size_t width : {std::size_t{50}, std::size_t{80}, std::size_t{120}}) {
+    SCOPED_TRACE(width);
+    const std::string usage = CliUsageText(width);
+    std::size_t start = 0;
+    for (std::size_t end = usage.find('\n'); end != std::string::npos; end = usage.find('\n', start)) {
+      const std::string line = usage.substr(start, end - start);
+      start = end + 1;
+      EXPECT_TRUE(line.empty() || line.back() != ' ') << "'" << line << "'";
+      // Only an option's names alone, or one word alone (a long path), may
+      // be wider.
+      const std::size_t text = line.find_first_not_of(' ');
+      const bool namesAlone = line.rfind("  -", 0) == 0 && line.find("  ", 2) == std::string::npos;
+      const bool oneWord = text != std::string::npos && line.find(' ', text) == std::string::npos;
+      if (!namesAlone && !oneWord) {
+        EXPECT_LE(line.size(), width) << line;
+      }
+      if (line.size() > kOptionHelpColumn) {
+        EXPECT_EQ(line.find("  ", kOptionHelpColumn), std::string::npos) << line;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jhc::test

@@ -27,6 +27,10 @@ CliProcessResult RunCliProcess(const CliProcessOptions& options) {
     const char* eq = std::strchr(*e, '=');
     if (eq != nullptr) env[std::string(*e, static_cast<std::size_t>(eq - *e))] = eq + 1;
   }
+  // The program's own texts follow the locale: English unless a test asks
+  // for another.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.erase(name);
+  env["LANG"] = "C.UTF-8";
   for (const auto& [k, v] : options.environment) env[k] = v;
   std::vector<std::string> envTexts;
   for (const auto& [k, v] : env) envTexts.push_back(k + "=" + v);

@@ -19,7 +19,9 @@ struct CliProcessResult {
 
 struct CliProcessOptions {
   std::vector<std::string> arguments;
-  std::map<std::string, std::string> environment;  // added to (or replacing in) the test's own
+  // Added to (or replacing in) the test's own, in which LANG is C.UTF-8 and
+  // LC_ALL, LC_MESSAGES and LANGUAGE are unset.
+  std::map<std::string, std::string> environment;
   // Called whenever new standard output arrived, with everything so far; may
   // return true once to have SIGINT sent to the child.
   std::function<bool(const std::string& out)> interruptWhen;

@@ -31,9 +31,12 @@ TEST(DesktopArgumentsAgree, SameValuesFromTheSameForms) {
 }
 
 TEST(DesktopArgumentsAgree, SameHelpLines) {
-  const std::string cli = CliUsageText();
-  EXPECT_NE(cli.find(kConfigOptionHelp), std::string::npos);
-  EXPECT_NE(cli.find(kDataDirOptionHelp), std::string::npos);
+  StartupArguments unused;
+  for (const std::size_t width : {std::size_t{60}, std::size_t{80}, std::size_t{132}}) {
+    const std::string shared = OptionHelp(StartupFolderRows(unused), width);
+    EXPECT_NE(CliUsageText(width).find(shared), std::string::npos) << width;
+    EXPECT_NE(DesktopUsageText(width).find(shared), std::string::npos) << width;
+  }
 }
 
 }  // namespace

@@ -31,6 +31,38 @@ TEST(DataFolderTest, OtherwiseTheUsersConfigFolder) {
   for (const Case& c : cases) EXPECT_EQ(ResolveDataFolder(program.path(), c.xdg, c.home), c.expected);
 }
 
+TEST(DataFolderTest, CacheAndLogsFollowXdgOnlyForTheUsersConfigFolder) {
+  struct Case {
+    const char* name;
+    DataFolderKind kind;
+    const char* xdgCache;
+    const char* xdgState;
+    std::filesystem::path cache;
+    std::filesystem::path logs;
+  };
+  const std::filesystem::path data = "/data/options";
+  const Case cases[] = {
+      {"xdg", DataFolderKind::UserConfig, "/c", "/s", "/c/juhuocang", "/s/juhuocang/logs"},
+      {"home", DataFolderKind::UserConfig, nullptr, nullptr, "/home/u/.cache/juhuocang",
+       "/home/u/.local/state/juhuocang/logs"},
+      {"relative_ignored", DataFolderKind::UserConfig, "c", "s", "/home/u/.cache/juhuocang",
+       "/home/u/.local/state/juhuocang/logs"},
+      {"portable", DataFolderKind::BesideProgram, "/c", "/s", data, data / "logs"},
+      {"named", DataFolderKind::Named, "/c", "/s", data, data / "logs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DataFolderPlaces places = ResolveDataFolderPlaces(data, c.kind, c.xdgCache, c.xdgState, "/home/u");
+    EXPECT_EQ(places.categoryCache, c.cache);
+    EXPECT_EQ(places.runLogs, c.logs);
+  }
+  // A test's override, like -d, names the folder.
+  SetDataFolderOverride(std::filesystem::path("/somewhere"));
+  EXPECT_EQ(CurrentDataFolderKind(), DataFolderKind::Named);
+  SetDataFolderOverride(std::nullopt);
+  EXPECT_NE(CurrentDataFolderKind(), DataFolderKind::Named);
+}
+
 TEST(DataFolderTest, OverrideIsUsedAndCreated) {
   TempDir dir;
   SetDataFolderOverride(dir / "data" / "here");

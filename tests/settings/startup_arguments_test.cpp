@@ -73,8 +73,14 @@ INSTANTIATE_TEST_SUITE_P(Forms, StartupArgumentsRefused,
 TEST(DesktopUsageText, DescribesBothOptionsWithTheSharedLines) {
   const std::string text = DesktopUsageText();
   EXPECT_EQ(text.rfind("Usage: juhuocang [-c FILE] [-d DIR]\n", 0), 0u);
-  EXPECT_NE(text.find(kConfigOptionHelp), std::string::npos);
-  EXPECT_NE(text.find(kDataDirOptionHelp), std::string::npos);
+  // Each description is wrapped below its option, the words in their order.
+  std::string flat;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!flat.empty() && flat.back() != ' ')) flat += blank ? ' ' : c;
+  }
+  EXPECT_NE(flat.find(std::string("-c, --config FILE ") + kConfigOptionHelp), std::string::npos) << flat;
+  EXPECT_NE(flat.find(std::string("-d, --data-dir DIR ") + kDataDirOptionHelp), std::string::npos) << flat;
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ TEST_F(StartupTest, RefusalsSayWhichStepRefused) {
   TempDir dir;
   test::WriteFileBytes(dir / "plain-file", "x");
   WriteWorkingConfig(dir.path());
+  // startup.ini is in the data folder, the credentials file it names is not.
+  std::filesystem::create_directories(dir / "no-credentials" / "options");
+  std::filesystem::copy_file(JHC_SOURCE_DIR "/docs/startup.example.ini",
+                             dir / "no-credentials" / "options" / "startup.ini");
   struct Case {
     const char* name;
     std::optional<std::string> dataDir;
@@ -66,6 +70,9 @@ TEST_F(StartupTest, RefusalsSayWhichStepRefused) {
        "--data-dir: cannot create "},
       {"no_default_config", (dir / "fresh").string(), std::nullopt, StartupRefusal::DefaultConfig, ""},
       {"given_config_missing", (dir / "fresh").string(), (dir / "missing.ini").string(), StartupRefusal::Config, ""},
+      // Not "put startup.ini into the data folder": it is there.
+      {"default_config_without_its_credentials", (dir / "no-credentials").string(), std::nullopt,
+       StartupRefusal::Config, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
