@@ -95,20 +95,22 @@ TEST(PackageReaderMarket, EveryCatalogueItemReadsBackInEveryLayout) {
     }
 
     // The check raises no false alarm over our own rows: nothing a run
-    // writes is missing, empty or malformed. (What the catalogue's items
-    // carry on purpose, such as pictures in formats Taobao refuses or an
-    // item without main pictures, may be named.)
+    // writes is missing, empty or malformed, every picture is one Taobao
+    // takes and every property pair has its ids. What the catalogue's items
+    // carry on purpose and no run mends is named: a title over 60 bytes
+    // (there is an option to cut it) and an item without main pictures.
     const PackageCheck check = CheckPackage(file, PackagePlace(package.csv), {});
     EXPECT_EQ(check.rows, file.rows.size());
-    const std::set<PackageProblemKind> carried = {PackageProblemKind::TitleTooLong, PackageProblemKind::NoMainPicture,
-                                                  PackageProblemKind::PictureNotAccepted,
-                                                  PackageProblemKind::PairWithoutId};
+    const std::set<PackageProblemKind> carried = {PackageProblemKind::TitleTooLong, PackageProblemKind::NoMainPicture};
+    std::set<PackageProblemKind> named;
     for (const PackageProblem& p : check.problems) {
       EXPECT_EQ(carried.count(p.kind), 1u) << GbkToUtf8(p.text);
+      named.insert(p.kind);
       EXPECT_NE(p.text.find("宝贝ID：" + std::string(file.cell(file.rows.at(p.row), "num_id")) + " "),
                 std::string::npos)
           << GbkToUtf8(p.text);
     }
+    EXPECT_EQ(named, carried);
   }
 }
 

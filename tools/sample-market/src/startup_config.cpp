@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "settings/service_endpoints.hpp"
+
 namespace market {
 namespace {
 
@@ -16,6 +18,29 @@ void WritePlainFile(const std::filesystem::path& path, const std::string& text) 
   std::filesystem::rename(temp, path);
 }
 
+// The listener of this marketplace that plays each role of the endpoint table.
+std::string ListenerFor(jhc::EndpointRole role, const Hosts& hosts) {
+  switch (role) {
+    case jhc::EndpointRole::MallItemPage:
+      return hosts.mall;
+    case jhc::EndpointRole::Stock:
+    case jhc::EndpointRole::LoginPage:
+      return hosts.stock;
+    case jhc::EndpointRole::SecurityCheck:
+      return hosts.security;
+    case jhc::EndpointRole::ItemPage:
+    case jhc::EndpointRole::MobileDetail:
+    case jhc::EndpointRole::MobileDescription:
+    case jhc::EndpointRole::CategoryProperties:
+    case jhc::EndpointRole::OpenPlatform:
+    case jhc::EndpointRole::ItemProxy:
+    case jhc::EndpointRole::DirectItem:
+    case jhc::EndpointRole::VendorPages:
+      break;
+  }
+  return hosts.market;
+}
+
 }  // namespace
 
 void WriteStartupConfig(const std::filesystem::path& configDir, const Hosts& hosts, const std::string& caPem,
@@ -27,18 +52,12 @@ void WriteStartupConfig(const std::filesystem::path& configDir, const Hosts& hos
   std::string ini;
   ini += "; Start-up configuration for the sample marketplace on this machine's loopback addresses.\n";
   ini += "[Endpoints]\n";
-  ini += "MarketplaceItemHost=" + hosts.market + "\n";
-  ini += "MallItemHost=" + hosts.mall + "\n";
-  ini += "MobileDetailHost=" + hosts.market + "\n";
-  ini += "DescCdnHost=" + hosts.market + "\n";
-  ini += "CategoryPropsHost=" + hosts.market + "\n";
-  ini += "SkuStockHost=" + hosts.stock + "\n";
-  ini += "SecurityCheckHost=" + hosts.security + "\n";
-  ini += "OpenPlatformHost=" + hosts.market + "\n";
-  ini += "ProxyItemHost=" + hosts.market + "\n";
-  ini += "DirectItemServiceBase=" + base + "/direct/item.htm?id=\n";
-  ini += "MarketplaceLoginHost=" + hosts.stock + "\n";
-  ini += "VendorServiceBase=" + vendor + "\n";
+  for (const jhc::ServiceEndpoint& endpoint : jhc::ServiceEndpoints()) {
+    const std::string host = ListenerFor(endpoint.role, hosts);
+    ini += std::string(endpoint.name) + "=" +
+           (endpoint.form == jhc::EndpointForm::Base ? "http://" + host + std::string(endpoint.samplePath) : host) +
+           "\n";
+  }
   ini += "HelpAnnouncementPage=" + vendor + "help.htm\n";
   ini += "SideAnnouncementPage=" + vendor + "notice.htm\n";
   ini += "VendorChatPage=" + vendor + "chat.htm\n";
