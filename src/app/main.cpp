@@ -65,8 +65,11 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   QGuiApplication::setDesktopFileName(QStringLiteral("juhuocang"));
   const jhc::QtTranslationsLoad translations = jhc::LoadChineseQtTranslations(app);
   if (!translations.missing.isEmpty())
-    std::fprintf(stderr, "juhuocang: Qt's Chinese texts %s are not in %s: Qt's own dialogs stay in English\n",
-                 qPrintable(translations.missing.join(QStringLiteral(", "))), qPrintable(translations.folder));
+    std::fprintf(
+        stderr, "juhuocang: %s\n",
+        jhc::TrArgs("Qt's Chinese texts %1 are not in %2: Qt's own dialogs stay in English",
+                    {translations.missing.join(QStringLiteral(", ")).toStdString(), translations.folder.toStdString()})
+            .c_str());
   // The window hides to the tray; only the exit question ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   jhc::DesktopApp desktop(arguments);

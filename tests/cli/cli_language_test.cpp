@@ -52,28 +52,24 @@ class CliLanguage : public MarketSuite {
     MarketSuite::TearDownTestSuite();
   }
 
+  // text with "%1", "%2" ... replaced by args in order.
+  static std::string Filled(std::string text, std::initializer_list<std::string_view> args) {
+    std::size_t n = 1;
+    for (const std::string_view arg : args) {
+      const std::string mark = "%" + std::to_string(n++);
+      for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + arg.size()))
+        text.replace(at, mark.size(), arg);
+    }
+    return text;
+  }
   // The catalogue's text for msgid, with the arguments in place.
   static std::string Chinese(const char* msgid, std::initializer_list<std::string_view> args = {}) {
     const std::string* text = s_catalog->find(msgid);
     EXPECT_NE(text, nullptr) << msgid;
-    std::string out = text != nullptr ? *text : std::string();
-    std::size_t n = 1;
-    for (const std::string_view arg : args) {
-      const std::string mark = "%" + std::to_string(n++);
-      for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + arg.size()))
-        out.replace(at, mark.size(), arg);
-    }
-    return out;
+    return Filled(text != nullptr ? *text : std::string(), args);
   }
   static std::string English(const char* msgid, std::initializer_list<std::string_view> args = {}) {
-    std::string out = msgid;
-    std::size_t n = 1;
-    for (const std::string_view arg : args) {
-      const std::string mark = "%" + std::to_string(n++);
-      for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + arg.size()))
-        out.replace(at, mark.size(), arg);
-    }
-    return out;
+    return Filled(msgid, args);
   }
 
   CliProcessResult run(const char* lang, std::vector<std::string> args) {
