@@ -29,4 +29,11 @@ class ProcessSetting {
   T m_value{};
 };
 
+// The one setting of type T in the process, made on first use.
+template <typename T>
+ProcessSetting<T>& ProcessWide() {
+  static ProcessSetting<T> setting;
+  return setting;
+}
+
 }  // namespace jhc

@@ -3,17 +3,9 @@
 #include "io/process_setting.hpp"
 
 namespace jhc {
-namespace {
 
-ProcessSetting<ReadLimits>& Limits() {
-  static ProcessSetting<ReadLimits> limits;
-  return limits;
-}
+void SetReadLimits(const ReadLimits& limits) { ProcessWide<ReadLimits>().set(limits); }
 
-}  // namespace
-
-void SetReadLimits(const ReadLimits& limits) { Limits().set(limits); }
-
-ReadLimits CurrentReadLimits() { return Limits().get(); }
+ReadLimits CurrentReadLimits() { return ProcessWide<ReadLimits>().get(); }
 
 }  // namespace jhc

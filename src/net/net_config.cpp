@@ -5,34 +5,26 @@
 #include "io/process_setting.hpp"
 
 namespace jhc {
-namespace {
 
-ProcessSetting<NetConfig>& Config() {
-  static ProcessSetting<NetConfig> config;
-  return config;
-}
+void SetNetConfig(NetConfig config) { ProcessWide<NetConfig>().set(std::move(config)); }
 
-}  // namespace
-
-void SetNetConfig(NetConfig config) { Config().set(std::move(config)); }
-
-NetConfig CurrentNetConfig() { return Config().get(); }
+NetConfig CurrentNetConfig() { return ProcessWide<NetConfig>().get(); }
 
 void SetProxy(std::string hostPort) {
-  Config().update([&](NetConfig& c) { c.proxy = std::move(hostPort); });
+  ProcessWide<NetConfig>().update([&](NetConfig& c) { c.proxy = std::move(hostPort); });
 }
 
 void SetConnectionReuse(ConnectionReuse reuse) {
-  Config().update([&](NetConfig& c) { c.reuse = reuse; });
+  ProcessWide<NetConfig>().update([&](NetConfig& c) { c.reuse = reuse; });
 }
 
 void SetTlsGroups(std::string groups) {
-  Config().update(
+  ProcessWide<NetConfig>().update(
       [&](NetConfig& c) { c.tlsGroups = groups.empty() ? std::string(kDefaultTlsGroups) : std::move(groups); });
 }
 
 void SetCaFile(std::string path) {
-  Config().update([&](NetConfig& c) { c.caFile = std::move(path); });
+  ProcessWide<NetConfig>().update([&](NetConfig& c) { c.caFile = std::move(path); });
 }
 
 }  // namespace jhc
