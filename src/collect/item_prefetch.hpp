@@ -61,6 +61,7 @@ class ItemPrefetch final : public CollectNetwork {
 
   // Starts the request now on the network; no thread of its own.
   void start(const ItemRequest& request);
+  using CollectNetwork::start;
 
   TransferOutcome download(std::string_view address, std::string_view method, std::string_view body,
                            AnswerKind kind) override;
