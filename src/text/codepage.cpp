@@ -129,6 +129,8 @@ std::string Big5ToGbkSimplified(std::string_view big5) {
 
 std::string GbkToUtf8(std::string_view gbk) { return Encode(Decode(gbk, kGbk), kUtf8); }
 
+std::string Utf16LeToUtf8(std::string_view utf16le) { return Encode(Decode(utf16le, kUtf16Le), kUtf8); }
+
 std::string GbkToUtf16Le(std::string_view gbk) { return Encode(Decode(gbk, kGbk), kUtf16Le); }
 
 std::wstring DecodeGbkLossless(std::string_view gbk, std::vector<std::size_t>& byteOffsets) {

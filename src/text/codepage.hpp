@@ -28,6 +28,10 @@ std::string GbkToUtf8(std::string_view gbk);
 // GBK become U+FFFD.
 std::string GbkToUtf16Le(std::string_view gbk);
 
+// UTF-16LE bytes (no byte-order mark) to UTF-8; a lone surrogate or an odd
+// last byte becomes U+FFFD.
+std::string Utf16LeToUtf8(std::string_view utf16le);
+
 // Lossless decode of GBK into code points for the pattern matcher: a byte that
 // is not part of a character that survives the round trip becomes U+DC00+byte
 // (as surrogateescape does), so encoding gives back every byte unchanged.

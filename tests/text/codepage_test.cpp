@@ -78,5 +78,23 @@ TEST(GbkToUtf16Le, TwoBytesACharacterLowByteFirst) {
   EXPECT_EQ(GbkToUtf16Le(""), "");
 }
 
+TEST(Utf16LeToUtf8, PairsJoinAndWhatStandsForNoCharacterBecomesTheReplacement) {
+  // 聚 U+805A, U+1F600 as a surrogate pair, then a lone high surrogate and an odd last byte.
+  EXPECT_EQ(Utf16LeToUtf8(std::string("\x5A\x80"
+                                      "a\0"
+                                      "\x3D\xD8\x00\xDE",
+                                      8)),
+            "\xE8\x81\x9A"
+            "a"
+            "\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf16LeToUtf8(std::string("\x3D\xD8"
+                                      "a\0",
+                                      4)),
+            "\xEF\xBF\xBD"
+            "a");
+  EXPECT_EQ(Utf16LeToUtf8(std::string("a\0\x41", 3)), "a\xEF\xBF\xBD");
+  EXPECT_EQ(Utf16LeToUtf8(""), "");
+}
+
 }  // namespace
 }  // namespace jhc
