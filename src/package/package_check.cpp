@@ -12,21 +12,10 @@
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
 #include "text/seller_texts.hpp"
+#include "text/split_at.hpp"
 
 namespace jhc {
 namespace {
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == separator) {
-      parts.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return parts;
-}
 
 bool AllDigitsText(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -258,9 +247,9 @@ class RowCheck {
   // Every pid:vid pair of a cell whose pairs end in ";" (cateProps), or of
   // aliases ("pid:vid:alias;").
   void pairCell(std::string_view key, const std::string& what, bool aliases) {
-    for (std::string_view entry : Split(cell(key), ';')) {
+    for (std::string_view entry : SplitAt(cell(key), ';')) {
       if (entry.empty()) continue;
-      std::vector<std::string_view> parts = Split(entry, ':');
+      std::vector<std::string_view> parts = SplitAt(entry, ':');
       const bool bad = aliases ? parts.size() < 3 || !AllDigitsText(parts[0]) || !AllDigitsText(parts[1])
                                : parts.size() != 2 || !AllDigitsText(parts[0]) || parts[1].empty();
       if (bad) add(PackageProblemKind::PairWithoutId, what + "有缺少ID的属性对：" + std::string(entry));
@@ -272,7 +261,7 @@ class RowCheck {
     pairCell("propAlias", "销售属性别名", true);
     const std::string_view pids = cell("inputPids");
     if (!pids.empty()) {
-      std::vector<std::string_view> ids = Split(pids, ',');
+      std::vector<std::string_view> ids = SplitAt(pids, ',');
       if (ids.size() > 1 && ids.back().empty()) ids.pop_back();  // the closing ","
       if (std::any_of(ids.begin(), ids.end(), [](std::string_view id) { return !AllDigitsText(id); }))
         add(PackageProblemKind::PairWithoutId, "用户输入ID串有缺少的ID：" + std::string(pids));
@@ -373,13 +362,13 @@ std::size_t TitleBytes(std::string_view title, PackageLayout layout) {
 
 std::vector<PackagePicture> PackagePictures(std::string_view pictureCell) {
   std::vector<PackagePicture> pictures;
-  for (std::string_view entry : Split(pictureCell, ';')) {
+  for (std::string_view entry : SplitAt(pictureCell, ';')) {
     if (entry.empty()) continue;
     PackagePicture picture;
     const std::size_t bar = entry.find('|');
     const std::string_view fields = entry.substr(0, bar);
     if (bar != std::string_view::npos) picture.address = std::string(entry.substr(bar + 1));
-    const std::vector<std::string_view> parts = Split(fields, ':');
+    const std::vector<std::string_view> parts = SplitAt(fields, ':');
     picture.name = std::string(parts[0]);
     // NAME:K:I: for a main picture, NAME:J:0:pid:vid for a sale-property one.
     picture.main = parts.size() <= 4 && (parts.size() < 4 || parts[3].empty());
@@ -390,9 +379,9 @@ std::vector<PackagePicture> PackagePictures(std::string_view pictureCell) {
 
 std::vector<PackageSku> PackageSkus(std::string_view skuCell) {
   std::vector<PackageSku> skus;
-  for (std::string_view token : Split(skuCell, ';')) {
+  for (std::string_view token : SplitAt(skuCell, ';')) {
     if (token.empty()) continue;
-    const std::vector<std::string_view> parts = Split(token, ':');
+    const std::vector<std::string_view> parts = SplitAt(token, ':');
     if (parts.size() >= 5) {
       PackageSku sku;
       sku.price = std::string(parts[0]);

@@ -5,21 +5,10 @@
 
 #include "text/fs_path.hpp"
 #include "text/gbk.hpp"
+#include "text/split_at.hpp"
 
 namespace jhc {
 namespace {
-
-std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == separator) {
-      parts.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return parts;
-}
 
 // "pid:vid" -> the alias text the propAlias cell gives it.
 std::map<std::string, std::string> Aliases(std::string_view cell) {

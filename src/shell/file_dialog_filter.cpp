@@ -1,19 +1,10 @@
 #include "shell/file_dialog_filter.hpp"
 
+#include "text/split_at.hpp"
+
 namespace jhc {
 
 namespace {
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) return parts;
-    start = at + 1;
-  }
-}
 
 // "*" and "?" over ASCII letters in either case; the names are GBK, whose
 // second bytes never fall on "*", "?" or ".".
@@ -42,11 +33,11 @@ bool PatternMatches(std::string_view pattern, std::string_view name) {
 
 std::vector<std::string> FileDialogFilters(std::string_view filter) {
   std::vector<std::string> entries;
-  const std::vector<std::string_view> parts = Split(filter, '|');
+  const std::vector<std::string_view> parts = SplitAt(filter, '|');
   for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
     const std::string_view description = parts[i];
     std::string patterns;
-    for (std::string_view p : Split(parts[i + 1], ';')) {
+    for (std::string_view p : SplitAt(parts[i + 1], ';')) {
       if (p.empty()) continue;
       if (!patterns.empty()) patterns += ' ';
       patterns += p;
@@ -71,7 +62,7 @@ std::string DefaultSuffix(std::string_view extension) {
 std::string FileTypeText(std::string_view filter, FileEntryKind kind, std::string_view fileName,
                          std::string_view knownType) {
   if (kind == FileEntryKind::Folder) return "文件夹";
-  const std::vector<std::string_view> parts = Split(filter, '|');
+  const std::vector<std::string_view> parts = SplitAt(filter, '|');
   for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
     std::string_view description = parts[i];
     // "宝贝列表文件(*.txt)": the patterns in parentheses are not the type's name.
@@ -80,7 +71,7 @@ std::string FileTypeText(std::string_view filter, FileEntryKind kind, std::strin
       description = description.substr(0, open);
     while (!description.empty() && description.back() == ' ') description.remove_suffix(1);
     if (description.empty()) continue;
-    for (std::string_view pattern : Split(parts[i + 1], ';'))
+    for (std::string_view pattern : SplitAt(parts[i + 1], ';'))
       if (!pattern.empty() && PatternMatches(pattern, fileName)) return std::string(description);
   }
   if (!knownType.empty()) return std::string(knownType);
