@@ -304,10 +304,15 @@ TEST(PictureQueue, CheckPointHoldsThePicturesNotYetStarted) {
   EXPECT_EQ(result.failedStep, FailedStep::Stopped);
   // By the first description picture's own check point the answer's window
   // had gone out; taking it started a new window with it (those in had left
-  // the old one); the next picture's check points found those in and nothing
-  // more; the stop at the third started none.
-  EXPECT_EQ(askedAtCheckPoints, (std::vector<std::size_t>{kPicturesAtOnce, 2 * kPicturesAtOnce, 2 * kPicturesAtOnce}));
-  EXPECT_EQ(picturesAsked(), 2 * kPicturesAtOnce);
+  // the old one) — or after it, when the taken picture had come in before the
+  // window was counted; the next picture's check points found those in and
+  // nothing more; the stop at the third started none.
+  ASSERT_EQ(askedAtCheckPoints.size(), stopAt);
+  EXPECT_EQ(askedAtCheckPoints[0], kPicturesAtOnce);
+  EXPECT_GE(askedAtCheckPoints[1], 2 * kPicturesAtOnce);
+  EXPECT_LE(askedAtCheckPoints[1], 2 * kPicturesAtOnce + 1);
+  EXPECT_EQ(askedAtCheckPoints[2], askedAtCheckPoints[1]);
+  EXPECT_EQ(picturesAsked(), askedAtCheckPoints[1]);
 }
 
 // The queue alone: only the request it holds next is taken; anything else
